@@ -1,0 +1,136 @@
+#pragma once
+// The compiled-in product catalogue: row captions, value lists, catalogue tables, models and model
+// rules, and the code fragments of the result texts. Everything here is constant; nothing writes to it
+// while the program runs. Texts are UTF-8; every Latin or Cyrillic look-alike letter is significant.
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rk38 {
+
+inline constexpr int BreakerRowCount = 11;
+inline constexpr int AccessoryRowCount = 6;
+
+// One value of a value list: the text shown and a 32-bit mask or flag whose meaning depends on the list.
+struct TParamItem {
+    std::string_view Name;
+    std::uint32_t Mask = 0;
+};
+
+// A set of the values 0..255; value i is bit (i mod 8) of byte (i div 8). A negative value is a member of
+// no set.
+struct TByteSet {
+    std::array<std::uint8_t, 32> Bytes{};
+
+    constexpr bool Contains(int v) const { return v >= 0 && v < 256 && (Bytes[v / 8] >> (v % 8)) & 1u; }
+
+    // Builds a set from closed ranges {first, last}; a single value is {v, v}.
+    static constexpr TByteSet Of(std::initializer_list<std::array<int, 2>> ranges) {
+        TByteSet s;
+        for (const auto& r : ranges)
+            for (int v = r[0]; v <= r[1]; ++v)
+                s.Bytes[v / 8] = static_cast<std::uint8_t>(s.Bytes[v / 8] | (1u << (v % 8)));
+        return s;
+    }
+};
+
+// Builds a value mask from closed ranges of bit positions {first, last}.
+constexpr std::uint32_t MaskOf(std::initializer_list<std::array<int, 2>> ranges) {
+    std::uint32_t m = 0;
+    for (const auto& r : ranges)
+        for (int v = r[0]; v <= r[1]; ++v)
+            m |= 1u << v;
+    return m;
+}
+
+// ---- Value lists and captions ----------------------------------------------------------------------
+
+extern const std::array<TParamItem, 5> SeriesItems;
+extern const std::array<TParamItem, 24> RatedCurrentItems;
+extern const std::array<TParamItem, 9> BreakingCapacityItems;
+extern const std::array<TParamItem, 2> PolesItems;
+extern const std::array<TParamItem, 9> ExecutionItems;
+extern const std::array<TParamItem, 3> TripUnitTypeItems;
+extern const std::array<TParamItem, 27> TripUnitSubtypeItems;
+extern const std::array<TParamItem, 10> AuxContactsItems;
+extern const std::array<TParamItem, 20> ShuntTripItems;
+extern const std::array<TParamItem, 19> UndervoltageItems;
+extern const std::array<TParamItem, 2> UvrDelayItems;
+
+extern const std::array<TParamItem, 3> TerminalCoversItems;
+extern const std::array<TParamItem, 2> StdHandleItems;
+extern const std::array<TParamItem, 2> RemoteHandleItems;
+extern const std::array<TParamItem, 16> MotorDriveItems;
+extern const std::array<TParamItem, 2> PhaseBarriersItems;
+extern const std::array<TParamItem, 2> NeutralCtItems;
+
+extern const std::array<std::string_view, BreakerRowCount> BreakerRowCaptions;
+extern const std::array<std::string_view, AccessoryRowCount> AccessoryRowCaptions;
+
+// The full value list of breaker row 0..10 and of accessory row 0..5, in catalogue order.
+std::span<const TParamItem> BreakerValueList(int row);
+std::span<const TParamItem> AccessoryValueList(int row);
+
+// ---- Catalogue tables ------------------------------------------------------------------------------
+
+struct TCatalogTable {
+    TByteSet Series;
+    TByteSet Currents;
+    std::uint32_t CapacityMask = 0;
+    std::int8_t TableNo = 0;
+    // Breaker rows 3..10 at index row - 3; entry [row - 3][v] applies when breaker row row - 1 holds v.
+    std::array<std::array<std::uint32_t, 27>, 8> BreakerMasks{};
+    // Accessory rows 0..5; entry [a][v] applies when the governing row (breaker row 10 for a = 0,
+    // accessory row a - 1 otherwise) holds v.
+    std::array<std::array<std::uint32_t, 16>, 6> AccessoryMasks{};
+};
+
+inline constexpr int CatalogTableCount = 13;
+extern const std::array<TCatalogTable, CatalogTableCount> CatalogTables;
+
+// The position (0..12) of the table covering the series and rated-current selections, or -1 when none
+// does (also when either selection is negative).
+int FindCatalogTable(std::int8_t ASeries, std::int8_t ACurrent);
+
+// The caption that shows table number n in the hidden table label ("2.1 (3)", "4  (11)", ...).
+std::string TableLabel(int n);
+
+// ---- Models and model rules ------------------------------------------------------------------------
+
+struct TModelEntry {
+    std::string_view Name;
+    std::string_view Code;
+};
+
+struct TModelRule {
+    TByteSet Series;
+    TByteSet Currents;
+    TByteSet Capacities;
+    TByteSet ModelSet;
+};
+
+inline constexpr int ModelCount = 20;
+inline constexpr int ModelRuleCount = 37;
+extern const std::array<TModelEntry, ModelCount> Models;
+extern const std::array<TModelRule, ModelRuleCount> ModelRules;
+
+// ---- Code fragments and phrases --------------------------------------------------------------------
+
+extern const std::array<std::string_view, 9> ExecutionPhrases;
+extern const std::array<char, 9> ExecutionCodeDigits;
+extern const std::array<char, 9> ExecutionStructureLetters;
+extern const std::array<std::string_view, 24> CurrentCodes;
+extern const std::array<char, 2> PolesCodeLetters;
+extern const std::array<char, 9> CapacityStructureLetters;
+extern const std::array<std::string_view, 27> TripSubtypeCodes;
+extern const std::array<std::string_view, 27> TripSubtypeStructureNames;
+extern const std::array<char, 10> AuxContactsCodeLetters;
+extern const std::array<char, 3> TerminalCoversCodeLetters;
+// Entry p - 1 is the letter of motor-drive position p (1..15); the absent drive has no letter.
+extern const std::array<char, 15> MotorDriveCodeLetters;
+
+} // namespace rk38

@@ -1,0 +1,31 @@
+#pragma once
+// Model resolution and the three result texts (description, order code, structural composition) of a
+// complete configuration, without any widget.
+
+#include "cascade/Cascade.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rk38 {
+
+// The candidate model indices of a configuration, ascending; {0} when no rule admits a model.
+std::vector<int> ModelCandidates(const TSelections& ASel);
+
+// Asked only when two or more candidates remain: returns the chosen model index, or 0 when declined.
+using TModelChooser = std::function<int(const std::vector<int>& ACandidates)>;
+
+// The resolved model index: the single candidate, or the chooser's answer.
+int ResolveModel(const TSelections& ASel, const TModelChooser& AChoose);
+
+struct TResultTexts {
+    std::string Description; // one line
+    std::string OrderCode;   // 20 characters, empty when no model is determined
+    std::string Structure;   // one line, empty when no model is determined
+};
+
+// The texts of a complete configuration (every selection set) for model index AModel (0: undetermined).
+TResultTexts BuildResultTexts(const TSelections& ASel, int AModel);
+
+} // namespace rk38
