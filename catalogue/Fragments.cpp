@@ -21,7 +21,8 @@ constinit const std::array<std::string_view, 9> ExecutionPhrases = {{
 constinit const std::array<char, 9> ExecutionCodeDigits = {{'1', '2', '3', '4', '5', '6', '7', '8', '9'}};
 
 // F fixed, P plug-in, D withdrawable.
-constinit const std::array<char, 9> ExecutionStructureLetters = {{'F', 'F', 'F', 'F', 'P', 'P', 'P', 'D', 'D'}};
+constinit const std::array<char, 9> ExecutionStructureLetters = {
+    {'F', 'F', 'F', 'F', 'P', 'P', 'P', 'D', 'D'}};
 
 // Tens of amperes up to 630 А; the four largest currents have codes of their own.
 constinit const std::array<std::string_view, 24> CurrentCodes = {{
@@ -32,7 +33,8 @@ constinit const std::array<std::string_view, 24> CurrentCodes = {{
 constinit const std::array<char, 2> PolesCodeLetters = {{'B', 'C'}};
 
 // The AC capacities 2 and 4 share F and H with the DC capacities 7 and 8.
-constinit const std::array<char, 9> CapacityStructureLetters = {{'E', 'B', 'F', 'N', 'H', 'S', 'L', 'F', 'H'}};
+constinit const std::array<char, 9> CapacityStructureLetters = {
+    {'E', 'B', 'F', 'N', 'H', 'S', 'L', 'F', 'H'}};
 
 constinit const std::array<std::string_view, 27> TripSubtypeCodes = {{
     "A1", "A7", "B1", "A2", "A3", "A4", "A5", "A6", "C1", "C2", "F1", "H1", "F2", "H2",
@@ -41,36 +43,13 @@ constinit const std::array<std::string_view, 27> TripSubtypeCodes = {{
 
 // The subtype designation without blanks, hyphens and parentheses.
 constinit const std::array<std::string_view, 27> TripSubtypeStructureNames = {{
-    "ТМР",
-    "ТМРDC",
-    "ТМ1",
-    "ТМРDC4001",
-    "ТМРDC4002",
-    "ТМРDC5501",
-    "ТМРDC5502",
-    "ТМРDC5503",
-    "TYPE2",
-    "TYPE3",
-    "TYPE5",
-    "TYPE6",
-    "TYPE52",
-    "TYPE62",
-    "TYPE13",
-    "TYPE4",
-    "TYPE51",
-    "TYPE53",
-    "TYPE61",
-    "TYPE63",
-    "TYPE7",
-    "TYPE8",
-    "TYPE71",
-    "TYPE81",
-    "TYPE12M",
-    "TYPE13M",
-    "TYPE12G",
+    "ТМР",    "ТМРDC",  "ТМ1",   "ТМРDC4001", "ТМРDC4002", "ТМРDC5501", "ТМРDC5502", "ТМРDC5503", "TYPE2",
+    "TYPE3",  "TYPE5",  "TYPE6", "TYPE52",    "TYPE62",    "TYPE13",    "TYPE4",     "TYPE51",    "TYPE53",
+    "TYPE61", "TYPE63", "TYPE7", "TYPE8",     "TYPE71",    "TYPE81",    "TYPE12M",   "TYPE13M",   "TYPE12G",
 }};
 
-constinit const std::array<char, 10> AuxContactsCodeLetters = {{'A', '1', '2', '3', '4', '5', '6', '7', '8', '9'}};
+constinit const std::array<char, 10> AuxContactsCodeLetters = {
+    {'A', '1', '2', '3', '4', '5', '6', '7', '8', '9'}};
 
 constinit const std::array<char, 3> TerminalCoversCodeLetters = {{'A', 'B', 'C'}};
 

@@ -9,25 +9,25 @@ namespace rk38 {
 // letters Е and В, the others in Latin letters. Entry 0 is written with Ё.
 constinit const std::array<TModelEntry, ModelCount> Models = {{
     TModelEntry{"НЕ ОПРЕДЕЛЁН", "РК38000"}, // 0
-    TModelEntry{"РК38-02", "РК3802Е"}, // 1
-    TModelEntry{"РК38-02", "РК3802В"}, // 2
-    TModelEntry{"РК38-02", "РК3802F"}, // 3
-    TModelEntry{"РК38-02", "РК3802N"}, // 4
-    TModelEntry{"РК38-02", "РК3802H"}, // 5
-    TModelEntry{"РК38-02", "РК3802S"}, // 6
-    TModelEntry{"РК38-02", "РК3802L"}, // 7
-    TModelEntry{"РК38-06", "РК3806Е"}, // 8
-    TModelEntry{"РК38-06", "РК3806В"}, // 9
-    TModelEntry{"РК38-06", "РК3806F"}, // 10
-    TModelEntry{"РК38-06", "РК3806N"}, // 11
-    TModelEntry{"РК38-06", "РК3806H"}, // 12
-    TModelEntry{"РК38-06", "РК3806S"}, // 13
-    TModelEntry{"РК38-06", "РК3806L"}, // 14
-    TModelEntry{"РК38-16", "РК3816Е"}, // 15
-    TModelEntry{"РК38-16", "РК3816В"}, // 16
-    TModelEntry{"РК38-16", "РК3816F"}, // 17
-    TModelEntry{"РК38-16", "РК3816N"}, // 18
-    TModelEntry{"РК38-16", "РК3816H"}, // 19
+    TModelEntry{"РК38-02", "РК3802Е"},      // 1
+    TModelEntry{"РК38-02", "РК3802В"},      // 2
+    TModelEntry{"РК38-02", "РК3802F"},      // 3
+    TModelEntry{"РК38-02", "РК3802N"},      // 4
+    TModelEntry{"РК38-02", "РК3802H"},      // 5
+    TModelEntry{"РК38-02", "РК3802S"},      // 6
+    TModelEntry{"РК38-02", "РК3802L"},      // 7
+    TModelEntry{"РК38-06", "РК3806Е"},      // 8
+    TModelEntry{"РК38-06", "РК3806В"},      // 9
+    TModelEntry{"РК38-06", "РК3806F"},      // 10
+    TModelEntry{"РК38-06", "РК3806N"},      // 11
+    TModelEntry{"РК38-06", "РК3806H"},      // 12
+    TModelEntry{"РК38-06", "РК3806S"},      // 13
+    TModelEntry{"РК38-06", "РК3806L"},      // 14
+    TModelEntry{"РК38-16", "РК3816Е"},      // 15
+    TModelEntry{"РК38-16", "РК3816В"},      // 16
+    TModelEntry{"РК38-16", "РК3816F"},      // 17
+    TModelEntry{"РК38-16", "РК3816N"},      // 18
+    TModelEntry{"РК38-16", "РК3816H"},      // 19
 }};
 
 namespace {

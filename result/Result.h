@@ -16,7 +16,8 @@ std::vector<int> ModelCandidates(const TSelections& ASel);
 // Asked only when two or more candidates remain: returns the chosen model index, or 0 when declined.
 using TModelChooser = std::function<int(const std::vector<int>& ACandidates)>;
 
-// The resolved model index: the single candidate, or the chooser's answer.
+// The resolved model index: the single candidate, or the chooser's answer. An answer that is not one of
+// the candidates, or a missing chooser, counts as declining (0).
 int ResolveModel(const TSelections& ASel, const TModelChooser& AChoose);
 
 struct TResultTexts {
@@ -25,7 +26,9 @@ struct TResultTexts {
     std::string Structure;   // one line, empty when no model is determined
 };
 
-// The texts of a complete configuration (every selection set) for model index AModel (0: undetermined).
+// The texts of a complete configuration for model index AModel. A model outside 1..19 is undetermined: the
+// description says so and the other two texts stay empty. A configuration with a selection that is -1 or
+// past its list builds nothing (all three texts empty).
 TResultTexts BuildResultTexts(const TSelections& ASel, int AModel);
 
 } // namespace rk38

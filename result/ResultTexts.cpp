@@ -1,0 +1,170 @@
+#include "result/Result.h"
+#include "result/TextOps.h"
+
+namespace rk38 {
+
+namespace {
+
+// Literals of the description; each ends with the blank that separates it from what follows.
+constexpr std::string_view BreakerHead = "Автоматический выключатель ";
+constexpr std::string_view Undetermined = "Автоматический выключатель НЕ ОПРЕДЕЛЁН";
+constexpr std::string_view Separator = ", ";
+constexpr std::string_view CurrentLead = "номинальный ток - ";
+constexpr std::string_view CapacityLead =
+    "номинальная предельная наибольшая отключающая способность (Icu), кА (действ.) - ";
+constexpr std::string_view PolesTail = " полюса, ";
+constexpr std::string_view AuxPiece = "вспомогательные контакты имеются, ";
+constexpr std::string_view ShuntLead = "независимый расцепитель на номин. напряжение ";
+constexpr std::string_view UndervoltageLead = "расцепитель минимального напряжения на номин. напряжение ";
+constexpr std::string_view ShortCoversPiece = "крышки выводов короткие, ";
+constexpr std::string_view ExtendedCoversPiece = "крышки выводов установлены, ";
+constexpr std::string_view StdHandlePiece = "стандартная поворотная рукоятка установлена, ";
+constexpr std::string_view RemoteHandlePiece = "выносная поворотная рукоятка установлена, ";
+constexpr std::string_view MotorLead = "моторный привод установлен на номин. напряжение ";
+
+// Selections by row.
+enum TBreakerRow {
+    Series,
+    Current,
+    Capacity,
+    Poles,
+    Execution,
+    TripType,
+    Subtype,
+    Aux,
+    Shunt,
+    Undervoltage,
+    Delay
+};
+enum TAccessoryRow { Covers, StdHandle, RemoteHandle, Motor, Barriers, NeutralCt };
+
+constexpr int DirectCurrentSeries = 0;
+
+// True when every selection is a position of its row's list.
+bool IsComplete(const TSelections& ASel) {
+    for (int r = 0; r < BreakerRowCount; ++r)
+        if (ASel.Breaker[r] < 0 || static_cast<std::size_t>(ASel.Breaker[r]) >= BreakerValueList(r).size())
+            return false;
+    for (int r = 0; r < AccessoryRowCount; ++r)
+        if (ASel.Accessory[r] < 0 ||
+            static_cast<std::size_t>(ASel.Accessory[r]) >= AccessoryValueList(r).size())
+            return false;
+    return true;
+}
+
+class TBuilder {
+public:
+    TBuilder(const TSelections& ASel, const TModelEntry& AModel) : FSel(ASel), FModel(AModel) {}
+
+    std::string Description() const {
+        std::string d;
+        d.append(BreakerHead).append(FModel.Name).append(Separator);
+        d.append(CurrentLead).append(Text(Current)).append(Separator);
+        d.append(CapacityLead).append(Text(Capacity)).append(Separator);
+        d.append(Text(Poles)).append(PolesTail);
+        d.append(ExecutionPhrases[B(Execution)]).append(Separator);
+        d.append(LowerFirstChar(Text(Subtype))).append(Separator);
+        if (B(Aux) > 0)
+            d.append(AuxPiece);
+        if (B(Shunt) > 0)
+            d.append(ShuntLead).append(Text(Shunt)).append(Separator);
+        if (B(Undervoltage) > 0)
+            d.append(UndervoltageLead).append(Text(Undervoltage)).append(Separator);
+        if (A(Covers) == 1)
+            d.append(ShortCoversPiece);
+        if (A(Covers) == 2)
+            d.append(ExtendedCoversPiece);
+        if (A(StdHandle) > 0)
+            d.append(StdHandlePiece);
+        if (A(RemoteHandle) > 0)
+            d.append(RemoteHandlePiece);
+        if (A(Motor) > 0)
+            d.append(MotorLead).append(AccessoryText(Motor)).append(Separator);
+        // Every piece ends in a separator; the last one goes.
+        return DropLastChars(d, 2);
+    }
+
+    std::string OrderCode() const {
+        std::string c(FModel.Code);
+        c.append(CurrentCodes[B(Current)]);
+        c += PolesCodeLetters[B(Poles)];
+        c += ExecutionCodeDigits[B(Execution)];
+        c.append(TripSubtypeCodes[B(Subtype)]);
+        c += AuxContactsCodeLetters[B(Aux)];
+        c.append(TwoDigits(ReleaseNumber()));
+        c += TerminalCoversCodeLetters[A(Covers)];
+        c += HandleOrMotorLetter();
+        c += static_cast<char>('B' - A(Barriers));
+        c += static_cast<char>('A' + A(NeutralCt));
+        return c;
+    }
+
+    std::string Structure() const {
+        std::string s;
+        s.append(BreakerHead).append(DeleteChars(FModel.Name, " -"));
+        s.append(DropLastChars(Text(Current), 2)); // "250 А" -> "250"
+        s += CapacityStructureLetters[B(Capacity)];
+        const std::string_view trip = TripSubtypeStructureNames[B(Subtype)];
+        if (B(Series) == DirectCurrentSeries)
+            s.append(Text(Poles)).append("P").append(trip);
+        else
+            s.append(trip).append(Text(Poles)).append("P");
+        s += ExecutionStructureLetters[B(Execution)];
+        return s;
+    }
+
+private:
+    std::size_t B(TBreakerRow ARow) const { return static_cast<std::size_t>(FSel.Breaker[ARow]); }
+    std::size_t A(TAccessoryRow ARow) const { return static_cast<std::size_t>(FSel.Accessory[ARow]); }
+    std::string_view Text(TBreakerRow ARow) const { return BreakerValueList(ARow)[B(ARow)].Name; }
+    std::string_view AccessoryText(TAccessoryRow ARow) const {
+        return AccessoryValueList(ARow)[A(ARow)].Name;
+    }
+
+    // A shunt trip wins; the time-delay block counts only beside an undervoltage release.
+    int ReleaseNumber() const {
+        const int shunt = FSel.Breaker[Shunt];
+        const int undervoltage = FSel.Breaker[Undervoltage];
+        if (shunt > 0)
+            return shunt;
+        if (undervoltage > 0 && FSel.Breaker[Delay] > 0)
+            return undervoltage + 37;
+        if (undervoltage > 0)
+            return undervoltage + 19;
+        return 0;
+    }
+
+    // A motor drive wins over a handle, the standard handle over the remote one.
+    char HandleOrMotorLetter() const {
+        char letter = 'A';
+        if (A(StdHandle) > 0)
+            letter = 'B';
+        else if (A(RemoteHandle) > 0)
+            letter = 'C';
+        if (A(Motor) > 0)
+            letter = MotorDriveCodeLetters[A(Motor) - 1];
+        return letter;
+    }
+
+    const TSelections& FSel;
+    const TModelEntry& FModel;
+};
+
+} // namespace
+
+TResultTexts BuildResultTexts(const TSelections& ASel, int AModel) {
+    TResultTexts texts;
+    if (!IsComplete(ASel))
+        return texts;
+    if (AModel <= 0 || AModel >= ModelCount) {
+        texts.Description = Undetermined;
+        return texts;
+    }
+    const TBuilder builder(ASel, Models[static_cast<std::size_t>(AModel)]);
+    texts.Description = builder.Description();
+    texts.OrderCode = builder.OrderCode();
+    texts.Structure = builder.Structure();
+    return texts;
+}
+
+} // namespace rk38
