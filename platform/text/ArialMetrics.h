@@ -1,6 +1,7 @@
 #pragma once
 // Advance widths of Arial (regular and bold) for every Windows-1251 byte, compiled in so that the layout
-// is the same on every machine whether or not any font is installed.
+// is the same on every machine whether or not any font is installed. Widths simply add up character by
+// character: there is no kerning, no ligature and no font fallback.
 
 #include <array>
 #include <cstdint>
@@ -13,7 +14,7 @@ struct TFontMetrics {
     int Ascent;                            // in 1/1000 em, positive
     int Descent;                           // in 1/1000 em, negative
     int CapHeight;
-    std::array<int, 4> BBox;               // font bounding box, 1/1000 em
+    std::array<int, 4> BBox; // font bounding box, 1/1000 em
 };
 
 const TFontMetrics& ArialMetrics(bool ABold);

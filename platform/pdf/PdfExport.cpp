@@ -1,0 +1,287 @@
+#include "platform/pdf/PdfExport.h"
+
+#include "platform/pdf/PdfWriter.h"
+#include "platform/text/ArialMetrics.h"
+#include "platform/text/Cp1251.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace rk38 {
+
+namespace {
+
+constexpr double KPointsPerPixel = 72.0 / 96.0;
+constexpr int KFirstChar = 32;
+constexpr int KLastChar = 255;
+
+// Adobe glyph names of the Windows-1251 bytes 0x80..0xFF; the lower half is the same as WinAnsiEncoding.
+constexpr std::array<std::string_view, 128> KUpperGlyphNames = {
+    "afii10051",  "afii10052",      "quotesinglbase", "afii10100",      "quotedblbase", "ellipsis",
+    "dagger",     "daggerdbl",      "Euro",           "perthousand",    "afii10058",    "guilsinglleft",
+    "afii10059",  "afii10061",      "afii10060",      "afii10145",      "afii10099",    "quoteleft",
+    "quoteright", "quotedblleft",   "quotedblright",  "bullet",         "endash",       "emdash",
+    ".notdef",    "trademark",      "afii10106",      "guilsinglright", "afii10107",    "afii10109",
+    "afii10108",  "afii10193",      "space",          "afii10062",      "afii10110",    "afii10057",
+    "currency",   "afii10050",      "brokenbar",      "section",        "afii10023",    "copyright",
+    "afii10053",  "guillemotleft",  "logicalnot",     "hyphen",         "registered",   "afii10056",
+    "degree",     "plusminus",      "afii10055",      "afii10103",      "afii10098",    "mu",
+    "paragraph",  "periodcentered", "afii10071",      "afii61352",      "afii10101",    "guillemotright",
+    "afii10105",  "afii10054",      "afii10102",      "afii10104",      "afii10017",    "afii10018",
+    "afii10019",  "afii10020",      "afii10021",      "afii10022",      "afii10024",    "afii10025",
+    "afii10026",  "afii10027",      "afii10028",      "afii10029",      "afii10030",    "afii10031",
+    "afii10032",  "afii10033",      "afii10034",      "afii10035",      "afii10036",    "afii10037",
+    "afii10038",  "afii10039",      "afii10040",      "afii10041",      "afii10042",    "afii10043",
+    "afii10044",  "afii10045",      "afii10046",      "afii10047",      "afii10048",    "afii10049",
+    "afii10065",  "afii10066",      "afii10067",      "afii10068",      "afii10069",    "afii10070",
+    "afii10072",  "afii10073",      "afii10074",      "afii10075",      "afii10076",    "afii10077",
+    "afii10078",  "afii10079",      "afii10080",      "afii10081",      "afii10082",    "afii10083",
+    "afii10084",  "afii10085",      "afii10086",      "afii10087",      "afii10088",    "afii10089",
+    "afii10090",  "afii10091",      "afii10092",      "afii10093",      "afii10094",    "afii10095",
+    "afii10096",  "afii10097",
+};
+
+struct TFontObjects {
+    int Font = 0, Descriptor = 0;
+};
+
+// Object numbers fixed before anything is written, because the page tree names its kids up front.
+struct TLayout {
+    int Catalog = 0, Pages = 0, Info = 0, ToUnicode = 0;
+    TFontObjects Regular, Bold;
+    std::vector<int> PageObjects, ContentObjects;
+};
+
+void AppendTwoDigits(std::string& AOut, int AValue) {
+    AOut += static_cast<char>('0' + (AValue / 10) % 10);
+    AOut += static_cast<char>('0' + AValue % 10);
+}
+
+std::string Hex4(unsigned AValue) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string out(4, '0');
+    for (int i = 3; i >= 0; --i) {
+        out[static_cast<std::size_t>(i)] = digits[AValue & 0xF];
+        AValue >>= 4;
+    }
+    return out;
+}
+
+std::string Hex2(unsigned AValue) {
+    return Hex4(AValue).substr(2);
+}
+
+// Maps every assigned byte from the space up to its Unicode character, so that copied text is exact.
+std::string ToUnicodeCMap() {
+    std::string out = "/CIDInit /ProcSet findresource begin\n"
+                      "12 dict begin\n"
+                      "begincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n"
+                      "/CMapType 2 def\n"
+                      "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n"
+                      "1 beginbfrange\n<20> <7F> <0020>\nendbfrange\n";
+    std::vector<unsigned> upper;
+    for (unsigned b = 0x80; b <= 0xFF; ++b) {
+        if (FromCp1251Byte(static_cast<unsigned char>(b)) != 0) {
+            upper.push_back(b);
+        }
+    }
+    // A bfchar block may hold at most 100 entries.
+    for (std::size_t start = 0; start < upper.size(); start += 100) {
+        const std::size_t end = std::min(upper.size(), start + 100);
+        out += std::to_string(end - start) + " beginbfchar\n";
+        for (std::size_t i = start; i < end; ++i) {
+            const char32_t code = FromCp1251Byte(static_cast<unsigned char>(upper[i]));
+            out += "<" + Hex2(upper[i]) + "> <" + Hex4(static_cast<unsigned>(code)) + ">\n";
+        }
+        out += "endbfchar\n";
+    }
+    out += "endcmap\n"
+           "CMapName currentdict /CMap defineresource pop\n"
+           "end\n"
+           "end\n";
+    return out;
+}
+
+void WriteFont(TPdfFile& AFile, const TFontObjects& AObjects, bool ABold, int AToUnicode) {
+    const TFontMetrics& metrics = ArialMetrics(ABold);
+    const std::string_view name = ABold ? "Arial,Bold" : "Arial";
+    {
+        TPdfObject object(AFile, AObjects.Font);
+        TPdfDict font = object.Dict();
+        font.Name("Type", "Font").Name("Subtype", "TrueType").Name("BaseFont", name);
+        font.Int("FirstChar", KFirstChar).Int("LastChar", KLastChar);
+        {
+            TPdfArray widths = font.Array("Widths");
+            for (int b = KFirstChar; b <= KLastChar; ++b) {
+                widths.Int(metrics.Widths[static_cast<std::size_t>(b)]);
+            }
+        }
+        {
+            TPdfDict encoding = font.Dict("Encoding");
+            encoding.Name("Type", "Encoding").Name("BaseEncoding", "WinAnsiEncoding");
+            TPdfArray differences = encoding.Array("Differences");
+            differences.Int(0x80);
+            for (std::string_view glyph : KUpperGlyphNames) {
+                differences.Name(glyph);
+            }
+        }
+        font.Ref("FontDescriptor", AObjects.Descriptor).Ref("ToUnicode", AToUnicode);
+    }
+    TPdfObject object(AFile, AObjects.Descriptor);
+    TPdfDict descriptor = object.Dict();
+    descriptor.Name("Type", "FontDescriptor").Name("FontName", name);
+    // Nonsymbolic: the viewer maps the glyph names of the encoding onto the substituted system font.
+    descriptor.Int("Flags", 32);
+    {
+        TPdfArray box = descriptor.Array("FontBBox");
+        for (int v : metrics.BBox) {
+            box.Int(v);
+        }
+    }
+    descriptor.Int("ItalicAngle", 0).Int("Ascent", metrics.Ascent).Int("Descent", metrics.Descent);
+    descriptor.Int("CapHeight", metrics.CapHeight).Int("FontWeight", ABold ? 700 : 400);
+    descriptor.Int("StemV", ABold ? 136 : 80);
+}
+
+double RoundTo2(double AValue) {
+    return std::round(AValue * 100.0) / 100.0;
+}
+
+} // namespace
+
+std::string PageContentStream(const TPreparedPage& APage, double AHeightPt) {
+    TPdfContent content;
+    const auto x = [](double APx) { return APx * KPointsPerPixel; };
+    const auto y = [AHeightPt](double APx) { return AHeightPt - APx * KPointsPerPixel; };
+    for (const TPageItem& item : APage.Items) {
+        if (const auto* fill = std::get_if<TFillItem>(&item)) {
+            const TRectPx& r = fill->Rect;
+            content.FillRgb(fill->Color.R, fill->Color.G, fill->Color.B)
+                .Rect(x(r.Left), y(r.Top + r.Height), x(r.Width), x(r.Height))
+                .Fill();
+        } else if (const auto* line = std::get_if<TLineItem>(&item)) {
+            content.StrokeRgb(line->Color.R, line->Color.G, line->Color.B)
+                .LineWidth(x(line->Width))
+                .MoveTo(x(line->X1), y(line->Y1))
+                .LineTo(x(line->X2), y(line->Y2))
+                .Stroke();
+        } else if (const auto* text = std::get_if<TTextItem>(&item)) {
+            if (text->Text.empty()) {
+                continue; // nothing would be drawn
+            }
+            const TRectPx& clip = text->Clip;
+            content.Save()
+                .Rect(x(clip.Left), y(clip.Top + clip.Height), x(clip.Width), x(clip.Height))
+                .Clip()
+                .EndPath()
+                .BeginText()
+                .Font(text->Bold ? "F2" : "F1", text->SizePt)
+                .FillRgb(text->Color.R, text->Color.G, text->Color.B)
+                .MoveText(x(text->X), y(text->Baseline))
+                .ShowText(Utf8ToCp1251(text->Text))
+                .EndText()
+                .Restore();
+        }
+    }
+    return content.Bytes();
+}
+
+double PageWidthPt(const TPreparedPage& APage) {
+    return RoundTo2(APage.WidthPx * KPointsPerPixel);
+}
+
+double PageHeightPt(const TPreparedPage& APage) {
+    return RoundTo2(APage.HeightPx * KPointsPerPixel);
+}
+
+std::string FormatPdfDate(const TPdfDate& ADate) {
+    std::string out = "D:";
+    const int year = std::abs(ADate.Year) % 10000;
+    AppendTwoDigits(out, year / 100);
+    AppendTwoDigits(out, year % 100);
+    for (int part : {ADate.Month, ADate.Day, ADate.Hour, ADate.Minute, ADate.Second}) {
+        AppendTwoDigits(out, std::abs(part));
+    }
+    const int offset = std::abs(ADate.UtcOffsetMinutes);
+    out += ADate.UtcOffsetMinutes < 0 ? '-' : '+';
+    AppendTwoDigits(out, offset / 60);
+    out += '\'';
+    AppendTwoDigits(out, offset % 60);
+    out += '\'';
+    return out;
+}
+
+std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate) {
+    TPdfFile file("1.5");
+    TLayout layout;
+    layout.Catalog = file.NewObject();
+    layout.Pages = file.NewObject();
+    layout.Info = file.NewObject();
+    layout.ToUnicode = file.NewObject();
+    layout.Regular = {file.NewObject(), file.NewObject()};
+    layout.Bold = {file.NewObject(), file.NewObject()};
+    for (std::size_t i = 0; i < AReport.Pages.size(); ++i) {
+        layout.PageObjects.push_back(file.NewObject());
+        layout.ContentObjects.push_back(file.NewObject());
+    }
+
+    {
+        TPdfObject object(file, layout.Catalog);
+        TPdfDict catalog = object.Dict();
+        catalog.Name("Type", "Catalog").Ref("Pages", layout.Pages).Name("PageMode", "UseNone");
+        catalog.Dict("ViewerPreferences").Name("PrintScaling", "None");
+    }
+    {
+        TPdfObject object(file, layout.Pages);
+        TPdfDict pages = object.Dict();
+        pages.Name("Type", "Pages");
+        {
+            TPdfArray kids = pages.Array("Kids");
+            for (int page : layout.PageObjects) {
+                kids.Ref(page);
+            }
+        }
+        pages.Int("Count", static_cast<long long>(layout.PageObjects.size()));
+    }
+    {
+        const std::string date = FormatPdfDate(ADate);
+        TPdfObject object(file, layout.Info);
+        object.Dict()
+            .Text("Author", "FastReport")
+            .Text("Subject", "FastReport PDF export")
+            .Text("CreationDate", date)
+            .Text("ModDate", date);
+    }
+    {
+        TPdfStreamObject cmap(file, layout.ToUnicode);
+        cmap.Data() = ToUnicodeCMap();
+    }
+    WriteFont(file, layout.Regular, false, layout.ToUnicode);
+    WriteFont(file, layout.Bold, true, layout.ToUnicode);
+
+    for (std::size_t i = 0; i < AReport.Pages.size(); ++i) {
+        const TPreparedPage& page = AReport.Pages[i];
+        const double widthPt = PageWidthPt(page);
+        const double heightPt = PageHeightPt(page);
+        {
+            TPdfObject object(file, layout.PageObjects[i]);
+            TPdfDict dict = object.Dict();
+            dict.Name("Type", "Page").Ref("Parent", layout.Pages);
+            dict.Array("MediaBox").Int(0).Int(0).Number(widthPt).Number(heightPt);
+            dict.Dict("Resources").Dict("Font").Ref("F1", layout.Regular.Font).Ref("F2", layout.Bold.Font);
+            dict.Ref("Contents", layout.ContentObjects[i]);
+        }
+        TPdfStreamObject content(file, layout.ContentObjects[i]);
+        content.Data() = PageContentStream(page, heightPt);
+    }
+    return file.Finish(layout.Catalog, layout.Info);
+}
+
+} // namespace rk38

@@ -1,0 +1,423 @@
+#include "platform/pdf/PdfWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+#include <zlib.h>
+
+namespace rk38 {
+
+namespace {
+
+constexpr std::size_t KUnwritten = std::numeric_limits<std::size_t>::max();
+constexpr char KHexDigits[] = "0123456789ABCDEF";
+
+void AppendInt(std::string& AOut, long long AValue) {
+    std::array<char, 24> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), AValue);
+    AOut.append(buffer.data(), result.ptr);
+}
+
+// Delimiters and white space may not stand in a name unescaped; '#' starts an escape.
+bool IsRegularNameChar(unsigned char AChar) {
+    if (AChar < 0x21 || AChar > 0x7E) {
+        return false;
+    }
+    constexpr std::string_view special = "()<>[]{}/%#";
+    return special.find(static_cast<char>(AChar)) == std::string_view::npos;
+}
+
+} // namespace
+
+std::string PdfNumber(double AValue, int ADecimals) {
+    if (!std::isfinite(AValue)) {
+        return "0";
+    }
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), AValue,
+                                      std::chars_format::fixed, ADecimals);
+    if (result.ec != std::errc{}) {
+        return "0"; // only a value far outside any page could overflow the buffer
+    }
+    std::string text(buffer.data(), result.ptr);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') {
+            text.pop_back();
+        }
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    if (text == "-0") {
+        text = "0";
+    }
+    return text;
+}
+
+std::string PdfName(std::string_view AName) {
+    std::string out = "/";
+    for (char c : AName) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsRegularNameChar(byte)) {
+            out.push_back(c);
+        } else {
+            out.push_back('#');
+            out.push_back(KHexDigits[byte >> 4]);
+            out.push_back(KHexDigits[byte & 0x0F]);
+        }
+    }
+    return out;
+}
+
+std::string PdfLiteralString(std::string_view ABytes) {
+    std::string out = "(";
+    for (char c : ABytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '(' || c == ')') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (byte < 0x20 || byte > 0x7E) {
+            out.push_back('\\');
+            out.push_back(static_cast<char>('0' + (byte >> 6)));
+            out.push_back(static_cast<char>('0' + ((byte >> 3) & 7)));
+            out.push_back(static_cast<char>('0' + (byte & 7)));
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back(')');
+    return out;
+}
+
+std::string PdfHexString(std::string_view ABytes) {
+    std::string out = "<";
+    for (char c : ABytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out.push_back(KHexDigits[byte >> 4]);
+        out.push_back(KHexDigits[byte & 0x0F]);
+    }
+    out.push_back('>');
+    return out;
+}
+
+std::string PdfRef(int AObject) {
+    std::string out;
+    AppendInt(out, AObject);
+    out += " 0 R";
+    return out;
+}
+
+// --- TPdfDict -------------------------------------------------------------------------------------
+
+TPdfDict::TPdfDict(std::string& AOut) : FOut(AOut) {
+    FOut += "<<";
+}
+
+TPdfDict::~TPdfDict() {
+    FOut += " >>";
+}
+
+std::string& TPdfDict::Key(std::string_view AKey) {
+    FOut += ' ';
+    FOut += PdfName(AKey);
+    FOut += ' ';
+    return FOut;
+}
+
+TPdfDict& TPdfDict::Name(std::string_view AKey, std::string_view AName) {
+    Key(AKey) += PdfName(AName);
+    return *this;
+}
+
+TPdfDict& TPdfDict::Int(std::string_view AKey, long long AValue) {
+    AppendInt(Key(AKey), AValue);
+    return *this;
+}
+
+TPdfDict& TPdfDict::Number(std::string_view AKey, double AValue) {
+    Key(AKey) += PdfNumber(AValue);
+    return *this;
+}
+
+TPdfDict& TPdfDict::Ref(std::string_view AKey, int AObject) {
+    Key(AKey) += PdfRef(AObject);
+    return *this;
+}
+
+TPdfDict& TPdfDict::Text(std::string_view AKey, std::string_view ABytes) {
+    Key(AKey) += PdfLiteralString(ABytes);
+    return *this;
+}
+
+TPdfDict& TPdfDict::Raw(std::string_view AKey, std::string_view AValue) {
+    Key(AKey) += AValue;
+    return *this;
+}
+
+TPdfDict TPdfDict::Dict(std::string_view AKey) {
+    return TPdfDict(Key(AKey));
+}
+
+TPdfArray TPdfDict::Array(std::string_view AKey) {
+    return TPdfArray(Key(AKey));
+}
+
+// --- TPdfArray ------------------------------------------------------------------------------------
+
+// An array opens with "[" and separates items by one space; its first item follows the bracket directly.
+TPdfArray::TPdfArray(std::string& AOut) : FOut(AOut) {
+    FOut += '[';
+}
+
+TPdfArray::~TPdfArray() {
+    FOut += ']';
+}
+
+std::string& TPdfArray::Item() {
+    if (FOut.back() != '[') {
+        FOut += ' ';
+    }
+    return FOut;
+}
+
+TPdfArray& TPdfArray::Name(std::string_view AName) {
+    Item() += PdfName(AName);
+    return *this;
+}
+
+TPdfArray& TPdfArray::Int(long long AValue) {
+    AppendInt(Item(), AValue);
+    return *this;
+}
+
+TPdfArray& TPdfArray::Number(double AValue) {
+    Item() += PdfNumber(AValue);
+    return *this;
+}
+
+TPdfArray& TPdfArray::Ref(int AObject) {
+    Item() += PdfRef(AObject);
+    return *this;
+}
+
+TPdfArray& TPdfArray::Raw(std::string_view AValue) {
+    Item() += AValue;
+    return *this;
+}
+
+TPdfDict TPdfArray::Dict() {
+    return TPdfDict(Item());
+}
+
+// --- TPdfFile -------------------------------------------------------------------------------------
+
+TPdfFile::TPdfFile(std::string_view AVersion) {
+    FBytes = "%PDF-";
+    FBytes += AVersion;
+    FBytes += "\n%\xE2\xE3\xCF\xD3\n";
+}
+
+int TPdfFile::NewObject() {
+    FOffsets.push_back(KUnwritten);
+    return static_cast<int>(FOffsets.size());
+}
+
+std::string TPdfFile::Finish(int ARoot, int AInfo) {
+    for (std::size_t i = 0; i < FOffsets.size(); ++i) {
+        if (FOffsets[i] == KUnwritten) {
+            throw std::logic_error("PDF object " + std::to_string(i + 1) + " was reserved but never written");
+        }
+    }
+    const std::size_t xref = FBytes.size();
+    FBytes += "xref\n0 ";
+    AppendInt(FBytes, static_cast<long long>(FOffsets.size() + 1));
+    // Every entry is exactly 20 bytes: ten-digit offset, five-digit generation, type, space, newline.
+    FBytes += "\n0000000000 65535 f \n";
+    for (std::size_t offset : FOffsets) {
+        std::string digits = std::to_string(offset);
+        FBytes.append(10 - std::min<std::size_t>(10, digits.size()), '0');
+        FBytes += digits;
+        FBytes += " 00000 n \n";
+    }
+    FBytes += "trailer\n";
+    {
+        TPdfDict trailer(FBytes);
+        trailer.Int("Size", static_cast<long long>(FOffsets.size() + 1))
+            .Ref("Root", ARoot)
+            .Ref("Info", AInfo);
+    }
+    FBytes += "\nstartxref\n";
+    AppendInt(FBytes, static_cast<long long>(xref));
+    FBytes += "\n%%EOF\n";
+    return std::move(FBytes);
+}
+
+// --- TPdfObject -----------------------------------------------------------------------------------
+
+void TPdfFile::CheckUnwritten(int ANumber) const {
+    if (ANumber < 1 || static_cast<std::size_t>(ANumber) > FOffsets.size()) {
+        throw std::logic_error("PDF object " + std::to_string(ANumber) + " was not reserved");
+    }
+    if (FOffsets[static_cast<std::size_t>(ANumber) - 1] != KUnwritten) {
+        throw std::logic_error("PDF object " + std::to_string(ANumber) + " is written twice");
+    }
+}
+
+TPdfObject::TPdfObject(TPdfFile& AFile, int ANumber) : FFile(AFile) {
+    FFile.CheckUnwritten(ANumber);
+    FFile.FOffsets[static_cast<std::size_t>(ANumber) - 1] = FFile.FBytes.size();
+    AppendInt(FFile.FBytes, ANumber);
+    FFile.FBytes += " 0 obj\n";
+}
+
+TPdfObject::~TPdfObject() {
+    FFile.FBytes += "\nendobj\n";
+}
+
+TPdfDict TPdfObject::Dict() {
+    return TPdfDict(FFile.FBytes);
+}
+
+TPdfArray TPdfObject::Array() {
+    return TPdfArray(FFile.FBytes);
+}
+
+// --- TPdfStreamObject -----------------------------------------------------------------------------
+
+TPdfStreamObject::TPdfStreamObject(TPdfFile& AFile, int ANumber, bool ACompress)
+    : FFile(AFile), FNumber(ANumber), FCompress(ACompress) {
+    // Checked now, because the object itself is only written when the writer goes out of scope.
+    FFile.CheckUnwritten(ANumber);
+}
+
+TPdfStreamObject& TPdfStreamObject::Key(std::string_view AKey, std::string_view AValue) {
+    FKeys.emplace_back(AKey, AValue);
+    return *this;
+}
+
+TPdfStreamObject::~TPdfStreamObject() {
+    std::string packed;
+    bool compressed = false;
+    if (FCompress) {
+        packed = FlateCompress(FData);
+        // zlib fails only for lack of memory; the stream then goes out uncompressed, still a valid file.
+        compressed = !packed.empty();
+    }
+    const std::string& body = compressed ? packed : FData;
+    TPdfObject object(FFile, FNumber);
+    {
+        TPdfDict dict = object.Dict();
+        dict.Int("Length", static_cast<long long>(body.size()));
+        if (compressed) {
+            dict.Name("Filter", "FlateDecode");
+        }
+        for (const auto& [key, value] : FKeys) {
+            dict.Raw(key, value);
+        }
+    }
+    object.Out() += "\nstream\n";
+    object.Out() += body;
+    object.Out() += "\nendstream";
+}
+
+std::string FlateCompress(std::string_view ABytes) {
+    uLongf size = compressBound(static_cast<uLong>(ABytes.size()));
+    std::string out(size, '\0');
+    const int rc =
+        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(ABytes.data()),
+                  static_cast<uLong>(ABytes.size()), Z_BEST_COMPRESSION);
+    if (rc != Z_OK) {
+        return {};
+    }
+    out.resize(size);
+    return out;
+}
+
+// --- TPdfContent ----------------------------------------------------------------------------------
+
+TPdfContent& TPdfContent::Op(std::string_view AOperator) {
+    FOut += AOperator;
+    FOut += '\n';
+    return *this;
+}
+
+TPdfContent& TPdfContent::Num(double AValue) {
+    FOut += PdfNumber(AValue);
+    FOut += ' ';
+    return *this;
+}
+
+TPdfContent& TPdfContent::Save() {
+    return Op("q");
+}
+TPdfContent& TPdfContent::Restore() {
+    return Op("Q");
+}
+TPdfContent& TPdfContent::LineWidth(double AW) {
+    return Num(AW).Op("w");
+}
+
+TPdfContent& TPdfContent::FillRgb(std::uint8_t AR, std::uint8_t AG, std::uint8_t AB) {
+    return Num(AR / 255.0).Num(AG / 255.0).Num(AB / 255.0).Op("rg");
+}
+
+TPdfContent& TPdfContent::StrokeRgb(std::uint8_t AR, std::uint8_t AG, std::uint8_t AB) {
+    return Num(AR / 255.0).Num(AG / 255.0).Num(AB / 255.0).Op("RG");
+}
+
+TPdfContent& TPdfContent::MoveTo(double AX, double AY) {
+    return Num(AX).Num(AY).Op("m");
+}
+TPdfContent& TPdfContent::LineTo(double AX, double AY) {
+    return Num(AX).Num(AY).Op("l");
+}
+
+TPdfContent& TPdfContent::Rect(double AX, double AY, double AWidth, double AHeight) {
+    return Num(AX).Num(AY).Num(AWidth).Num(AHeight).Op("re");
+}
+
+TPdfContent& TPdfContent::Fill() {
+    return Op("f");
+}
+TPdfContent& TPdfContent::Stroke() {
+    return Op("S");
+}
+TPdfContent& TPdfContent::EndPath() {
+    return Op("n");
+}
+TPdfContent& TPdfContent::Clip() {
+    return Op("W");
+}
+TPdfContent& TPdfContent::BeginText() {
+    return Op("BT");
+}
+TPdfContent& TPdfContent::EndText() {
+    return Op("ET");
+}
+
+TPdfContent& TPdfContent::Font(std::string_view AResource, double ASize) {
+    FOut += PdfName(AResource);
+    FOut += ' ';
+    return Num(ASize).Op("Tf");
+}
+
+TPdfContent& TPdfContent::MoveText(double AX, double AY) {
+    return Num(AX).Num(AY).Op("Td");
+}
+
+TPdfContent& TPdfContent::TextMatrix(double AA, double AB, double AC, double AD, double AE, double AF) {
+    return Num(AA).Num(AB).Num(AC).Num(AD).Num(AE).Num(AF).Op("Tm");
+}
+
+TPdfContent& TPdfContent::ShowText(std::string_view ABytes) {
+    FOut += PdfHexString(ABytes);
+    FOut += ' ';
+    return Op("Tj");
+}
+
+} // namespace rk38

@@ -1,0 +1,188 @@
+#pragma once
+// A small PDF serializer: typed writers that append PDF syntax to one byte buffer, indirect objects,
+// Flate-compressed streams, the cross-reference table and the trailer.
+//
+// It deliberately does not read PDF, embed fonts, encrypt, write object streams or cross-reference
+// streams, or use incremental updates: it writes exactly one classic body, xref and trailer. It consults
+// no clock and no locale, so the same calls always give the same bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rk38 {
+
+// A PDF number: fixed notation with at most ADecimals decimals, trailing zeros and a trailing point
+// dropped, "-0" written as "0", and a value that is not finite written as "0".
+std::string PdfNumber(double AValue, int ADecimals = 3);
+
+// A name token with its slash; bytes outside the regular printable characters are written as #xx.
+std::string PdfName(std::string_view AName);
+
+// A literal string "(...)": backslash and parentheses escaped, other bytes outside printable ASCII as \ddd.
+std::string PdfLiteralString(std::string_view ABytes);
+
+// A hexadecimal string "<...>" of the given bytes, upper-case digits.
+std::string PdfHexString(std::string_view ABytes);
+
+// A reference "N 0 R".
+std::string PdfRef(int AObject);
+
+class TPdfArray;
+
+// Writes "<<" on construction and ">>" when it goes out of scope. Keys are given without the slash.
+class TPdfDict {
+public:
+    explicit TPdfDict(std::string& AOut);
+    ~TPdfDict();
+    TPdfDict(const TPdfDict&) = delete;
+    TPdfDict& operator=(const TPdfDict&) = delete;
+
+    TPdfDict& Name(std::string_view AKey, std::string_view AName);
+    TPdfDict& Int(std::string_view AKey, long long AValue);
+    TPdfDict& Number(std::string_view AKey, double AValue);
+    TPdfDict& Ref(std::string_view AKey, int AObject);
+    TPdfDict& Text(std::string_view AKey, std::string_view ABytes); // as a literal string
+    // Any already formatted value, for the rare key no typed method covers.
+    TPdfDict& Raw(std::string_view AKey, std::string_view AValue);
+    // A nested dictionary or array under AKey, closed when the returned writer goes out of scope.
+    TPdfDict Dict(std::string_view AKey);
+    TPdfArray Array(std::string_view AKey);
+
+private:
+    std::string& Key(std::string_view AKey);
+    std::string& FOut;
+};
+
+// Writes "[" on construction and "]" when it goes out of scope.
+class TPdfArray {
+public:
+    explicit TPdfArray(std::string& AOut);
+    ~TPdfArray();
+    TPdfArray(const TPdfArray&) = delete;
+    TPdfArray& operator=(const TPdfArray&) = delete;
+
+    TPdfArray& Name(std::string_view AName);
+    TPdfArray& Int(long long AValue);
+    TPdfArray& Number(double AValue);
+    TPdfArray& Ref(int AObject);
+    TPdfArray& Raw(std::string_view AValue);
+    TPdfDict Dict();
+
+private:
+    std::string& Item();
+    std::string& FOut;
+};
+
+// The file being written: the header, the byte buffer and the offset of every indirect object.
+class TPdfFile {
+public:
+    // Writes the header "%PDF-<AVersion>" and a comment of four high bytes that marks the file binary.
+    explicit TPdfFile(std::string_view AVersion = "1.5");
+
+    // Reserves the next object number (1, 2, ...); the object is written later with TPdfObject.
+    int NewObject();
+
+    // Appends the cross-reference table and a trailer with /Size, /Root and /Info, and hands over the
+    // bytes. Throws std::logic_error when a reserved object was never written or one was written twice.
+    std::string Finish(int ARoot, int AInfo);
+
+private:
+    friend class TPdfObject;
+    friend class TPdfStreamObject;
+    // Throws std::logic_error unless ANumber is reserved and not yet written.
+    void CheckUnwritten(int ANumber) const;
+    std::string FBytes;
+    std::vector<std::size_t> FOffsets; // per object number - 1; npos while not written
+};
+
+// Writes "N 0 obj" on construction and "endobj" when it goes out of scope; the object's value is
+// written in between, usually with Dict().
+class TPdfObject {
+public:
+    TPdfObject(TPdfFile& AFile, int ANumber);
+    ~TPdfObject();
+    TPdfObject(const TPdfObject&) = delete;
+    TPdfObject& operator=(const TPdfObject&) = delete;
+
+    TPdfDict Dict();
+    TPdfArray Array();
+    std::string& Out() { return FFile.FBytes; }
+
+private:
+    TPdfFile& FFile;
+};
+
+// A stream object: its data is collected in Data() and, when the writer goes out of scope, written
+// Flate-compressed (or as is when ACompress is false) after a dictionary with /Length, /Filter and any
+// extra keys, then the object is closed.
+class TPdfStreamObject {
+public:
+    TPdfStreamObject(TPdfFile& AFile, int ANumber, bool ACompress = true);
+    ~TPdfStreamObject();
+    TPdfStreamObject(const TPdfStreamObject&) = delete;
+    TPdfStreamObject& operator=(const TPdfStreamObject&) = delete;
+
+    std::string& Data() { return FData; }
+    // An extra key of the stream dictionary, its value already formatted.
+    TPdfStreamObject& Key(std::string_view AKey, std::string_view AValue);
+
+private:
+    TPdfFile& FFile;
+    int FNumber;
+    bool FCompress;
+    std::string FData;
+    std::vector<std::pair<std::string, std::string>> FKeys;
+};
+
+// zlib's deflate of ABytes at the best compression; empty when zlib fails.
+std::string FlateCompress(std::string_view ABytes);
+
+// The operations of one content stream, in points with the origin at the bottom-left corner of the page.
+class TPdfContent {
+public:
+    // Graphics state
+    TPdfContent& Save();               // q
+    TPdfContent& Restore();            // Q
+    TPdfContent& LineWidth(double AW); // w
+
+    // Colour (components 0..255, written as fractions of 1)
+    TPdfContent& FillRgb(std::uint8_t AR, std::uint8_t AG, std::uint8_t AB);   // rg
+    TPdfContent& StrokeRgb(std::uint8_t AR, std::uint8_t AG, std::uint8_t AB); // RG
+
+    // Path construction and painting
+    TPdfContent& MoveTo(double AX, double AY);                              // m
+    TPdfContent& LineTo(double AX, double AY);                              // l
+    TPdfContent& Rect(double AX, double AY, double AWidth, double AHeight); // re
+    TPdfContent& Fill();                                                    // f
+    TPdfContent& Stroke();                                                  // S
+    TPdfContent& EndPath();                                                 // n
+
+    // Clipping paths
+    TPdfContent& Clip(); // W
+
+    // Text objects
+    TPdfContent& BeginText(); // BT
+    TPdfContent& EndText();   // ET
+
+    // Text state
+    TPdfContent& Font(std::string_view AResource, double ASize); // Tf
+
+    // Text positioning
+    TPdfContent& MoveText(double AX, double AY);                                               // Td
+    TPdfContent& TextMatrix(double AA, double AB, double AC, double AD, double AE, double AF); // Tm
+
+    // Text showing: the bytes go out as a hex string, read under the current font's encoding.
+    TPdfContent& ShowText(std::string_view ABytes); // Tj
+
+    const std::string& Bytes() const { return FOut; }
+
+private:
+    TPdfContent& Op(std::string_view AOperator);
+    TPdfContent& Num(double AValue);
+    std::string FOut;
+};
+
+} // namespace rk38

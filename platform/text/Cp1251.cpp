@@ -1,0 +1,161 @@
+#include "platform/text/Cp1251.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace rk38 {
+
+namespace {
+
+// Code points of the bytes 0x80..0xFF; the lower half is ASCII.
+constexpr std::array<char32_t, 128> KUpperHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, //
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, //
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, //
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, //
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, //
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, //
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, //
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, //
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, //
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, //
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, //
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, //
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, //
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, //
+};
+
+constexpr unsigned char KUnassigned = 0x98;
+constexpr char32_t KReplacement = 0xFFFD;
+
+using TReverseEntry = std::pair<char32_t, unsigned char>;
+
+// The upper half sorted by code point, for the reverse lookup that text measurement does per character.
+constexpr std::array<TReverseEntry, 127> MakeReverse() {
+    std::array<TReverseEntry, 127> result{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < KUpperHalf.size(); ++i) {
+        if (i + 0x80 != KUnassigned) {
+            result[n++] = {KUpperHalf[i], static_cast<unsigned char>(i + 0x80)};
+        }
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+constexpr std::array<TReverseEntry, 127> KReverse = MakeReverse();
+
+bool IsContinuation(unsigned char AByte) {
+    return (AByte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::optional<unsigned char> ToCp1251Byte(char32_t ACode) {
+    if (ACode < 0x80) {
+        return static_cast<unsigned char>(ACode);
+    }
+    auto it = std::lower_bound(KReverse.begin(), KReverse.end(), TReverseEntry{ACode, 0});
+    if (it != KReverse.end() && it->first == ACode) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+bool IsCp1251(char32_t ACode) {
+    return ToCp1251Byte(ACode).has_value();
+}
+
+char32_t FromCp1251Byte(unsigned char AByte) {
+    return AByte < 0x80 ? char32_t{AByte} : KUpperHalf[AByte - 0x80u];
+}
+
+std::u32string DecodeUtf8(std::string_view AUtf8) {
+    std::u32string result;
+    result.reserve(AUtf8.size());
+    std::size_t i = 0;
+    while (i < AUtf8.size()) {
+        const auto lead = static_cast<unsigned char>(AUtf8[i]);
+        std::size_t length = 0;
+        char32_t code = 0;
+        char32_t minimum = 0;
+        if (lead < 0x80) {
+            result.push_back(lead);
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, code = lead & 0x1Fu, minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, code = lead & 0x0Fu, minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, code = lead & 0x07u, minimum = 0x10000;
+        }
+        bool valid = length != 0 && i + length <= AUtf8.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(AUtf8[i + k]);
+            valid = IsContinuation(next);
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        valid = valid && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (valid) {
+            result.push_back(code);
+            i += length;
+        } else {
+            // Only the lead byte is consumed, so the decoder resynchronises on the next byte.
+            result.push_back(KReplacement);
+            ++i;
+        }
+    }
+    return result;
+}
+
+std::string EncodeUtf8(std::u32string_view ACodes) {
+    std::string result;
+    result.reserve(ACodes.size());
+    for (char32_t code : ACodes) {
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            code = KReplacement;
+        }
+        if (code < 0x80) {
+            result.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            result.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            result.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            result.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            result.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            result.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            result.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            result.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            result.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            result.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return result;
+}
+
+std::string Utf8ToCp1251(std::string_view AUtf8) {
+    std::string result;
+    result.reserve(AUtf8.size());
+    for (char32_t code : DecodeUtf8(AUtf8)) {
+        result.push_back(static_cast<char>(ToCp1251Byte(code).value_or('?')));
+    }
+    return result;
+}
+
+std::string Cp1251ToUtf8(std::string_view ABytes) {
+    std::u32string codes;
+    codes.reserve(ABytes.size());
+    for (char byte : ABytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        codes.push_back(b == KUnassigned ? KReplacement : FromCp1251Byte(b));
+    }
+    return EncodeUtf8(codes);
+}
+
+} // namespace rk38

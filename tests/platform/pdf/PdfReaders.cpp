@@ -1,0 +1,128 @@
+#include "tests/platform/pdf/PdfReaders.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#ifdef _WIN32
+#define RK38_POPEN _popen
+#define RK38_PCLOSE _pclose
+#else
+#include <sys/wait.h>
+#define RK38_POPEN popen
+#define RK38_PCLOSE pclose
+#endif
+
+namespace rk38::test {
+
+namespace {
+
+std::string Escaped(std::string_view ABytes, std::size_t AFrom, std::size_t ACount) {
+    std::string out;
+    constexpr char digits[] = "0123456789ABCDEF";
+    for (std::size_t i = AFrom; i < ABytes.size() && i < AFrom + ACount; ++i) {
+        const auto byte = static_cast<unsigned char>(ABytes[i]);
+        if (byte == '\n') {
+            out += "\\n";
+        } else if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            out += static_cast<char>(byte);
+        } else {
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 0xF];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+::testing::AssertionResult SameBytes(std::string_view AExpected, std::string_view AFound) {
+    if (AExpected == AFound) {
+        return ::testing::AssertionSuccess();
+    }
+    std::size_t at = 0;
+    while (at < AExpected.size() && at < AFound.size() && AExpected[at] == AFound[at]) {
+        ++at;
+    }
+    const std::size_t from = at > 40 ? at - 40 : 0;
+    return ::testing::AssertionFailure()
+           << "bytes differ at offset " << at << " (expected " << AExpected.size() << " bytes, found "
+           << AFound.size() << ")\n  expected: " << Escaped(AExpected, from, 400)
+           << "\n  found:    " << Escaped(AFound, from, 400);
+}
+
+TToolResult RunTool(const std::string& ACommand) {
+    TToolResult result;
+    FILE* pipe = RK38_POPEN((ACommand + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        result.Output.append(buffer.data(), n);
+    }
+    const int status = RK38_PCLOSE(pipe);
+#ifdef _WIN32
+    result.ExitCode = status;
+#else
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    return result;
+}
+
+bool HasTool(const std::string& AName) {
+    const TToolResult result = RunTool(AName + " --version");
+    return result.ExitCode == 0 || result.Output.find("version") != std::string::npos;
+}
+
+TTempFile::TTempFile(std::string_view ASuffix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "rk38-";
+    name += info != nullptr ? info->name() : "test";
+    name += "-" + std::to_string(std::random_device{}());
+    name += ASuffix;
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    FPath = std::filesystem::temp_directory_path() / name;
+}
+
+TTempFile::~TTempFile() {
+    std::error_code ec;
+    std::filesystem::remove(FPath, ec);
+}
+
+void TTempFile::Write(std::string_view ABytes) const {
+    std::ofstream out(FPath, std::ios::binary);
+    out.write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
+}
+
+std::vector<std::string> NonEmptyLines(std::string_view AText) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= AText.size()) {
+        std::size_t end = AText.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = AText.size();
+        }
+        std::string line(AText.substr(start, end - start));
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\f')) {
+            line.pop_back();
+        }
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\f')) {
+            line.erase(line.begin());
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace rk38::test

@@ -1,0 +1,45 @@
+#pragma once
+// Test helpers: byte comparison with a readable failure, and the command-line PDF readers (qpdf,
+// poppler's pdfinfo, pdffonts, pdftotext) run on a file the test writes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rk38::test {
+
+// Succeeds when the bytes are equal; otherwise shows both, escaped, and the first differing offset.
+::testing::AssertionResult SameBytes(std::string_view AExpected, std::string_view AFound);
+
+struct TToolResult {
+    int ExitCode = -1;
+    std::string Output; // standard output and standard error
+};
+
+// Runs a command line and collects what it prints.
+TToolResult RunTool(const std::string& ACommand);
+
+// True when the named reader can be started (it is absent on a machine without poppler-utils or qpdf).
+bool HasTool(const std::string& AName);
+
+// A file in the temporary folder, unique to the running test, removed when the object goes away.
+class TTempFile {
+public:
+    explicit TTempFile(std::string_view ASuffix);
+    ~TTempFile();
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+    const std::filesystem::path& Path() const { return FPath; }
+    void Write(std::string_view ABytes) const;
+
+private:
+    std::filesystem::path FPath;
+};
+
+// The lines of a text that hold more than white space.
+std::vector<std::string> NonEmptyLines(std::string_view AText);
+
+} // namespace rk38::test

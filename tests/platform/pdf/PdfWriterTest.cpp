@@ -1,0 +1,156 @@
+#include "platform/pdf/PdfWriter.h"
+
+#include "tests/platform/pdf/PdfReaders.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+namespace rk38 {
+namespace {
+
+using test::SameBytes;
+
+TEST(PdfSyntax, NumbersIgnoreTheLocaleAndDropTrailingZeros) {
+    struct TCase {
+        double Value;
+        int Decimals;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {0, 3, "0"},
+        {-0.0, 3, "0"},
+        {-0.0001, 3, "0"},
+        {1, 3, "1"},
+        {0.75, 3, "0.75"},
+        {841.89, 2, "841.89"},
+        {595.2755905511812, 2, "595.28"},
+        {12.3456, 3, "12.346"},
+        {-28.35, 3, "-28.35"},
+        {1234567.5, 3, "1234567.5"},
+        {std::numeric_limits<double>::quiet_NaN(), 3, "0"},
+        {std::numeric_limits<double>::infinity(), 3, "0"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(PdfNumber(c.Value, c.Decimals), c.Text) << c.Value;
+    }
+}
+
+TEST(PdfSyntax, TokensEscapeWhatTheSyntaxReserves) {
+    EXPECT_EQ(PdfName("Arial,Bold"), "/Arial,Bold");
+    EXPECT_EQ(PdfName("A B#(x)/"), "/A#20B#23#28x#29#2F");
+    EXPECT_EQ(PdfName("\xC0"), "/#C0");
+    EXPECT_EQ(PdfLiteralString("FastReport"), "(FastReport)");
+    EXPECT_EQ(PdfLiteralString("a(b)\\c"), "(a\\(b\\)\\\\c)");
+    EXPECT_EQ(PdfLiteralString("\n\xC0"), "(\\012\\300)");
+    EXPECT_EQ(PdfHexString("\xD0\xCA"
+                           "38 B\xC2"),
+              "<D0CA33382042C2>");
+    EXPECT_EQ(PdfHexString(""), "<>");
+    EXPECT_EQ(PdfRef(12), "12 0 R");
+}
+
+TEST(PdfSyntax, NestedDictionariesAndArraysCloseInOrder) {
+    std::string out;
+    {
+        TPdfDict page(out);
+        page.Name("Type", "Page").Ref("Parent", 2);
+        page.Array("MediaBox").Int(0).Int(0).Number(595.28).Number(841.89);
+        page.Dict("Resources").Dict("Font").Ref("F1", 6).Ref("F2", 8);
+        page.Text("T", "x").Raw("Rare", "[/Odd]");
+        TPdfArray kids = page.Array("Kids");
+        kids.Dict().Name("K", "V");
+        kids.Ref(3);
+    }
+    EXPECT_TRUE(SameBytes("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89]"
+                          " /Resources << /Font << /F1 6 0 R /F2 8 0 R >> >> /T (x) /Rare [/Odd]"
+                          " /Kids [<< /K /V >> 3 0 R] >>",
+                          out));
+}
+
+TEST(PdfFile, SmallFileGoldenBytes) {
+    TPdfFile file("1.5");
+    const int catalog = file.NewObject();
+    const int info = file.NewObject();
+    const int data = file.NewObject();
+    {
+        TPdfObject object(file, catalog);
+        object.Dict().Name("Type", "Catalog");
+    }
+    {
+        TPdfObject object(file, info);
+        object.Dict().Text("Author", "A");
+    }
+    {
+        TPdfStreamObject stream(file, data, false);
+        stream.Data() = "abc";
+        stream.Key("Extra", "1");
+    }
+    const std::string expected =
+        "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n"                                       // 0..14
+        "1 0 obj\n<< /Type /Catalog >>\nendobj\n"                             // 15..50
+        "2 0 obj\n<< /Author (A) >>\nendobj\n"                                // 51..83
+        "3 0 obj\n<< /Length 3 /Extra 1 >>\nstream\nabc\nendstream\nendobj\n" // 84..144
+        "xref\n0 4\n"
+        "0000000000 65535 f \n"
+        "0000000015 00000 n \n"
+        "0000000051 00000 n \n"
+        "0000000084 00000 n \n"
+        "trailer\n<< /Size 4 /Root 1 0 R /Info 2 0 R >>\n"
+        "startxref\n145\n%%EOF\n";
+    EXPECT_TRUE(SameBytes(expected, file.Finish(catalog, info)));
+}
+
+TEST(PdfFile, CompressedStreamInflatesToItsData) {
+    TPdfFile file;
+    const int object = file.NewObject();
+    const std::string data(2000, 'q');
+    {
+        TPdfStreamObject stream(file, object);
+        stream.Data() = data;
+    }
+    const std::string bytes = file.Finish(object, object);
+    const std::string packed = FlateCompress(data);
+    ASSERT_FALSE(packed.empty());
+    EXPECT_LT(packed.size(), data.size());
+    const std::string head =
+        "1 0 obj\n<< /Length " + std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n";
+    EXPECT_NE(bytes.find(head + packed + "\nendstream\nendobj\n"), std::string::npos);
+}
+
+TEST(PdfFile, MisusedObjectNumbersAreRefused) {
+    {
+        TPdfFile file;
+        const int a = file.NewObject();
+        file.NewObject();
+        { TPdfObject object(file, a); }
+        EXPECT_THROW(file.Finish(a, a), std::logic_error); // object 2 never written
+    }
+    {
+        TPdfFile file;
+        const int a = file.NewObject();
+        { TPdfObject object(file, a); }
+        EXPECT_THROW(TPdfObject(file, a), std::logic_error);
+        EXPECT_THROW(TPdfStreamObject(file, a), std::logic_error);
+        EXPECT_THROW(TPdfObject(file, 7), std::logic_error);
+    }
+}
+
+TEST(PdfContent, OperatorsGoldenBytes) {
+    TPdfContent content;
+    content.Save().LineWidth(0.75).FillRgb(219, 229, 241).StrokeRgb(0, 0, 255);
+    content.MoveTo(1, 2).LineTo(3.5, 4).Stroke().Rect(0, 0, 10, 20).Fill();
+    content.Rect(1, 1, 2, 2).Clip().EndPath();
+    content.BeginText().Font("F2", 16).MoveText(30, 796.89).TextMatrix(1, 0, 0, 1, 5, 6);
+    content.ShowText("\xCE\xEF\xF0\xEE\xF1 B\xC2").EndText().Restore();
+    EXPECT_TRUE(SameBytes("q\n0.75 w\n0.859 0.898 0.945 rg\n0 0 1 RG\n"
+                          "1 2 m\n3.5 4 l\nS\n0 0 10 20 re\nf\n"
+                          "1 1 2 2 re\nW\nn\n"
+                          "BT\n/F2 16 Tf\n30 796.89 Td\n1 0 0 1 5 6 Tm\n"
+                          "<CEEFF0EEF12042C2> Tj\nET\nQ\n",
+                          content.Bytes()));
+}
+
+} // namespace
+} // namespace rk38

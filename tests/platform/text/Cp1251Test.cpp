@@ -1,0 +1,93 @@
+#include "platform/text/Cp1251.h"
+
+#include <gtest/gtest.h>
+
+namespace rk38 {
+namespace {
+
+TEST(Cp1251, EveryAssignedByteRoundTrips) {
+    int assigned = 0;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (byte == 0x98) {
+            EXPECT_EQ(FromCp1251Byte(byte), U'\0');
+            continue;
+        }
+        const char32_t code = FromCp1251Byte(byte);
+        ASSERT_TRUE(IsCp1251(code)) << "byte " << b;
+        EXPECT_EQ(ToCp1251Byte(code), byte) << "byte " << b;
+        const std::string single(1, static_cast<char>(byte));
+        EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(single)), single) << "byte " << b;
+        ++assigned;
+    }
+    EXPECT_EQ(assigned, 255);
+}
+
+// Latin letters and their Cyrillic look-alikes are different bytes; a mixed catalogue text keeps each one.
+TEST(Cp1251, LookAlikesMapToDifferentBytes) {
+    struct TCase {
+        char32_t Code;
+        unsigned char Byte;
+    };
+    const TCase cases[] = {
+        {U'\u0041', 0x41}, {U'\u0410', 0xC0}, // A / А
+        {U'\u0042', 0x42}, {U'\u0412', 0xC2}, // B / В
+        {U'\u0043', 0x43}, {U'\u0421', 0xD1}, // C / С
+        {U'\u0045', 0x45}, {U'\u0415', 0xC5}, // E / Е
+        {U'\u0050', 0x50}, {U'\u0420', 0xD0}, // P / Р
+        {U'\u004B', 0x4B}, {U'\u041A', 0xCA}, // K / К
+        {U'\u0451', 0xB8}, {U'\u2116', 0xB9}, // ё, №
+        {U'\u20AC', 0x88}, {U'\u00AB', 0xAB}, // €, «
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(ToCp1251Byte(c.Code), c.Byte) << std::hex << static_cast<unsigned>(c.Code);
+    }
+    // "РК38-B" with Cyrillic Р, К and a Latin B, then a Cyrillic В.
+    EXPECT_EQ(Utf8ToCp1251("\xD0\xA0\xD0\x9A"
+                           "38-B\xD0\x92"),
+              "\xD0\xCA"
+              "38-B\xC2");
+}
+
+TEST(Cp1251, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+    EXPECT_FALSE(IsCp1251(U'\u00E4'));
+    EXPECT_FALSE(ToCp1251Byte(U'\u4E2D').has_value());
+    EXPECT_EQ(Utf8ToCp1251("a\xC3\xA4"
+                           "b\xE4\xB8\xAD"),
+              "a?b?");
+    EXPECT_EQ(Cp1251ToUtf8("\x98"), "\xEF\xBF\xBD");
+}
+
+TEST(Cp1251, InvalidUtf8YieldsOneReplacementPerBadByte) {
+    struct TCase {
+        std::string Input;
+        std::u32string Expected;
+    };
+    const TCase cases[] = {
+        {"ok", U"ok"},
+        {"\xD0\x96", U"\u0416"},
+        {"\xF0\x9F\x98\x80", U"\U0001F600"},
+        {"\xC3", U"\uFFFD"},                                // truncated at the end
+        {"\xE2\x82z", U"\uFFFD\uFFFDz"},                    // truncated before an ASCII byte
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong '/'
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // a surrogate
+        {"\xF4\x90\x80\x80", std::u32string(4, U'\uFFFD')}, // past U+10FFFF
+        {"\x80"
+         "a\xFF",
+         U"\uFFFDa\uFFFD"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(DecodeUtf8(c.Input), c.Expected) << c.Input;
+    }
+}
+
+TEST(Cp1251, EncodeUtf8RoundTripsAndReplacesNonCharacters) {
+    const std::u32string codes = U"A\u0416\u20AC\U0001F600";
+    EXPECT_EQ(DecodeUtf8(EncodeUtf8(codes)), codes);
+    EXPECT_EQ(EncodeUtf8(U"\u0416"), "\xD0\x96");
+    EXPECT_EQ(EncodeUtf8(std::u32string(1, char32_t{0xD800})), "\xEF\xBF\xBD");
+    EXPECT_EQ(EncodeUtf8(std::u32string(1, char32_t{0x110000})), "\xEF\xBF\xBD");
+}
+
+} // namespace
+} // namespace rk38
