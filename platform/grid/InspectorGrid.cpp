@@ -1,0 +1,847 @@
+#include "platform/grid/InspectorGrid.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int KRowHeight = 18;
+constexpr int KDefaultCaptionWidth = 480;
+constexpr int KMaxVisibleItems = 16;
+
+QColor ValueColor() {
+    return QColor(0, 0, 128); // navy
+}
+
+// Horizontal room the style leaves on each side of an item's text.
+int TextMargin(const QWidget* AWidget) {
+    return AWidget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AWidget) + 1;
+}
+
+// What the helper widgets report to the grid that owns them.
+class TGridHost {
+public:
+    virtual QString CellText(int ACol, int ARow) = 0;
+    virtual int Rows() const = 0;
+    virtual void ViewCurrentChanged(const QModelIndex& ACurrent) = 0;
+    virtual void ViewClicked(const QModelIndex& AIndex) = 0;
+    virtual bool ViewKey(QKeyEvent* AEvent) = 0; // true when the grid consumed the key
+    virtual void ViewGeometryChanged() = 0;
+    virtual void ViewHidden() = 0;
+    virtual void EditorClicked() = 0;
+    virtual void ListClosed(int AIndex) = 0; // -1 dismisses
+    virtual void ListHidden() = 0;
+    virtual void ListTab(bool ANext) = 0;
+
+protected:
+    ~TGridHost() = default;
+};
+
+// Two columns of texts that the owner supplies on every request; nothing is cached.
+class TGridModel final : public QAbstractTableModel {
+public:
+    explicit TGridModel(TGridHost& AHost) : FHost(AHost) {}
+
+    int rowCount(const QModelIndex& AParent = {}) const override {
+        return AParent.isValid() ? 0 : FHost.Rows();
+    }
+    int columnCount(const QModelIndex& AParent = {}) const override { return AParent.isValid() ? 0 : 2; }
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override {
+        return AIndex.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+    QVariant data(const QModelIndex& AIndex, int ARole) const override {
+        if (!AIndex.isValid() || ARole != Qt::DisplayRole)
+            return {};
+        return FHost.CellText(AIndex.column(), AIndex.row());
+    }
+
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+    void CellsChanged(int AFirstRow, int ALastRow, int AFirstCol, int ALastCol) {
+        if (AFirstRow > ALastRow)
+            return;
+        emit dataChanged(index(AFirstRow, AFirstCol), index(ALastRow, ALastCol), {Qt::DisplayRole});
+    }
+
+private:
+    TGridHost& FHost;
+};
+
+// Paints captions in the button-text colour and values in navy, and shows the whole text of a clipped
+// cell as a tip.
+class TGridDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView, const QStyleOptionViewItem& AOption,
+                   const QModelIndex& AIndex) override {
+        if (AEvent == nullptr || AView == nullptr || AEvent->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(AEvent, AView, AOption, AIndex);
+        QStyleOptionViewItem opt(AOption);
+        initStyleOption(&opt, AIndex);
+        const int room = opt.rect.width() - 2 * TextMargin(AView);
+        if (opt.text.isEmpty() || opt.fontMetrics.horizontalAdvance(opt.text) <= room)
+            return false; // the grid's own hint, if any, shows instead
+        QToolTip::showText(AEvent->globalPos(), opt.text, AView->viewport(), opt.rect);
+        return true;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override {
+        QStyledItemDelegate::initStyleOption(AOption, AIndex);
+        const QColor text =
+            AIndex.column() == 0 ? AOption->palette.color(QPalette::ButtonText) : ValueColor();
+        AOption->palette.setColor(QPalette::Text, text);
+        AOption->backgroundBrush = AOption->palette.brush(QPalette::Base);
+    }
+};
+
+// The table: rows move with the arrow keys, the value column stays current, typing never searches.
+class TGridView final : public QTableView {
+public:
+    TGridView(TGridHost& AHost, QWidget* AParent) : QTableView(AParent), FHost(AHost) {}
+
+    bool MoveFocus(bool ANext) { return focusNextPrevChild(ANext); }
+
+protected:
+    void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override {
+        QTableView::currentChanged(ACurrent, APrevious);
+        FHost.ViewCurrentChanged(ACurrent);
+    }
+    QModelIndex moveCursor(CursorAction AAction, Qt::KeyboardModifiers AModifiers) override {
+        switch (AAction) {
+        case MoveLeft:
+        case MoveRight:
+        case MoveNext:
+        case MovePrevious:
+            return currentIndex();
+        default:
+            break;
+        }
+        const QModelIndex to = QTableView::moveCursor(AAction, AModifiers);
+        return to.isValid() ? model()->index(to.row(), 1) : to;
+    }
+    void keyPressEvent(QKeyEvent* AEvent) override {
+        if (!FHost.ViewKey(AEvent))
+            QTableView::keyPressEvent(AEvent);
+    }
+    void keyboardSearch(const QString&) override {}
+    void mousePressEvent(QMouseEvent* AEvent) override {
+        AEvent->accept();
+        if (AEvent->button() != Qt::LeftButton)
+            return;
+        setFocus(Qt::MouseFocusReason);
+        FHost.ViewClicked(indexAt(AEvent->position().toPoint()));
+    }
+    // No drag selection: a row is focused by the press alone.
+    void mouseMoveEvent(QMouseEvent* AEvent) override { AEvent->accept(); }
+    void mouseReleaseEvent(QMouseEvent* AEvent) override { AEvent->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override { AEvent->accept(); }
+    bool viewportEvent(QEvent* AEvent) override {
+        const bool result = QTableView::viewportEvent(AEvent);
+        if (AEvent->type() == QEvent::Resize)
+            FHost.ViewGeometryChanged();
+        return result;
+    }
+    void scrollContentsBy(int ADx, int ADy) override {
+        QTableView::scrollContentsBy(ADx, ADy);
+        FHost.ViewGeometryChanged();
+    }
+    void hideEvent(QHideEvent* AEvent) override {
+        QTableView::hideEvent(AEvent);
+        FHost.ViewHidden();
+    }
+
+private:
+    TGridHost& FHost;
+};
+
+// The in-place editor over the focused value cell: its edit text and, for a pick list, a drop-down
+// button. It never takes the keyboard focus; the table keeps it and forwards what concerns the editor.
+class TPickEditor final : public QLineEdit {
+public:
+    TPickEditor(TGridHost& AHost, QWidget* AParent) : QLineEdit(AParent), FHost(AHost) {
+        setObjectName(QStringLiteral("InspectorGridEditor"));
+        setReadOnly(true);
+        setFrame(false);
+        setFocusPolicy(Qt::NoFocus);
+        setContextMenuPolicy(Qt::NoContextMenu);
+        setAcceptDrops(false);
+        setCursor(Qt::ArrowCursor);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Text, ValueColor());
+        setPalette(pal);
+        UpdateMargins();
+    }
+
+    bool DropButton() const { return FDropButton; }
+    void SetDropButton(bool AOn) {
+        if (FDropButton == AOn)
+            return;
+        FDropButton = AOn;
+        UpdateMargins();
+        update();
+    }
+    void SetDropped(bool AOn) {
+        FDropped = AOn;
+        update();
+    }
+    QRect ButtonRect() const { return QRect(width() - height(), 0, height(), height()); }
+
+protected:
+    void resizeEvent(QResizeEvent* AEvent) override {
+        QLineEdit::resizeEvent(AEvent);
+        UpdateMargins();
+    }
+    void paintEvent(QPaintEvent* AEvent) override {
+        QLineEdit::paintEvent(AEvent);
+        if (!FDropButton)
+            return;
+        QPainter painter(this);
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = ButtonRect();
+        button.state = QStyle::State_Enabled | (FDropped ? QStyle::State_Sunken : QStyle::State_Raised);
+        style()->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, this);
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        const int inset = std::max(2, height() / 4);
+        arrow.rect = ButtonRect().adjusted(inset, inset, -inset, -inset);
+        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
+    }
+    void mousePressEvent(QMouseEvent* AEvent) override {
+        AEvent->accept();
+        if (AEvent->button() == Qt::LeftButton)
+            FHost.EditorClicked();
+    }
+    void mouseMoveEvent(QMouseEvent* AEvent) override { AEvent->accept(); }
+    void mouseReleaseEvent(QMouseEvent* AEvent) override { AEvent->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override { AEvent->accept(); }
+    bool event(QEvent* AEvent) override {
+        if (AEvent->type() != QEvent::ToolTip)
+            return QLineEdit::event(AEvent);
+        const auto* help = static_cast<QHelpEvent*>(AEvent);
+        const int room = width() - (FDropButton ? height() : 0) - 2 * TextMargin(this);
+        if (text().isEmpty() || fontMetrics().horizontalAdvance(text()) <= room)
+            return QLineEdit::event(AEvent); // passed on to the grid's own hint
+        QToolTip::showText(help->globalPos(), text(), this);
+        return true;
+    }
+
+private:
+    void UpdateMargins() {
+        // QLineEdit keeps 2 pixels of its own; line the text up with the cells' texts.
+        setTextMargins(std::max(0, TextMargin(this) - 2), 0, FDropButton ? height() : 0, 0);
+    }
+
+    TGridHost& FHost;
+    bool FDropButton = false;
+    bool FDropped = false;
+};
+
+// The drop-down: a popup frame holding the list of the current opening.
+class TPickList final : public QFrame {
+public:
+    TPickList(TGridHost& AHost, QWidget* AParent) : QFrame(AParent, Qt::Popup), FHost(AHost) {
+        setObjectName(QStringLiteral("InspectorGridDropDown"));
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+        FList = new QListWidget(this);
+        FList->setFrameShape(QFrame::NoFrame);
+        FList->setUniformItemSizes(true);
+        FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        FList->setSelectionMode(QAbstractItemView::SingleSelection);
+        FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        FList->setMouseTracking(true);
+        FList->setMinimumSize(1, 1); // the popup's size is the grid's choice, not the list's hint
+        FList->installEventFilter(this);
+        FList->viewport()->installEventFilter(this);
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(FList);
+        setFocusProxy(FList);
+    }
+
+    QListWidget* List() const { return FList; }
+    // A press inside this area (global coordinates, the editor) closes the list without reaching the
+    // widget below, so that it does not open the list again at once.
+    void SetNoReplayArea(const QRect& AGlobal) { FNoReplayArea = AGlobal; }
+
+protected:
+    void mousePressEvent(QMouseEvent* AEvent) override {
+        setAttribute(Qt::WA_NoMouseReplay, FNoReplayArea.contains(AEvent->globalPosition().toPoint()));
+        QFrame::mousePressEvent(AEvent); // a press outside closes the popup
+    }
+    void hideEvent(QHideEvent* AEvent) override {
+        QFrame::hideEvent(AEvent);
+        FHost.ListHidden();
+    }
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+        if (AObject == FList && AEvent->type() == QEvent::KeyPress)
+            return ListKey(static_cast<QKeyEvent*>(AEvent));
+        if (AObject == FList->viewport()) {
+            if (AEvent->type() == QEvent::MouseMove) {
+                const auto* mouse = static_cast<QMouseEvent*>(AEvent);
+                const QModelIndex at = FList->indexAt(mouse->position().toPoint());
+                if (at.isValid() && at != FList->currentIndex())
+                    FList->setCurrentIndex(at);
+            } else if (AEvent->type() == QEvent::MouseButtonRelease) {
+                const auto* mouse = static_cast<QMouseEvent*>(AEvent);
+                const QModelIndex at = FList->indexAt(mouse->position().toPoint());
+                if (mouse->button() == Qt::LeftButton && at.isValid()) {
+                    FHost.ListClosed(at.row());
+                    return true;
+                }
+            }
+        }
+        return QFrame::eventFilter(AObject, AEvent);
+    }
+
+private:
+    bool ListKey(QKeyEvent* AEvent) {
+        const Qt::KeyboardModifiers mods = AEvent->modifiers() & ~Qt::KeypadModifier;
+        switch (AEvent->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            FHost.ListClosed(FList->currentIndex().isValid() ? FList->currentRow() : -1);
+            return true;
+        case Qt::Key_Escape:
+        case Qt::Key_F4:
+            FHost.ListClosed(-1);
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (mods & Qt::AltModifier) {
+                FHost.ListClosed(-1);
+                return true;
+            }
+            return false;
+        case Qt::Key_Tab:
+            FHost.ListTab(!(mods & Qt::ShiftModifier));
+            return true;
+        case Qt::Key_Backtab:
+            FHost.ListTab(false);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    TGridHost& FHost;
+    QListWidget* FList = nullptr;
+    QRect FNoReplayArea;
+};
+
+} // namespace
+
+class TInspectorGrid::TImpl final : public TGridHost {
+public:
+    explicit TImpl(TInspectorGrid* AGrid);
+    void Shutdown();
+
+    void SetRowCount(int ACount);
+    int ColumnWidth(int ACol) const;
+    void SetCaptionWidth(int AWidth);
+    void SetAlwaysEdit(bool AOn);
+    void InvalidateCell(TGridCell ACell);
+    void InvalidateGrid();
+    void SetFocusedCell(TGridCell ACell);
+    void OpenDropDown();
+    void CloseDropDown(int AIndex);
+
+    QString CellText(int ACol, int ARow) override;
+    int Rows() const override { return FRowCount; }
+    void ViewCurrentChanged(const QModelIndex& ACurrent) override;
+    void ViewClicked(const QModelIndex& AIndex) override;
+    bool ViewKey(QKeyEvent* AEvent) override;
+    void ViewGeometryChanged() override;
+    void ViewHidden() override;
+    void EditorClicked() override;
+    void ListClosed(int AIndex) override { CloseDropDown(AIndex); }
+    void ListHidden() override;
+    void ListTab(bool ANext) override;
+
+    TInspectorGrid* FGrid;
+    TGridModel* FModel = nullptr;
+    TGridView* FView = nullptr;
+    TPickEditor* FEditor = nullptr;
+    TPickList* FPopup = nullptr;
+
+    int FRowCount = 0;
+    int FCaptionWidth = KDefaultCaptionWidth;
+    bool FAlwaysEdit = true;
+    bool FEditRequested = false; // the editor opened on demand while AlwaysEdit is off
+    bool FEditorOpen = false;
+    TGridCell FFocused{1, 0};
+
+    bool FDropped = false;
+    TGridCell FDropCell;
+    QStringList FDropItems;
+
+    bool FSilentHide = false;  // the grid itself hides the popup: not a dismissal by the user
+    bool FSyncingView = false; // the grid itself moves the table's current cell
+    bool FShutdown = false;
+
+private:
+    bool IsValueCell(TGridCell ACell) const {
+        return ACell.Col == 1 && ACell.Row >= 0 && ACell.Row < FRowCount;
+    }
+    TGridEditStyle EditStyle(TGridCell ACell);
+    QString EditText(TGridCell ACell);
+    void FocusCell(TGridCell ACell);
+    void SyncViewCurrent();
+    void SyncEditor();
+    void PlaceEditor();
+    void FitColumns();
+    void ShowPopup();
+    void TypeKey(QKeyEvent* AEvent);
+    void FocusMoved(QWidget* ANow);
+};
+
+TInspectorGrid::TImpl::TImpl(TInspectorGrid* AGrid) : FGrid(AGrid) {
+    FModel = new TGridModel(*this);
+    FView = new TGridView(*this, FGrid);
+    FView->setModel(FModel);
+    FView->setItemDelegate(new TGridDelegate(FView));
+    FView->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    FView->setSelectionMode(QAbstractItemView::NoSelection);
+    FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FView->setTabKeyNavigation(false);
+    FView->setWordWrap(false);
+    FView->setCornerButtonEnabled(false);
+    FView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FView->setFocusPolicy(Qt::StrongFocus);
+
+    QHeaderView* rows = FView->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(KRowHeight);
+    QHeaderView* cols = FView->horizontalHeader();
+    cols->hide();
+    cols->setMinimumSectionSize(0);
+    cols->setStretchLastSection(false);
+    cols->setSectionResizeMode(QHeaderView::Fixed);
+
+    auto* box = new QVBoxLayout(FGrid);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(FView);
+    FGrid->setFocusPolicy(Qt::StrongFocus);
+    FGrid->setFocusProxy(FView);
+
+    FEditor = new TPickEditor(*this, FView->viewport());
+    FEditor->hide();
+    FPopup = new TPickList(*this, FGrid);
+
+    QObject::connect(qApp, &QApplication::focusChanged, FView,
+                     [this](QWidget*, QWidget* ANow) { FocusMoved(ANow); });
+    FitColumns();
+}
+
+void TInspectorGrid::TImpl::Shutdown() {
+    FShutdown = true;
+    FDropped = false;
+    FSilentHide = true;
+    FPopup->hide();
+    delete FPopup;
+    delete FView; // the editor lives on its viewport
+    delete FModel;
+}
+
+QString TInspectorGrid::TImpl::CellText(int ACol, int ARow) {
+    QString text;
+    if (FGrid->OnGetCellText)
+        FGrid->OnGetCellText(FGrid, TGridCell{ACol, ARow}, text);
+    return text;
+}
+
+TInspectorGrid::TGridEditStyle TInspectorGrid::TImpl::EditStyle(TGridCell ACell) {
+    TGridEditStyle style = geSimple;
+    if (FGrid->OnGetEditStyle)
+        FGrid->OnGetEditStyle(FGrid, ACell, style);
+    return style;
+}
+
+QString TInspectorGrid::TImpl::EditText(TGridCell ACell) {
+    if (!FGrid->OnGetEditText)
+        return CellText(ACell.Col, ACell.Row);
+    QString text;
+    FGrid->OnGetEditText(FGrid, ACell, text);
+    return text;
+}
+
+void TInspectorGrid::TImpl::SetRowCount(int ACount) {
+    ACount = std::max(0, ACount);
+    CloseDropDown(-1);
+    FModel->BeginReset();
+    FRowCount = ACount;
+    FModel->EndReset();
+    if (FFocused.Row >= FRowCount)
+        FFocused.Row = std::max(0, FRowCount - 1);
+    SyncViewCurrent();
+    SyncEditor();
+}
+
+int TInspectorGrid::TImpl::ColumnWidth(int ACol) const {
+    if (ACol == 0)
+        return FCaptionWidth;
+    return ACol == 1 ? FView->columnWidth(1) : 0;
+}
+
+void TInspectorGrid::TImpl::SetCaptionWidth(int AWidth) {
+    FCaptionWidth = std::max(0, AWidth);
+    FitColumns();
+}
+
+void TInspectorGrid::TImpl::FitColumns() {
+    FView->setColumnWidth(0, FCaptionWidth);
+    FView->setColumnWidth(1, std::max(0, FView->viewport()->width() - FCaptionWidth));
+    PlaceEditor();
+}
+
+void TInspectorGrid::TImpl::SetAlwaysEdit(bool AOn) {
+    FAlwaysEdit = AOn;
+    if (!AOn)
+        FEditRequested = false;
+    SyncEditor();
+}
+
+void TInspectorGrid::TImpl::InvalidateCell(TGridCell ACell) {
+    if (ACell.Row < 0 || ACell.Row >= FRowCount || ACell.Col < 0 || ACell.Col > 1)
+        return;
+    FModel->CellsChanged(ACell.Row, ACell.Row, ACell.Col, ACell.Col);
+}
+
+void TInspectorGrid::TImpl::InvalidateGrid() {
+    FModel->CellsChanged(0, FRowCount - 1, 0, 1);
+    FView->viewport()->update();
+}
+
+void TInspectorGrid::TImpl::SetFocusedCell(TGridCell ACell) {
+    if (ACell.Col < 0 || ACell.Col > 1 || ACell.Row < 0 || ACell.Row >= FRowCount)
+        return;
+    FocusCell(ACell);
+}
+
+void TInspectorGrid::TImpl::FocusCell(TGridCell ACell) {
+    CloseDropDown(-1);
+    if (FShutdown)
+        return;
+    if (!(ACell == FFocused))
+        FEditRequested = false;
+    FFocused = ACell;
+    SyncViewCurrent();
+    SyncEditor();
+}
+
+void TInspectorGrid::TImpl::SyncViewCurrent() {
+    const QModelIndex want =
+        FFocused.Row < FRowCount ? FModel->index(FFocused.Row, FFocused.Col) : QModelIndex();
+    if (FView->currentIndex() != want) {
+        FSyncingView = true;
+        FView->selectionModel()->setCurrentIndex(want, QItemSelectionModel::NoUpdate);
+        FSyncingView = false;
+    }
+    if (want.isValid())
+        FView->scrollTo(want);
+}
+
+void TInspectorGrid::TImpl::SyncEditor() {
+    if (FShutdown)
+        return;
+    if (!((FAlwaysEdit || FEditRequested) && IsValueCell(FFocused))) {
+        CloseDropDown(-1);
+        FEditorOpen = false;
+        FEditor->hide();
+        return;
+    }
+    const TGridCell cell = FFocused;
+    const bool pickList = EditStyle(cell) == gePickList;
+    const QString text = EditText(cell);
+    if (!(cell == FFocused)) // a handler moved the focus meanwhile and has synced the editor itself
+        return;
+    FEditor->SetDropButton(pickList);
+    FEditor->setText(text);
+    FEditor->setCursorPosition(0);
+    FEditorOpen = true;
+    PlaceEditor();
+    FEditor->show();
+}
+
+void TInspectorGrid::TImpl::PlaceEditor() {
+    if (FShutdown || !IsValueCell(FFocused))
+        return;
+    FEditor->setGeometry(FView->visualRect(FModel->index(FFocused.Row, 1)));
+}
+
+void TInspectorGrid::TImpl::OpenDropDown() {
+    if (FShutdown || FDropped || !IsValueCell(FFocused))
+        return;
+    if (!FEditorOpen) {
+        FEditRequested = true;
+        SyncEditor();
+        if (!FEditorOpen || FDropped)
+            return;
+    }
+    const TGridCell cell = FFocused;
+    if (EditStyle(cell) != gePickList)
+        return;
+    QStringList items;
+    if (FGrid->OnGetEditList)
+        FGrid->OnGetEditList(FGrid, cell, items);
+    if (FShutdown || FDropped || !(cell == FFocused) || !FEditorOpen)
+        return;
+    FDropped = true;
+    FDropCell = cell;
+    FDropItems = items;
+    QListWidget* list = FPopup->List();
+    list->clear();
+    list->addItems(FDropItems);
+    // The current value, when offered, is highlighted as the list opens; otherwise nothing is, until
+    // the user moves (an explicit invalid index keeps the list from highlighting its first item).
+    const auto current = FDropItems.indexOf(FEditor->text());
+    list->setCurrentIndex(current >= 0 ? list->model()->index(static_cast<int>(current), 0) : QModelIndex());
+    FEditor->SetDropped(true);
+    if (FGrid->isVisible())
+        ShowPopup();
+}
+
+void TInspectorGrid::TImpl::ShowPopup() {
+    QListWidget* list = FPopup->List();
+    const int shown = std::clamp(static_cast<int>(FDropItems.size()), 1, KMaxVisibleItems);
+    const int rowHeight = FDropItems.isEmpty() ? KRowHeight : std::max(1, list->sizeHintForRow(0));
+    const QRect editor(FEditor->mapToGlobal(QPoint(0, 0)), FEditor->size());
+    QRect area(editor.bottomLeft() + QPoint(0, 1),
+               QSize(editor.width(), shown * rowHeight + 2 * FPopup->frameWidth()));
+    if (const QScreen* screen = FGrid->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (area.bottom() > room.bottom() && editor.top() - area.height() >= room.top())
+            area.moveBottom(editor.top() - 1);
+    }
+    FPopup->SetNoReplayArea(editor);
+    FPopup->setGeometry(area);
+    FPopup->show();
+    list->setFocus(Qt::PopupFocusReason);
+    if (list->currentItem() != nullptr)
+        list->scrollToItem(list->currentItem());
+}
+
+void TInspectorGrid::TImpl::CloseDropDown(int AIndex) {
+    if (!FDropped)
+        return;
+    const int index = AIndex >= 0 && AIndex < FDropItems.size() ? AIndex : -1;
+    const TGridCell cell = FDropCell;
+    FDropped = false;
+    FDropItems.clear();
+    FEditor->SetDropped(false);
+    if (FPopup->isVisible()) {
+        FSilentHide = true;
+        FPopup->hide();
+        FSilentHide = false;
+    }
+    FPopup->List()->clear();
+    if (FShutdown)
+        return;
+    int reported = index;
+    bool accept = index >= 0;
+    const QPointer<TInspectorGrid> alive(FGrid);
+    if (FGrid->OnEditCloseUp)
+        FGrid->OnEditCloseUp(FGrid, cell, reported, accept);
+    if (alive.isNull() || FShutdown)
+        return;
+    InvalidateCell(cell);
+    if (!FDropped) // the handler may have opened a list anew
+        SyncEditor();
+}
+
+void TInspectorGrid::TImpl::ViewCurrentChanged(const QModelIndex& ACurrent) {
+    if (FSyncingView || FShutdown || !ACurrent.isValid())
+        return;
+    FocusCell(TGridCell{ACurrent.column(), ACurrent.row()});
+}
+
+void TInspectorGrid::TImpl::ViewClicked(const QModelIndex& AIndex) {
+    if (FShutdown || !AIndex.isValid())
+        return;
+    const TGridCell cell{1, AIndex.row()};
+    if (cell == FFocused && !FEditorOpen) {
+        FEditRequested = true;
+        SyncEditor();
+        return;
+    }
+    FocusCell(cell);
+}
+
+bool TInspectorGrid::TImpl::ViewKey(QKeyEvent* AEvent) {
+    if (FShutdown)
+        return false;
+    const Qt::KeyboardModifiers mods = AEvent->modifiers() & ~Qt::KeypadModifier;
+    const int key = AEvent->key();
+    if ((key == Qt::Key_F4 && mods == Qt::NoModifier) ||
+        ((key == Qt::Key_Down || key == Qt::Key_Up) && mods == Qt::AltModifier)) {
+        OpenDropDown();
+        return true;
+    }
+    const bool printable = !AEvent->text().isEmpty() && AEvent->text().at(0).isPrint() &&
+                           !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (printable || key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        TypeKey(AEvent);
+        return true;
+    }
+    return false;
+}
+
+void TInspectorGrid::TImpl::TypeKey(QKeyEvent* AEvent) {
+    AEvent->accept();
+    if (!IsValueCell(FFocused))
+        return;
+    const TGridCell cell = FFocused;
+    bool canModify = true;
+    if (FGrid->OnEditCanModify)
+        FGrid->OnEditCanModify(FGrid, cell, canModify);
+    if (!canModify || !(cell == FFocused))
+        return;
+    if (!FEditorOpen) {
+        FEditRequested = true;
+        SyncEditor();
+        if (!FEditorOpen)
+            return;
+    }
+    // The typed text lives in the editor only, until the editor is refreshed from the owner.
+    QString text = FEditor->text();
+    if (AEvent->key() == Qt::Key_Backspace)
+        text.chop(1);
+    else if (AEvent->key() == Qt::Key_Delete)
+        text.clear();
+    else
+        text += AEvent->text();
+    FEditor->setText(text);
+}
+
+void TInspectorGrid::TImpl::ViewGeometryChanged() {
+    if (FShutdown)
+        return;
+    FitColumns();
+}
+
+void TInspectorGrid::TImpl::ViewHidden() {
+    if (!FShutdown)
+        CloseDropDown(-1);
+}
+
+void TInspectorGrid::TImpl::EditorClicked() {
+    if (FShutdown)
+        return;
+    FView->setFocus(Qt::MouseFocusReason);
+    if (FDropped)
+        CloseDropDown(-1);
+    else
+        OpenDropDown();
+}
+
+void TInspectorGrid::TImpl::ListHidden() {
+    if (!FSilentHide && !FShutdown)
+        CloseDropDown(-1);
+}
+
+void TInspectorGrid::TImpl::ListTab(bool ANext) {
+    CloseDropDown(-1);
+    if (!FShutdown && FView->hasFocus())
+        FView->MoveFocus(ANext);
+}
+
+void TInspectorGrid::TImpl::FocusMoved(QWidget* ANow) {
+    // The focus went elsewhere while the list was open (a null widget is the application losing
+    // activation, which closes every popup by itself).
+    if (FShutdown || !FDropped || !FPopup->isVisible() || ANow == nullptr)
+        return;
+    if (ANow == FView || ANow == FPopup || FPopup->isAncestorOf(ANow))
+        return;
+    CloseDropDown(-1);
+}
+
+TInspectorGrid::TInspectorGrid(QWidget* AParent) : QWidget(AParent), FImpl(new TImpl(this)) {}
+
+TInspectorGrid::~TInspectorGrid() {
+    FImpl->Shutdown();
+    delete FImpl;
+}
+
+int TInspectorGrid::RowCount() const {
+    return FImpl->FRowCount;
+}
+
+void TInspectorGrid::SetRowCount(int ACount) {
+    FImpl->SetRowCount(ACount);
+}
+
+int TInspectorGrid::ColumnWidth(int ACol) const {
+    return FImpl->ColumnWidth(ACol);
+}
+
+void TInspectorGrid::SetColumnWidth(int ACol, int AWidth) {
+    // Only the caption column has a width of its own; the value column always takes the rest.
+    if (ACol == 0)
+        FImpl->SetCaptionWidth(AWidth);
+}
+
+int TInspectorGrid::RowHeight() const {
+    return KRowHeight;
+}
+
+bool TInspectorGrid::AlwaysEdit() const {
+    return FImpl->FAlwaysEdit;
+}
+
+void TInspectorGrid::SetAlwaysEdit(bool AOn) {
+    FImpl->SetAlwaysEdit(AOn);
+}
+
+void TInspectorGrid::InvalidateCell(TGridCell ACell) {
+    FImpl->InvalidateCell(ACell);
+}
+
+void TInspectorGrid::InvalidateGrid() {
+    FImpl->InvalidateGrid();
+}
+
+TInspectorGrid::TGridCell TInspectorGrid::FocusedCell() const {
+    return FImpl->FFocused;
+}
+
+void TInspectorGrid::SetFocusedCell(TGridCell ACell) {
+    FImpl->SetFocusedCell(ACell);
+}
+
+bool TInspectorGrid::DropDownVisible() const {
+    return FImpl->FDropped;
+}
+
+void TInspectorGrid::OpenDropDown() {
+    FImpl->OpenDropDown();
+}
+
+QStringList TInspectorGrid::DropDownItems() const {
+    return FImpl->FDropItems;
+}
+
+void TInspectorGrid::CloseDropDown(int AIndex) {
+    FImpl->CloseDropDown(AIndex);
+}
