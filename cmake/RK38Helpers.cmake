@@ -17,6 +17,11 @@ function(rk38_target_options target)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
                                              $<$<BOOL:${RK38_WERROR}>:-Werror>)
+    # GCC 12 at -O3 reports -Wrestrict on std::string concatenation inside libstdc++ (a known false
+    # positive), which -Werror would turn into a broken release build.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
   endif()
 endfunction()
 

@@ -98,7 +98,11 @@ std::string ToUnicodeCMap() {
         out += std::to_string(end - start) + " beginbfchar\n";
         for (std::size_t i = start; i < end; ++i) {
             const char32_t code = FromCp1251Byte(static_cast<unsigned char>(upper[i]));
-            out += "<" + Hex2(upper[i]) + "> <" + Hex4(static_cast<unsigned>(code)) + ">\n";
+            out += '<';
+            out += Hex2(upper[i]);
+            out += "> <";
+            out += Hex4(static_cast<unsigned>(code));
+            out += ">\n";
         }
         out += "endbfchar\n";
     }

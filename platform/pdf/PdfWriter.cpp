@@ -326,15 +326,30 @@ TPdfStreamObject::~TPdfStreamObject() {
 }
 
 std::string FlateCompress(std::string_view ABytes) {
-    uLongf size = compressBound(static_cast<uLong>(ABytes.size()));
-    std::string out(size, '\0');
-    const int rc =
-        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(ABytes.data()),
-                  static_cast<uLong>(ABytes.size()), Z_BEST_COMPRESSION);
-    if (rc != Z_OK) {
+    // A window no larger than the input keeps zlib's working memory, and the time spent faulting it in,
+    // in proportion to the small streams a questionnaire has; the output stays a function of the input.
+    // The fastest level: page content is repetitive and shrinks nearly as well as at the best level.
+    int windowBits = 9;
+    while (windowBits < 15 && (std::size_t{1} << windowBits) < ABytes.size() + 262) {
+        ++windowBits;
+    }
+    const int memLevel = std::clamp(windowBits - 7, 1, 8);
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
         return {};
     }
-    out.resize(size);
+    std::string out(deflateBound(&stream, static_cast<uLong>(ABytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ABytes.data()));
+    stream.avail_in = static_cast<uInt>(ABytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (rc != Z_STREAM_END) {
+        return {};
+    }
     return out;
 }
 

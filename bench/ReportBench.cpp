@@ -1,0 +1,180 @@
+// Preparing the questionnaire and writing its PDF: the first worked example (target: under 1 ms), and
+// additional information of 100 KB, 1 MB and 10 MB (targets: time linear in the size, 1 MB under
+// 100 ms, peak memory under ten times the text). Peak memory is counted by replacing the global
+// allocation functions; the counter "peak_per_text_byte" is the highest number of bytes held at once
+// during one run, less what was held before it, divided by the size of the text.
+
+#include "platform/pdf/PdfExport.h"
+#include "report/Questionnaire.h"
+#include "result/Result.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<std::size_t> GHeld{0};
+std::atomic<std::size_t> GPeak{0};
+
+// Each block carries its size in front, so that delete knows what it frees.
+constexpr std::size_t KHeader = alignof(std::max_align_t);
+
+void* Allocate(std::size_t ASize) {
+    void* block = std::malloc(ASize + KHeader);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    *static_cast<std::size_t*>(block) = ASize;
+    const std::size_t held = GHeld.fetch_add(ASize) + ASize;
+    std::size_t peak = GPeak.load();
+    while (held > peak && !GPeak.compare_exchange_weak(peak, held)) {
+    }
+    return static_cast<char*>(block) + KHeader;
+}
+
+void Free(void* APointer) {
+    if (APointer == nullptr) {
+        return;
+    }
+    void* block = static_cast<char*>(APointer) - KHeader;
+    GHeld.fetch_sub(*static_cast<std::size_t*>(block));
+    std::free(block);
+}
+
+} // namespace
+
+void* operator new(std::size_t ASize) {
+    return Allocate(ASize);
+}
+void* operator new[](std::size_t ASize) {
+    return Allocate(ASize);
+}
+void operator delete(void* APointer) noexcept {
+    Free(APointer);
+}
+void operator delete[](void* APointer) noexcept {
+    Free(APointer);
+}
+void operator delete(void* APointer, std::size_t) noexcept {
+    Free(APointer);
+}
+void operator delete[](void* APointer, std::size_t) noexcept {
+    Free(APointer);
+}
+
+namespace {
+
+using namespace rk38;
+
+TQuestionnaireInput WorkedExample1() {
+    TQuestionnaireInput in;
+    const std::int8_t breaker[BreakerRowCount] = {0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0};
+    const std::int8_t accessory[AccessoryRowCount] = {1, 1, 0, 0, 0, 0};
+    std::copy(std::begin(breaker), std::end(breaker), in.Selections.Breaker.begin());
+    std::copy(std::begin(accessory), std::end(accessory), in.Selections.Accessory.begin());
+    const TResultTexts texts = BuildResultTexts(in.Selections, ResolveModel(in.Selections, nullptr));
+    in.Description = texts.Description;
+    in.OrderCode = texts.OrderCode;
+    in.StructureLines = MemoLines(texts.Structure);
+    in.OrganisationName = "ООО «Электромонтаж»";
+    in.AddressAndPhone = "г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67";
+    in.ContactPerson = "Иванов Пётр Сергеевич";
+    in.Quantity = "12";
+    in.AdditionalInfo = "Поставка во втором квартале";
+    return in;
+}
+
+// Typed notes of about ABytes bytes: Russian sentences, a paragraph break every few lines.
+std::string Notes(std::size_t ABytes) {
+    static const std::string_view words[] = {
+        "поставка", "выключателей", "в", "литом",     "корпусе", "на", "объект", "заказчика",
+        "с",        "монтажом",     "и", "наладкой,", "срок",    "до", "конца",  "квартала."};
+    std::string text;
+    text.reserve(ABytes + 64);
+    std::size_t k = 0;
+    while (text.size() < ABytes) {
+        text += words[k % std::size(words)];
+        ++k;
+        text += (k % 97 == 0) ? "\r\n" : " ";
+    }
+    return text;
+}
+
+const TPdfDate KDate{2024, 3, 15, 10, 30, 0, 180};
+
+void BM_WorkedExample1(benchmark::State& AState) {
+    const TQuestionnaireInput in = WorkedExample1();
+    for (auto _ : AState) {
+        std::string pdf;
+        std::vector<std::string> errors;
+        benchmark::DoNotOptimize(BuildQuestionnairePdf(in, KDate, pdf, errors));
+        benchmark::DoNotOptimize(pdf.data());
+    }
+}
+BENCHMARK(BM_WorkedExample1)->Unit(benchmark::kMicrosecond);
+
+// The two halves of the above.
+void BM_WorkedExample1Prepare(benchmark::State& AState) {
+    const TQuestionnaireInput in = WorkedExample1();
+    TQuestionnaireReport report;
+    BindQuestionnaireData(report, in);
+    for (auto _ : AState) {
+        std::vector<std::string> errors;
+        FillQuestionnaire(report, in);
+        benchmark::DoNotOptimize(report.Prepare(errors));
+    }
+}
+BENCHMARK(BM_WorkedExample1Prepare)->Unit(benchmark::kMicrosecond);
+
+void BM_WorkedExample1Export(benchmark::State& AState) {
+    const TQuestionnaireInput in = WorkedExample1();
+    TQuestionnaireReport report;
+    BindQuestionnaireData(report, in);
+    FillQuestionnaire(report, in);
+    std::vector<std::string> errors;
+    report.Prepare(errors);
+    for (auto _ : AState) {
+        benchmark::DoNotOptimize(ExportQuestionnairePdf(report, KDate));
+    }
+}
+BENCHMARK(BM_WorkedExample1Export)->Unit(benchmark::kMicrosecond);
+
+void BM_AdditionalInfo(benchmark::State& AState) {
+    TQuestionnaireInput in = WorkedExample1();
+    in.AdditionalInfo = Notes(static_cast<std::size_t>(AState.range(0)));
+    const double size = static_cast<double>(in.AdditionalInfo.size());
+    double peak = 0;
+    std::size_t pages = 0;
+    for (auto _ : AState) {
+        const std::size_t before = GHeld.load();
+        GPeak.store(before);
+        std::string pdf;
+        std::vector<std::string> errors;
+        TQuestionnaireReport report;
+        FillQuestionnaire(report, in);
+        BindQuestionnaireData(report, in);
+        if (!report.Prepare(errors)) {
+            AState.SkipWithError("preparation failed");
+            break;
+        }
+        pages = report.PreparedPages().Pages.size();
+        pdf = ExportQuestionnairePdf(report, KDate);
+        benchmark::DoNotOptimize(pdf.data());
+        peak = std::max(peak, static_cast<double>(GPeak.load() - before));
+    }
+    AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations()) * AState.range(0));
+    AState.counters["peak_per_text_byte"] = peak / size;
+    AState.counters["pages"] = static_cast<double>(pages);
+    // Seconds per megabyte of text: equal across the sizes when the time is linear.
+    AState.counters["s_per_MB"] = benchmark::Counter(
+        size / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AdditionalInfo)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,131 @@
+#include "report/Questionnaire.h"
+
+#include "catalogue/ConstUnit.h"
+#include "platform/pdf/PdfExport.h"
+
+namespace rk38 {
+
+namespace {
+
+// The answer of a Param/Value dataset over the rows of one grid.
+void RowGetValue(std::span<const std::string_view> ACaptions, std::span<const std::int8_t> ASel,
+                 std::span<const TParamItem> (*AList)(int), std::string_view AField, int ARecNo,
+                 std::optional<std::string>& AValue) {
+    if (ARecNo < 0 || ARecNo >= static_cast<int>(ACaptions.size())) {
+        return;
+    }
+    const auto row = static_cast<std::size_t>(ARecNo);
+    if (AField == "Param") {
+        AValue = std::string(ACaptions[row]);
+    } else if (AField == "Value") {
+        const int sel = ASel[row];
+        const std::span<const TParamItem> list = AList(ARecNo);
+        AValue = (sel >= 0 && sel < static_cast<int>(list.size()))
+                     ? std::string(list[static_cast<std::size_t>(sel)].Name)
+                     : std::string();
+    }
+}
+
+} // namespace
+
+std::string QuotedLiteral(std::string_view AText) {
+    std::string result;
+    result.reserve(AText.size() + 2);
+    result.push_back('\'');
+    for (char c : AText) {
+        if (c == '\'') {
+            result.push_back('\'');
+        }
+        result.push_back(c);
+    }
+    result.push_back('\'');
+    return result;
+}
+
+std::vector<std::string> MemoLines(std::string_view AText) {
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < AText.size()) {
+        const std::size_t end = AText.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(AText.substr(i));
+            break;
+        }
+        lines.emplace_back(AText.substr(i, end - i));
+        i = end + ((AText[end] == '\r' && end + 1 < AText.size() && AText[end + 1] == '\n') ? 2 : 1);
+    }
+    return lines;
+}
+
+TQuestionnaireReport::TQuestionnaireReport() : FReport(QuestionnaireTemplate()) {}
+
+void BreakerRowGetValue(const TSelections& ASel, std::string_view AField, int ARecNo,
+                        std::optional<std::string>& AValue) {
+    RowGetValue(BreakerRowCaptions, ASel.Breaker, &BreakerValueList, AField, ARecNo, AValue);
+}
+
+void AccessoryRowGetValue(const TSelections& ASel, std::string_view AField, int ARecNo,
+                          std::optional<std::string>& AValue) {
+    RowGetValue(AccessoryRowCaptions, ASel.Accessory, &AccessoryValueList, AField, ARecNo, AValue);
+}
+
+void StructureLineGetValue(std::span<const std::string> ALines, std::string_view /*AField*/, int ARecNo,
+                           std::optional<std::string>& AValue) {
+    if (ARecNo >= 0 && ARecNo < static_cast<int>(ALines.size())) {
+        AValue = ALines[static_cast<std::size_t>(ARecNo)];
+    }
+}
+
+void FillQuestionnaire(TQuestionnaireReport& AReport, const TQuestionnaireInput& AInput) {
+    namespace V = QuestionnaireVariable;
+    std::string orderCode = QuotedLiteral(AInput.OrderCode);
+    AReport.SetStructureLineCount(static_cast<int>(AInput.StructureLines.size()));
+    AReport.SetVariable(V::OrganisationName, QuotedLiteral(AInput.OrganisationName));
+    AReport.SetVariable(V::AddressAndPhone, QuotedLiteral(AInput.AddressAndPhone));
+    AReport.SetVariable(V::ContactPerson, QuotedLiteral(AInput.ContactPerson));
+    AReport.SetVariable(V::Quantity, QuotedLiteral(AInput.Quantity));
+    AReport.SetVariable(V::Description, QuotedLiteral(AInput.Description));
+    // A text with a CR LF pair is not an expression: the report prints such a value as it is.
+    AReport.SetVariable(V::AdditionalInfo, AInput.AdditionalInfo.find("\r\n") != std::string::npos
+                                               ? AInput.AdditionalInfo
+                                               : QuotedLiteral(AInput.AdditionalInfo));
+    AReport.SetVariable(V::OrderCode, std::move(orderCode));
+    const int series = AInput.Selections.Breaker[0];
+    AReport.SetVariable(V::Series, QuotedLiteral(series >= 0 && series < static_cast<int>(SeriesItems.size())
+                                                     ? SeriesItems[static_cast<std::size_t>(series)].Name
+                                                     : std::string_view()));
+}
+
+void BindQuestionnaireData(TQuestionnaireReport& AReport, const TQuestionnaireInput& AInput) {
+    const TQuestionnaireInput* input = &AInput;
+    AReport.frxUserDataSet1().OnGetValue = [input](std::string_view AField, int ARecNo,
+                                                   std::optional<std::string>& AValue) {
+        BreakerRowGetValue(input->Selections, AField, ARecNo, AValue);
+    };
+    AReport.frxUserDataSet2().OnGetValue = [input](std::string_view AField, int ARecNo,
+                                                   std::optional<std::string>& AValue) {
+        AccessoryRowGetValue(input->Selections, AField, ARecNo, AValue);
+    };
+    AReport.frxUserDataSet3().OnGetValue = [input](std::string_view AField, int ARecNo,
+                                                   std::optional<std::string>& AValue) {
+        StructureLineGetValue(input->StructureLines, AField, ARecNo, AValue);
+    };
+}
+
+std::string ExportQuestionnairePdf(const TQuestionnaireReport& AReport, const TPdfDate& ADate) {
+    return ExportPdf(AReport.PreparedPages(), ADate);
+}
+
+bool BuildQuestionnairePdf(const TQuestionnaireInput& AInput, const TPdfDate& ADate, std::string& APdf,
+                           std::vector<std::string>& AErrors) {
+    TQuestionnaireReport report;
+    FillQuestionnaire(report, AInput);
+    BindQuestionnaireData(report, AInput);
+    if (!report.Prepare(AErrors)) {
+        return false;
+    }
+    APdf = ExportQuestionnairePdf(report, ADate);
+    return true;
+}
+
+} // namespace rk38

@@ -1,0 +1,130 @@
+#pragma once
+// The questionnaire report and the core of the save command "Сохранить в pdf".
+//
+// The window (TMainForm) holds one TQuestionnaireReport for its whole life and uses it like this:
+//
+//   // once, when the window is created: the datasets ask the window for their values
+//   FReport.frxUserDataSet1().OnGetValue = [this](auto AField, int ARecNo, auto& AValue) {
+//       rk38::BreakerRowGetValue(FBreakerSel, AField, ARecNo, AValue); };          // frxUserDataSet1GetValue
+//   FReport.frxUserDataSet2().OnGetValue = ... rk38::AccessoryRowGetValue(FAccessorySel, ...);
+//   FReport.frxUserDataSet3().OnGetValue = ... rk38::StructureLineGetValue(FStructureLines, ...);
+//
+//   // Button1Click
+//   TQuestionnaireInput In = ...the window's contents (FStructureLines = MemoLines(Memo3's text))...;
+//   FillQuestionnaire(FReport, In);                          // steps 1-10
+//   std::vector<std::string> Errors;
+//   if (!FReport.Prepare(Errors)) { show Errors; return; }   // step 12
+//   ...save dialog with the remembered file name; on cancel return...
+//   std::string Pdf = ExportQuestionnairePdf(FReport, TPdfDate of now);
+//   ...remember the path, write Pdf to it; show the error text if that fails...
+//
+// The command-line tool makes the same calls without a window; BindQuestionnaireData answers the
+// datasets from the input itself, with exactly the texts the window's callbacks give:
+//
+//   TQuestionnaireReport Report;
+//   FillQuestionnaire(Report, In);
+//   BindQuestionnaireData(Report, In);                       // In must outlive Prepare
+//   if (!Report.Prepare(Errors)) ...;
+//   std::string Pdf = ExportQuestionnairePdf(Report, Date);  // byte-identical to the window's for the same
+//   Date
+//
+// or all in one: BuildQuestionnairePdf(In, Date, Pdf, Errors).
+
+#include "cascade/Cascade.h"
+#include "platform/report/Pages.h"
+#include "platform/report/Report.h"
+#include "report/QuestionnaireTemplate.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rk38 {
+
+struct TPdfDate; // platform/pdf/PdfExport.h
+
+// The text as a literal of the report's script language: 'ab''c' for ab'c, '' for the empty text.
+std::string QuotedLiteral(std::string_view AText);
+
+// The lines of a memo's whole text: split at CR LF, LF or CR; a line break at the end starts no further
+// line, and the empty text has no lines.
+std::vector<std::string> MemoLines(std::string_view AText);
+
+// The template frxReport1 with its three datasets and its variables.
+class TQuestionnaireReport {
+public:
+    TQuestionnaireReport();
+    TQuestionnaireReport(const TQuestionnaireReport&) = delete;
+    TQuestionnaireReport& operator=(const TQuestionnaireReport&) = delete;
+
+    // Sets a report variable by name (letter case ignored); an unknown name is added.
+    void SetVariable(std::string_view AName, std::string AValue) {
+        FReport.SetVariable(AName, std::move(AValue));
+    }
+    std::optional<std::string_view> Variable(std::string_view AName) const { return FReport.Variable(AName); }
+
+    // The breaker rows (11 records), the accessory rows (6 records) and the structural composition
+    // (RangeEndCount set before every preparation). Set OnGetValue of each to answer its requests.
+    TUserDataSet& frxUserDataSet1() { return FReport.DataSet(frxUserDataSet1Index); }
+    TUserDataSet& frxUserDataSet2() { return FReport.DataSet(frxUserDataSet2Index); }
+    TUserDataSet& frxUserDataSet3() { return FReport.DataSet(frxUserDataSet3Index); }
+
+    // RangeEndCount of frxUserDataSet3.
+    void SetStructureLineCount(int ACount) { frxUserDataSet3().RangeEndCount = ACount; }
+
+    // Prepares the report afresh; on failure AErrors lists every error and there are no pages.
+    bool Prepare(std::vector<std::string>& AErrors) { return FReport.PrepareReport(AErrors); }
+    const TPreparedReport& PreparedPages() const { return FReport.PreparedPages(); }
+
+    TReport& frxReport1() { return FReport; }
+    const TReport& frxReport1() const { return FReport; }
+
+private:
+    TReport FReport;
+};
+
+// Value callbacks. AValue is set for the fields the dataset has and left unset otherwise; a record number
+// out of range leaves it unset too.
+// frxUserDataSet1: "Param" is the caption of breaker row ARecNo, "Value" the text of its chosen value
+// (empty when the row has no selection).
+void BreakerRowGetValue(const TSelections& ASel, std::string_view AField, int ARecNo,
+                        std::optional<std::string>& AValue);
+// frxUserDataSet2: the same for accessory row ARecNo.
+void AccessoryRowGetValue(const TSelections& ASel, std::string_view AField, int ARecNo,
+                          std::optional<std::string>& AValue);
+// frxUserDataSet3: line ARecNo of the structural composition, whatever the field.
+void StructureLineGetValue(std::span<const std::string> ALines, std::string_view AField, int ARecNo,
+                           std::optional<std::string>& AValue);
+
+// The window's contents that the save command reads. Texts are UTF-8.
+struct TQuestionnaireInput {
+    std::string OrganisationName;            // Edit1
+    std::string AddressAndPhone;             // Edit2
+    std::string ContactPerson;               // Edit3
+    std::string Quantity = "1";              // the text Edit4 shows
+    std::string Description;                 // the window's Memo1, whole text
+    std::string OrderCode;                   // the window's Memo2, whole text
+    std::vector<std::string> StructureLines; // the lines of the window's Memo3
+    std::string AdditionalInfo;              // the window's Memo4, whole text, line breaks as CR LF
+    TSelections Selections;                  // FBreakerSel and FAccessorySel
+};
+
+// Steps 1 to 10 of the save command: the record count of frxUserDataSet3 and every variable, each a
+// quoted literal except additional information that contains a CR LF pair, which goes unchanged.
+void FillQuestionnaire(TQuestionnaireReport& AReport, const TQuestionnaireInput& AInput);
+
+// Points the three datasets' callbacks at AInput, which must outlive every later preparation.
+void BindQuestionnaireData(TQuestionnaireReport& AReport, const TQuestionnaireInput& AInput);
+
+// The PDF file of the prepared pages, with creation and modification date ADate.
+std::string ExportQuestionnairePdf(const TQuestionnaireReport& AReport, const TPdfDate& ADate);
+
+// Fill, bind, prepare and export in one call: true with the file's bytes in APdf, or false with the
+// preparation's errors in AErrors.
+bool BuildQuestionnairePdf(const TQuestionnaireInput& AInput, const TPdfDate& ADate, std::string& APdf,
+                           std::vector<std::string>& AErrors);
+
+} // namespace rk38

@@ -1,0 +1,109 @@
+#include "PdfTools.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+
+#ifdef _WIN32
+#define RK38_POPEN _popen
+#define RK38_PCLOSE _pclose
+#else
+#include <sys/wait.h>
+#define RK38_POPEN popen
+#define RK38_PCLOSE pclose
+#endif
+
+namespace rk38::test {
+
+TToolOutput Run(const std::string& ACommand) {
+    TToolOutput result;
+    const std::string command = ACommand + " 2>&1";
+    FILE* pipe = RK38_POPEN(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        result.Text.append(buffer, n);
+    }
+    const int status = RK38_PCLOSE(pipe);
+#ifdef _WIN32
+    result.ExitCode = status;
+#else
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    return result;
+}
+
+TPdfFile::TPdfFile(std::string_view ABytes) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    FPath = std::filesystem::temp_directory_path() / ("rk38_" + name + ".pdf");
+    std::ofstream(FPath, std::ios::binary).write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
+}
+
+TPdfFile::~TPdfFile() {
+    std::error_code ignored;
+    std::filesystem::remove(FPath, ignored);
+}
+
+std::string TPdfFile::Quoted() const {
+    return "'" + FPath.string() + "'";
+}
+
+TToolOutput TPdfFile::Read(std::string_view ATool, std::string_view AAfter) const {
+    return Run(std::string(ATool) + " " + Quoted() + " " + std::string(AAfter));
+}
+
+std::vector<TWordBox> WordBoxes(const TPdfFile& AFile) {
+    const std::string html = AFile.Read("pdftotext -bbox", "-").Text;
+    static const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::vector<TWordBox> result;
+    int pageNo = -1;
+    std::size_t pos = 0;
+    while (pos < html.size()) {
+        const std::size_t nextPage = html.find("<page ", pos);
+        const std::size_t nextWord = html.find("<word ", pos);
+        if (nextWord == std::string::npos) {
+            break;
+        }
+        if (nextPage != std::string::npos && nextPage < nextWord) {
+            ++pageNo;
+            pos = nextPage + 1;
+            continue;
+        }
+        const std::size_t end = html.find("</word>", nextWord);
+        std::smatch m;
+        const std::string one = html.substr(nextWord, end + 7 - nextWord);
+        if (std::regex_match(one, m, word)) {
+            std::string text = m[5];
+            // pdftotext writes the characters that XML reserves as entities.
+            for (const auto& [from, to] : {std::pair<std::string, std::string>{"&apos;", "'"},
+                                           {"&quot;", "\""},
+                                           {"&lt;", "<"},
+                                           {"&gt;", ">"},
+                                           {"&amp;", "&"}}) {
+                for (std::size_t at = text.find(from); at != std::string::npos;
+                     at = text.find(from, at + 1)) {
+                    text.replace(at, from.size(), to);
+                }
+            }
+            result.push_back(
+                {pageNo, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), text});
+        }
+        pos = end + 7;
+    }
+    return result;
+}
+
+} // namespace rk38::test
