@@ -26,6 +26,9 @@ struct TResultTexts {
     std::string Structure;   // one line, empty when no model is determined
 };
 
+// The order code alone (20 characters), empty when the configuration is incomplete or AModel is 0.
+std::string BuildOrderCode(const TSelections& ASel, int AModel);
+
 // The texts of a complete configuration for model index AModel. A model outside 1..19 is undetermined: the
 // description says so and the other two texts stay empty. A configuration with a selection that is -1 or
 // past its list builds nothing (all three texts empty).

@@ -152,6 +152,12 @@ private:
 
 } // namespace
 
+std::string BuildOrderCode(const TSelections& ASel, int AModel) {
+    if (!IsComplete(ASel) || AModel <= 0 || AModel >= ModelCount)
+        return {};
+    return TBuilder(ASel, Models[static_cast<std::size_t>(AModel)]).OrderCode();
+}
+
 TResultTexts BuildResultTexts(const TSelections& ASel, int AModel) {
     TResultTexts texts;
     if (!IsComplete(ASel))

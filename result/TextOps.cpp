@@ -65,11 +65,15 @@ std::string LowerFirstChar(std::string_view AText) {
 }
 
 std::string DropLastChars(std::string_view AText, std::size_t ACount) {
-    const std::size_t keep = CharCount(AText) > ACount ? CharCount(AText) - ACount : 0;
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i < keep; ++i)
-        pos += CharLength(AText, pos);
-    return std::string(AText.substr(0, pos));
+    // Steps back from the end, so the cost is that of the characters dropped, not of the whole text.
+    std::size_t end = AText.size();
+    for (std::size_t i = 0; i < ACount && end > 0; ++i) {
+        std::size_t lead = end - 1;
+        while (lead > 0 && end - lead < 4 && (static_cast<unsigned char>(AText[lead]) & 0xC0) == 0x80)
+            --lead;
+        end = CharLength(AText, lead) == end - lead ? lead : end - 1;
+    }
+    return std::string(AText.substr(0, end));
 }
 
 std::string DeleteChars(std::string_view AText, std::string_view AChars) {

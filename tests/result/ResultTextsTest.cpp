@@ -90,6 +90,8 @@ TEST(ResultTexts, WorkedExampleWithOneCandidate) {
     EXPECT_EQ(t.OrderCode, Example1Code);
     EXPECT_EQ(Fields(t.OrderCode), Example1Fields);
     EXPECT_EQ(t.Structure, Example1Structure);
+    EXPECT_EQ(BuildOrderCode(Example1, 3), Example1Code);
+    EXPECT_EQ(BuildOrderCode(Example1, 0), "");
 }
 
 TEST(ResultTexts, WorkedExampleWithTwoCandidates) {

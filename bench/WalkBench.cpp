@@ -1,0 +1,114 @@
+// Walks every complete configuration the drop-downs reach: counting only, and resolving the candidate
+// models and building the order code of each, shared out over one or more threads by (series, current).
+
+#include "cascade/Walk.h"
+#include "result/Result.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace rk38;
+
+constexpr std::uint64_t ExpectedConfigurations = 93'024'832;
+constexpr std::uint64_t ExpectedTwoModels = 1'302'400;
+
+struct TTally {
+    std::uint64_t Configurations = 0;
+    std::uint64_t TwoModels = 0;
+    std::uint64_t Faults = 0; // no model, or an order code that is not 20 characters
+
+    void Add(const TTally& AOther) {
+        Configurations += AOther.Configurations;
+        TwoModels += AOther.TwoModels;
+        Faults += AOther.Faults;
+    }
+};
+
+std::size_t CodePoints(const std::string& AText) {
+    std::size_t count = 0;
+    for (const char c : AText)
+        count += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1 : 0;
+    return count;
+}
+
+// Runs AWork(pair, tally) over every reachable pair on AThreads threads, each taking the next pair free.
+template <class F> TTally OverAllPairs(int AThreads, F AWork) {
+    const std::vector<TSeriesCurrent> pairs = ReachablePairs();
+    std::atomic<std::size_t> next{0};
+    std::vector<TTally> tallies(static_cast<std::size_t>(AThreads));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < AThreads; ++t) {
+        threads.emplace_back([&, t] {
+            TTally local; // counted on the thread's own stack: neighbouring tallies would share a cache line
+            for (std::size_t i = next++; i < pairs.size(); i = next++)
+                AWork(pairs[i], local);
+            tallies[static_cast<std::size_t>(t)] = local;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    TTally total;
+    for (const TTally& tally : tallies)
+        total.Add(tally);
+    return total;
+}
+
+void Report(benchmark::State& AState, const TTally& ATally, bool AResolved) {
+    AState.counters["configurations"] = static_cast<double>(ATally.Configurations);
+    AState.counters["per_second"] = benchmark::Counter(static_cast<double>(ATally.Configurations),
+                                                       benchmark::Counter::kIsIterationInvariantRate);
+    if (ATally.Configurations != ExpectedConfigurations)
+        AState.SkipWithError(("walked " + std::to_string(ATally.Configurations) + " configurations").c_str());
+    if (!AResolved)
+        return;
+    AState.counters["two_models"] = static_cast<double>(ATally.TwoModels);
+    AState.counters["faults"] = static_cast<double>(ATally.Faults);
+    if (ATally.TwoModels != ExpectedTwoModels || ATally.Faults != 0)
+        AState.SkipWithError("unexpected model resolution or order code");
+}
+
+void BM_WalkCount(benchmark::State& AState) {
+    TTally tally;
+    for (auto _ : AState) {
+        tally =
+            OverAllPairs(static_cast<int>(AState.range(0)), [](const TSeriesCurrent& APair, TTally& ATally) {
+                ForEachReachable(APair.Series, APair.Current,
+                                 [&ATally](const TSelections&) { ++ATally.Configurations; });
+            });
+        benchmark::DoNotOptimize(tally);
+    }
+    Report(AState, tally, false);
+}
+
+void BM_WalkResolve(benchmark::State& AState) {
+    TTally tally;
+    for (auto _ : AState) {
+        tally =
+            OverAllPairs(static_cast<int>(AState.range(0)), [](const TSeriesCurrent& APair, TTally& ATally) {
+                ForEachReachable(APair.Series, APair.Current, [&ATally](const TSelections& ASel) {
+                    ++ATally.Configurations;
+                    const std::vector<int> candidates = ModelCandidates(ASel);
+                    ATally.TwoModels += candidates.size() == 2 ? 1 : 0;
+                    const int model = candidates.front();
+                    ATally.Faults += model == 0 || CodePoints(BuildOrderCode(ASel, model)) != 20 ? 1 : 0;
+                });
+            });
+        benchmark::DoNotOptimize(tally);
+    }
+    Report(AState, tally, true);
+}
+
+BENCHMARK(BM_WalkCount)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+// Two threads: the share of work the command-line verify has.
+BENCHMARK(BM_WalkResolve)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

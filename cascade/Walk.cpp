@@ -1,0 +1,22 @@
+#include "cascade/Walk.h"
+
+namespace rk38 {
+
+std::vector<TSeriesCurrent> ReachablePairs() {
+    std::vector<TSeriesCurrent> pairs;
+    TSelections sel;
+    for (std::uint32_t series = BreakerOfferMask(sel, 0, -1); series != 0; series &= series - 1) {
+        sel.Breaker[0] = static_cast<std::int8_t>(std::countr_zero(series));
+        for (std::uint32_t current = BreakerOfferMask(sel, 1, -1); current != 0; current &= current - 1)
+            pairs.push_back({sel.Breaker[0], static_cast<std::int8_t>(std::countr_zero(current))});
+    }
+    return pairs;
+}
+
+std::uint64_t CountReachable(std::int8_t ASeries, std::int8_t ACurrent) {
+    std::uint64_t count = 0;
+    ForEachReachable(ASeries, ACurrent, [&count](const TSelections&) { ++count; });
+    return count;
+}
+
+} // namespace rk38

@@ -1,0 +1,79 @@
+#pragma once
+// Every complete configuration that the drop-downs of both grids can reach, walked depth-first through
+// exactly the offers of BreakerOfferMask and AccessoryOfferMask, one (series, rated current) pair at a
+// time so that callers can share the pairs out among threads.
+
+#include "cascade/Cascade.h"
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace rk38 {
+
+struct TSeriesCurrent {
+    std::int8_t Series = -1;
+    std::int8_t Current = -1;
+
+    friend bool operator==(const TSeriesCurrent&, const TSeriesCurrent&) = default;
+};
+
+// Every pair that rows 0 and 1 offer, series by series, each series' currents in list order.
+std::vector<TSeriesCurrent> ReachablePairs();
+
+namespace detail {
+
+inline constexpr int WalkRowCount = BreakerRowCount + AccessoryRowCount;
+
+template <int Row, class F> void WalkFrom(TSelections& ASel, int ATablePos, F& AVisit) {
+    if constexpr (Row == WalkRowCount) {
+        AVisit(std::as_const(ASel));
+    } else if constexpr (Row < BreakerRowCount) {
+        std::int8_t& cell = ASel.Breaker[Row];
+        if constexpr (Row == 6) {
+            // The flagged rated current sets the subtype on every pick and offers no drop-down for it.
+            if (SubtypeFixedByCurrent(ASel)) {
+                cell = 3;
+                WalkFrom<Row + 1>(ASel, ATablePos, AVisit);
+                cell = -1;
+                return;
+            }
+        }
+        for (std::uint32_t m = BreakerOfferMask(ASel, Row, ATablePos); m != 0; m &= m - 1) {
+            cell = static_cast<std::int8_t>(std::countr_zero(m));
+            WalkFrom<Row + 1>(ASel, ATablePos, AVisit);
+        }
+        cell = -1;
+    } else {
+        constexpr int accessoryRow = Row - BreakerRowCount;
+        std::int8_t& cell = ASel.Accessory[accessoryRow];
+        for (std::uint32_t m = AccessoryOfferMask(ASel, accessoryRow, ATablePos); m != 0; m &= m - 1) {
+            cell = static_cast<std::int8_t>(std::countr_zero(m));
+            WalkFrom<Row + 1>(ASel, ATablePos, AVisit);
+        }
+        cell = -1;
+    }
+}
+
+} // namespace detail
+
+// Calls AVisit(const TSelections&) once for every complete configuration reachable with series ASeries
+// and rated current ACurrent, in drop-down order (each row's offers in list order, the last row fastest).
+// Nothing is visited when rows 0 and 1 do not offer the pair. One TSelections is changed in place between
+// visits: a visitor that keeps a configuration copies it. Allocates nothing.
+template <class F> void ForEachReachable(std::int8_t ASeries, std::int8_t ACurrent, F&& AVisit) {
+    TSelections sel;
+    if (ASeries < 0 || ASeries >= 32 || !((BreakerOfferMask(sel, 0, -1) >> ASeries) & 1u))
+        return;
+    sel.Breaker[0] = ASeries;
+    if (ACurrent < 0 || ACurrent >= 32 || !((BreakerOfferMask(sel, 1, -1) >> ACurrent) & 1u))
+        return;
+    sel.Breaker[1] = ACurrent;
+    detail::WalkFrom<2>(sel, FindCatalogTable(ASeries, ACurrent), AVisit);
+}
+
+// The number of complete configurations ForEachReachable visits for the pair.
+std::uint64_t CountReachable(std::int8_t ASeries, std::int8_t ACurrent);
+
+} // namespace rk38

@@ -1,0 +1,129 @@
+// The walk over every complete configuration, checked against a plain replay of the user's picks.
+
+#include "CascadeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace rk38 {
+namespace {
+
+// Order-sensitive digest of a sequence of configurations.
+struct TDigest {
+    std::uint64_t Count = 0;
+    std::uint64_t Hash = 1469598103934665603ull;
+
+    void Add(const TSelections& ASel) {
+        ++Count;
+        const auto mix = [this](std::int8_t AValue) {
+            Hash = (Hash ^ static_cast<std::uint8_t>(AValue)) * 1099511628211ull;
+        };
+        for (const std::int8_t v : ASel.Breaker)
+            mix(v);
+        for (const std::int8_t v : ASel.Accessory)
+            mix(v);
+    }
+    friend bool operator==(const TDigest&, const TDigest&) = default;
+};
+
+// Opens every drop-down from row ARow on and picks each item in turn, on a fresh copy each time. The
+// catalogue flags no rated current, so every row is picked from its drop-down.
+void ReplayPicks(const TSelections& ASel, int ARow, TDigest& ADigest) {
+    if (ARow == BreakerRowCount + AccessoryRowCount) {
+        ADigest.Add(ASel);
+        return;
+    }
+    const bool breaker = ARow < BreakerRowCount;
+    const TEditList list =
+        breaker ? BreakerEditList(ASel, ARow) : AccessoryEditList(ASel, ARow - BreakerRowCount);
+    for (const std::int8_t position : list.Items) {
+        TSelections next = ASel;
+        if (breaker)
+            PickBreaker(next, ARow, position);
+        else
+            PickAccessory(next, ARow - BreakerRowCount, position);
+        ReplayPicks(next, ARow + 1, ADigest);
+    }
+}
+
+TEST(ReachablePairs, AreTheSeriesCurrentsInListOrderEachWithATable) {
+    const std::vector<TSeriesCurrent> pairs = ReachablePairs();
+    std::vector<TSeriesCurrent> offered;
+    TSelections sel;
+    for (const std::int8_t series : BreakerEditList(sel, 0).Items) {
+        PickBreaker(sel, 0, series);
+        for (const std::int8_t current : BreakerEditList(sel, 1).Items)
+            offered.push_back({series, current});
+    }
+    EXPECT_EQ(pairs, offered);
+    EXPECT_EQ(pairs.size(), 14u + 17u + 7u + 5u + 10u);
+    for (const TSeriesCurrent& pair : pairs)
+        EXPECT_GE(FindCatalogTable(pair.Series, pair.Current), 0)
+            << int{pair.Series} << "/" << int{pair.Current};
+}
+
+TEST(ForEachReachable, VisitsNothingForAPairTheDropDownsDoNotOffer) {
+    const TSeriesCurrent unreachable[] = {{0, 9}, {3, 0}, {2, 0}, {-1, 0}, {0, -1}, {5, 0}, {0, 24}, {40, 0}};
+    for (const TSeriesCurrent& pair : unreachable) {
+        EXPECT_EQ(CountReachable(pair.Series, pair.Current), 0u)
+            << int{pair.Series} << "/" << int{pair.Current};
+    }
+}
+
+struct TPairCase {
+    const char* Name;
+    std::int8_t Series;
+    std::int8_t Current;
+    std::vector<int>
+        Prefix; // picks in breaker rows 2, 3, ...: only configurations that start so are compared
+    std::uint64_t Count;
+};
+
+class WalkAgainstReplay : public ::testing::TestWithParam<TPairCase> {};
+
+// Small pairs of several tables, whole or below a few first picks; the total over all pairs is asserted by
+// the walk benchmark.
+TEST_P(WalkAgainstReplay, VisitsExactlyTheConfigurationsThePicksReach) {
+    const TPairCase& c = GetParam();
+    const auto startsWithPrefix = [&c](const TSelections& ASel) {
+        for (std::size_t i = 0; i < c.Prefix.size(); ++i)
+            if (ASel.Breaker[2 + i] != c.Prefix[i])
+                return false;
+        return true;
+    };
+    TDigest walked;
+    std::uint64_t all = 0;
+    bool allComplete = true;
+    ForEachReachable(c.Series, c.Current, [&](const TSelections& ASel) {
+        ++all;
+        allComplete = allComplete && AllSelected(ASel.Breaker, BreakerRowCount - 1) &&
+                      AllSelected(ASel.Accessory, AccessoryRowCount - 1);
+        if (startsWithPrefix(ASel))
+            walked.Add(ASel);
+    });
+
+    TSelections start;
+    PickBreaker(start, 0, c.Series);
+    PickBreaker(start, 1, c.Current);
+    for (std::size_t i = 0; i < c.Prefix.size(); ++i)
+        PickBreaker(start, static_cast<int>(2 + i), c.Prefix[i]);
+    TDigest replayed;
+    ReplayPicks(start, static_cast<int>(2 + c.Prefix.size()), replayed);
+
+    EXPECT_TRUE(allComplete);
+    EXPECT_EQ(all, CountReachable(c.Series, c.Current));
+    EXPECT_EQ(walked.Count, c.Count);
+    EXPECT_EQ(walked, replayed) << "same configurations in the same order";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, WalkAgainstReplay,
+    ::testing::Values(TPairCase{"DirectCurrent16A", 0, 0, {}, 312576},                  // table 1
+                      TPairCase{"Motor25A36kA", 2, 1, {2}, 78144},                      // table 9
+                      TPairCase{"LargeFrame630AWithdrawable", 3, 19, {2, 0, 8}, 23040}, // table 11
+                      TPairCase{"Distribution320AFourPoles", 1, 14, {6, 1}, 130240}),   // table 5
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+} // namespace
+} // namespace rk38
