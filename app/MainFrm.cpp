@@ -1,0 +1,620 @@
+#include "app/MainFrm.h"
+
+#include "app/Cp1251Input.h"
+#include "app/PdfGlyph.h"
+#include "app/QtText.h"
+#include "platform/file/AtomicFile.h"
+#include "result/Result.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+
+namespace {
+
+using TGridCell = TInspectorGrid::TGridCell;
+
+constexpr int KColumn0Width = 480;
+constexpr int KEditWidth = 737;
+// Button2 keeps the distance to the right edge that it has as laid out: 968 - (893 + 75).
+constexpr int KButton2RightGap = 0;
+constexpr int KButton2Width = 75;
+
+// The fonts of the window; where a face is missing the next one of the list stands in.
+QFont WindowFont(int APixelSize) {
+    QFont Font;
+    Font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans")});
+    Font.setPixelSize(APixelSize);
+    return Font;
+}
+
+QFont HeaderFont() {
+    QFont Font;
+    Font.setFamilies(
+        {QStringLiteral("Arial Unicode MS"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    Font.setPixelSize(15);
+    return Font;
+}
+
+QLabel* MakeHeader(QWidget* AParent, const char* AName, const QString& ACaption) {
+    auto* Header = new QLabel(ACaption, AParent);
+    Header->setObjectName(QLatin1String(AName));
+    Header->setTextFormat(Qt::PlainText);
+    Header->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Header->setLineWidth(1);
+    Header->setFont(HeaderFont());
+    QPalette Palette = Header->palette();
+    Palette.setColor(QPalette::WindowText, Qt::black);
+    Header->setPalette(Palette);
+    Header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return Header;
+}
+
+QFrame* MakePanel(QWidget* AParent, const char* AName, bool ABorder) {
+    auto* Panel = new QFrame(AParent);
+    Panel->setObjectName(QLatin1String(AName));
+    Panel->setFrameStyle(ABorder ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    Panel->setLineWidth(1);
+    return Panel;
+}
+
+// A label sized to its text; APanel's border, if any, lies outside the layout's coordinates.
+QLabel* MakeLabel(QFrame* APanel, const char* AName, const QString& AText, int ALeft, int ATop) {
+    auto* Label = new QLabel(AText, APanel);
+    Label->setObjectName(QLatin1String(AName));
+    Label->setTextFormat(Qt::PlainText);
+    Label->adjustSize();
+    Label->move(APanel->frameWidth() + ALeft, APanel->frameWidth() + ATop);
+    return Label;
+}
+
+QLineEdit* MakeEdit(QFrame* APanel, const char* AName, int ALeft, int ATop) {
+    auto* Edit = new QLineEdit(APanel);
+    Edit->setObjectName(QLatin1String(AName));
+    Edit->setGeometry(APanel->frameWidth() + ALeft, APanel->frameWidth() + ATop, KEditWidth, 21);
+    RestrictToCp1251(Edit);
+    return Edit;
+}
+
+void SetupMemo(QPlainTextEdit* AMemo, const char* AName, bool AReadOnly) {
+    AMemo->setObjectName(QLatin1String(AName));
+    AMemo->setReadOnly(AReadOnly);
+    AMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    AMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    AMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the next control, as in every other field of the window.
+    AMemo->setTabChangesFocus(true);
+    AMemo->setFocusPolicy(Qt::StrongFocus);
+}
+
+// The number of lines a memo holds: none when it is empty, and a line break at the very end starts no
+// further line.
+int MemoLineCount(const QPlainTextEdit* AMemo) {
+    const QString Text = AMemo->toPlainText();
+    if (Text.isEmpty())
+        return 0;
+    const int Breaks = static_cast<int>(Text.count(QLatin1Char('\n')));
+    return Text.endsWith(QLatin1Char('\n')) ? Breaks : Breaks + 1;
+}
+
+// The position of the first item of AList whose text equals AText, letter case ignored; -1 when none.
+int IndexOfText(const TValueList& AList, const QString& AText) {
+    for (qsizetype i = 0; i < AList.size(); ++i) {
+        if (AList[i].Text.compare(AText, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TValueList MakeValueList(std::span<const rk38::TParamItem> AItems) {
+    TValueList List;
+    List.reserve(static_cast<qsizetype>(AItems.size()));
+    for (const rk38::TParamItem& Item : AItems)
+        List.append({ToQString(Item.Name), Item.Mask});
+    return List;
+}
+
+// Turns the in-place editor of AGrid off and on, repainting the grid in between; the editor is turned
+// on again also when the repaint throws.
+void ReopenEditor(TInspectorGrid* AGrid, bool ARepaint) {
+    AGrid->SetAlwaysEdit(false);
+    const auto Reopen = qScopeGuard([AGrid] { AGrid->SetAlwaysEdit(true); });
+    if (ARepaint)
+        AGrid->InvalidateGrid();
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* AParent) : QWidget(AParent) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Автоматические выключатели в литом корпусе серии РК38"));
+    setFont(WindowFont(11));
+    resize(ClientWidth, ClientHeight);
+    setMinimumSize(ClientWidth, MinClientHeight);
+
+    CreateControls();
+    SetTabOrder();
+    BindGridEvents();
+    BindReportEvents();
+    FormCreate();
+    LayoutBands();
+}
+
+TMainForm::~TMainForm() {
+    // The grids outlive this object's members while QWidget tears the children down; they must not
+    // call back into a half-destroyed window.
+    UnbindGridEvents();
+    FormDestroy();
+}
+
+void TMainForm::CreateControls() {
+    StaticText1 =
+        MakeHeader(this, "StaticText1", QStringLiteral(" Данные организации, заполнившей опросный лист"));
+
+    Panel2 = MakePanel(this, "Panel2", true);
+    Label1 = MakeLabel(Panel2, "Label1", QStringLiteral("Наименование организации"), 8, 9);
+    Edit1 = MakeEdit(Panel2, "Edit1", 216, 5);
+    Label2 = MakeLabel(Panel2, "Label2", QStringLiteral("Адрес и номер телефона организации"), 8, 33);
+    Edit2 = MakeEdit(Panel2, "Edit2", 216, 30);
+    Label3 = MakeLabel(Panel2, "Label3", QStringLiteral("ФИО контактного лица"), 8, 59);
+    Edit3 = MakeEdit(Panel2, "Edit3", 216, 55);
+
+    StaticText7 = MakeHeader(this, "StaticText7", QStringLiteral(" 1 Автоматический выключатель *"));
+    InspectorGrid1 = new TInspectorGrid(this);
+    InspectorGrid1->setObjectName(QStringLiteral("InspectorGrid1"));
+    InspectorGrid1->SetAlwaysEdit(true);
+
+    StaticText2 = MakeHeader(this, "StaticText2", QStringLiteral(" 2 Аксессуары *"));
+    InspectorGrid2 = new TInspectorGrid(this);
+    InspectorGrid2->setObjectName(QStringLiteral("InspectorGrid2"));
+    InspectorGrid2->SetAlwaysEdit(true);
+
+    Panel3 = MakePanel(this, "Panel3", false);
+    Label5 = new QLabel(QStringLiteral("* Необходимо заполнить все поля!\n** В разработке"), Panel3);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setTextFormat(Qt::PlainText);
+    Label5->setWordWrap(true);
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label5->setGeometry(0, 4, 177, 26);
+    Label4 = MakeLabel(Panel3, "Label4", QStringLiteral("Количество данного типоисполнения, шт."), 216, 8);
+    Edit4 = new QSpinBox(Panel3);
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    Edit4->setRange(1, 999999);
+    Edit4->setValue(1);
+    Edit4->setGeometry(435, 5, 121, 22);
+    Memo2 = new QPlainTextEdit(Panel3);
+    SetupMemo(Memo2, "Memo2", true);
+    Memo2->setFont(WindowFont(16));
+    Memo2->setGeometry(624, 4, 217, 23);
+    Memo2->hide();
+    TableIDLabel = new QLabel(Panel3);
+    TableIDLabel->setObjectName(QStringLiteral("TableIDLabel"));
+    TableIDLabel->setTextFormat(Qt::PlainText);
+    TableIDLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    TableIDLabel->setGeometry(904, 8, 64, 13);
+    TableIDLabel->hide();
+
+    StaticText6 =
+        MakeHeader(this, "StaticText6", QStringLiteral(" Дополнительные сведения (для заполнения)"));
+    Memo4 = new TCp1251Memo(this);
+    SetupMemo(Memo4, "Memo4", false);
+
+    StaticText3 = MakeHeader(this, "StaticText3", QStringLiteral(" Описание"));
+    Memo1 = new QPlainTextEdit(this);
+    SetupMemo(Memo1, "Memo1", true);
+
+    StaticText5 = MakeHeader(this, "StaticText5", QStringLiteral(" Структурный состав"));
+    Memo3 = new QPlainTextEdit(this);
+    SetupMemo(Memo3, "Memo3", true);
+
+    Panel1 = MakePanel(this, "Panel1", false);
+    Button1 = new QPushButton(QStringLiteral("Сохранить в pdf"), Panel1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setIcon(PdfGlyphIcon());
+    Button1->setIconSize(QSize(16, 16));
+    Button1->setGeometry(0, 8, 121, 25);
+    Button1->setEnabled(false);
+    Button3 = new QPushButton(QStringLiteral("Сбросить"), Panel1);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setGeometry(128, 8, 75, 25);
+    Button2 = new QPushButton(QStringLiteral("Закрыть"), Panel1);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(893, 8, KButton2Width, 25);
+
+    connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
+
+    FBands = {{{StaticText1, 24},
+               {Panel2, 85},
+               {StaticText7, 24},
+               {InspectorGrid1, 202},
+               {StaticText2, 24},
+               {InspectorGrid2, 112},
+               {Panel3, 35},
+               {StaticText6, 24},
+               {Memo4, 70},
+               {StaticText3, 24},
+               {Memo1, 70},
+               {StaticText5, 24},
+               {Memo3, 59},
+               {Panel1, 35}}};
+}
+
+void TMainForm::SetTabOrder() {
+    // Memo4 comes last although it stands above Memo1.
+    const std::initializer_list<QWidget*> Order = {Edit1,          Edit2,   Edit3,   InspectorGrid1,
+                                                   InspectorGrid2, Edit4,   Memo1,   Memo3,
+                                                   Button1,        Button3, Button2, Memo4};
+    QWidget* Previous = nullptr;
+    for (QWidget* Widget : Order) {
+        if (Previous != nullptr)
+            setTabOrder(Previous, Widget);
+        Previous = Widget;
+    }
+}
+
+void TMainForm::BindGridEvents() {
+    using namespace std::placeholders;
+    InspectorGrid1->OnGetCellText = std::bind(&TMainForm::InspectorGrid1GetCellText, this, _1, _2, _3);
+    InspectorGrid1->OnGetEditText = std::bind(&TMainForm::InspectorGrid1GetCellText, this, _1, _2, _3);
+    InspectorGrid1->OnGetEditStyle = std::bind(&TMainForm::InspectorGrid1GetEditStyle, this, _1, _2, _3);
+    InspectorGrid1->OnGetEditList = std::bind(&TMainForm::InspectorGrid1GetEditList, this, _1, _2, _3);
+    InspectorGrid1->OnEditCanModify = std::bind(&TMainForm::InspectorGrid1EditCanModify, this, _1, _2, _3);
+    InspectorGrid1->OnEditCloseUp = std::bind(&TMainForm::InspectorGrid1EditCloseUp, this, _1, _2, _3, _4);
+
+    InspectorGrid2->OnGetCellText = std::bind(&TMainForm::InspectorGrid2GetCellText, this, _1, _2, _3);
+    InspectorGrid2->OnGetEditText = std::bind(&TMainForm::InspectorGrid2GetCellText, this, _1, _2, _3);
+    InspectorGrid2->OnGetEditStyle = std::bind(&TMainForm::InspectorGrid1GetEditStyle, this, _1, _2, _3);
+    InspectorGrid2->OnGetEditList = std::bind(&TMainForm::InspectorGrid2GetEditList, this, _1, _2, _3);
+    InspectorGrid2->OnEditCanModify = std::bind(&TMainForm::InspectorGrid1EditCanModify, this, _1, _2, _3);
+    InspectorGrid2->OnEditCloseUp = std::bind(&TMainForm::InspectorGrid2EditCloseUp, this, _1, _2, _3, _4);
+}
+
+void TMainForm::UnbindGridEvents() {
+    for (TInspectorGrid* Grid : {InspectorGrid1, InspectorGrid2}) {
+        Grid->OnGetCellText = nullptr;
+        Grid->OnGetEditText = nullptr;
+        Grid->OnGetEditStyle = nullptr;
+        Grid->OnGetEditList = nullptr;
+        Grid->OnEditCanModify = nullptr;
+        Grid->OnEditCloseUp = nullptr;
+    }
+}
+
+void TMainForm::BindReportEvents() {
+    using namespace std::placeholders;
+    frxReport1.frxUserDataSet1().OnGetValue =
+        std::bind(&TMainForm::frxUserDataSet1GetValue, this, _1, _2, _3);
+    frxReport1.frxUserDataSet2().OnGetValue =
+        std::bind(&TMainForm::frxUserDataSet2GetValue, this, _1, _2, _3);
+    frxReport1.frxUserDataSet3().OnGetValue =
+        std::bind(&TMainForm::frxUserDataSet3GetValue, this, _1, _2, _3);
+}
+
+void TMainForm::LayoutBands() {
+    // Every band is aligned to the top and spans the client width; a window lower than the bands cuts
+    // off the bottom ones, as it does at the minimum height.
+    const int Width = std::max(0, width() - 2 * BorderWidth);
+    int Top = BorderWidth;
+    for (const TBand& Band : FBands) {
+        Band.Widget->setGeometry(BorderWidth, Top, Width, Band.Height);
+        Top += Band.Height;
+    }
+    Button2->move(Panel1->width() - KButton2RightGap - KButton2Width, Button2->y());
+}
+
+void TMainForm::resizeEvent(QResizeEvent* AEvent) {
+    QWidget::resizeEvent(AEvent);
+    LayoutBands();
+}
+
+void TMainForm::showEvent(QShowEvent* AEvent) {
+    QWidget::showEvent(AEvent);
+    if (!FCentred) {
+        FCentred = true;
+        if (const QScreen* Screen = screen()) {
+            QRect Frame = frameGeometry();
+            Frame.moveCenter(Screen->availableGeometry().center());
+            move(Frame.topLeft());
+        }
+    }
+}
+
+void TMainForm::FormCreate() {
+    FEditItems.clear();
+    FModelChoices.clear();
+    FModelName.clear();
+
+    for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
+        FBreakerLists[Row] = MakeValueList(rk38::BreakerValueList(Row));
+    for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
+        FAccessoryLists[Row] = MakeValueList(rk38::AccessoryValueList(Row));
+
+    // Before the grids get their rows, which they ask the texts of.
+    FSelections.Clear();
+
+    InspectorGrid1->SetRowCount(rk38::BreakerRowCount);
+    InspectorGrid1->SetColumnWidth(0, KColumn0Width);
+    InspectorGrid2->SetRowCount(rk38::AccessoryRowCount);
+    InspectorGrid2->SetColumnWidth(0, KColumn0Width);
+
+    TableIDLabel->setText(QString());
+}
+
+void TMainForm::FormDestroy() {
+    for (TValueList& List : FBreakerLists)
+        List.clear();
+    for (TValueList& List : FAccessoryLists)
+        List.clear();
+    FModelChoices.clear();
+    FEditItems.clear();
+}
+
+void TMainForm::ClearResultMemos() {
+    for (QPlainTextEdit* Memo : {Memo1, Memo2, Memo3}) {
+        if (MemoLineCount(Memo) > 0)
+            Memo->clear();
+    }
+}
+
+bool TMainForm::AllSelected(std::span<const std::int8_t> ASel, int ALast) {
+    return rk38::AllSelected(ASel, ALast);
+}
+
+// ---- Breaker grid ----------------------------------------------------------------------------------
+
+void TMainForm::InspectorGrid1GetCellText(TInspectorGrid* ASender, TGridCell ACell, QString& AText) {
+    Q_UNUSED(ASender);
+    if (ACell.Row < 0 || ACell.Row >= rk38::BreakerRowCount)
+        return;
+    if (ACell.Col == 0) {
+        AText = ToQString(rk38::BreakerRowCaptions[ACell.Row]);
+    } else if (ACell.Col == 1) {
+        const int Selection = FSelections.Breaker[ACell.Row];
+        AText = Selection >= 0 ? FBreakerLists[ACell.Row][Selection].Text : QString();
+    }
+}
+
+void TMainForm::InspectorGrid1GetEditStyle(TInspectorGrid* ASender, TGridCell ACell,
+                                           TInspectorGrid::TGridEditStyle& AStyle) {
+    if (ACell.Col != 1)
+        return;
+    const bool SubtypeFixed =
+        ASender == InspectorGrid1 && ACell.Row == 6 && rk38::SubtypeFixedByCurrent(FSelections);
+    AStyle = SubtypeFixed ? TInspectorGrid::geSimple : TInspectorGrid::gePickList;
+}
+
+void TMainForm::InspectorGrid1EditCanModify(TInspectorGrid* ASender, TGridCell ACell, bool& AAllow) {
+    Q_UNUSED(ASender);
+    Q_UNUSED(ACell);
+    AAllow = false;
+}
+
+void TMainForm::InspectorGrid1GetEditList(TInspectorGrid* ASender, TGridCell ACell, QStringList& AItems) {
+    Q_UNUSED(ASender);
+    FEditItems.clear();
+    if (ACell.Row < 0 || ACell.Row >= rk38::BreakerRowCount)
+        return;
+    const rk38::TEditList List = rk38::BreakerEditList(FSelections, ACell.Row);
+    if (List.TablePos >= 0)
+        TableIDLabel->setText(ToQString(rk38::TableLabel(rk38::CatalogTables[List.TablePos].TableNo)));
+    for (const std::int8_t Position : List.Items)
+        FEditItems.append(FBreakerLists[ACell.Row][Position].Text);
+    AItems = FEditItems;
+}
+
+void TMainForm::InspectorGrid1EditCloseUp(TInspectorGrid* ASender, TGridCell ACell, int& AIndex,
+                                          bool& AAccept) {
+    Q_UNUSED(ASender);
+    Q_UNUSED(AAccept);
+    // An index past the last offered items names no item: nothing was picked.
+    if (AIndex < 0 || AIndex >= FEditItems.size() || ACell.Row < 0 || ACell.Row >= rk38::BreakerRowCount)
+        return;
+    ClearResultMemos();
+
+    const int Position = IndexOfText(FBreakerLists[ACell.Row], FEditItems[AIndex]);
+    const rk38::TBreakerPick Pick = rk38::PickBreaker(FSelections, ACell.Row, Position);
+    for (const int Row : Pick.ClearedBreakerRows)
+        InspectorGrid1->InvalidateCell({1, Row});
+    if (Pick.SubtypeFixed)
+        InspectorGrid1->InvalidateCell({1, 6});
+
+    InspectorGrid2->InvalidateGrid();
+    if (Pick.AccessoryCleared) {
+        // Closes the accessory editor and opens it anew with the emptied value.
+        ReopenEditor(InspectorGrid2, false);
+        InspectorGrid1->setFocus();
+    }
+    Button1->setEnabled(false);
+}
+
+// ---- Accessory grid --------------------------------------------------------------------------------
+
+void TMainForm::InspectorGrid2GetCellText(TInspectorGrid* ASender, TGridCell ACell, QString& AText) {
+    Q_UNUSED(ASender);
+    if (ACell.Row < 0 || ACell.Row >= rk38::AccessoryRowCount)
+        return;
+    if (ACell.Col == 0) {
+        AText = ToQString(rk38::AccessoryRowCaptions[ACell.Row]);
+    } else if (ACell.Col == 1) {
+        const int Selection = FSelections.Accessory[ACell.Row];
+        AText = Selection >= 0 ? FAccessoryLists[ACell.Row][Selection].Text : QString();
+    }
+}
+
+void TMainForm::InspectorGrid2GetEditList(TInspectorGrid* ASender, TGridCell ACell, QStringList& AItems) {
+    Q_UNUSED(ASender);
+    FEditItems.clear();
+    if (ACell.Row < 0 || ACell.Row >= rk38::AccessoryRowCount)
+        return;
+    const rk38::TEditList List = rk38::AccessoryEditList(FSelections, ACell.Row);
+    if (List.TablePos >= 0)
+        TableIDLabel->setText(ToQString(rk38::TableLabel(rk38::CatalogTables[List.TablePos].TableNo)));
+    for (const std::int8_t Position : List.Items)
+        FEditItems.append(FAccessoryLists[ACell.Row][Position].Text);
+    AItems = FEditItems;
+}
+
+void TMainForm::InspectorGrid2EditCloseUp(TInspectorGrid* ASender, TGridCell ACell, int& AIndex,
+                                          bool& AAccept) {
+    Q_UNUSED(ASender);
+    Q_UNUSED(AAccept);
+    if (AIndex < 0 || AIndex >= FEditItems.size() || ACell.Row < 0 || ACell.Row >= rk38::AccessoryRowCount)
+        return;
+    ClearResultMemos();
+
+    const int Position = IndexOfText(FAccessoryLists[ACell.Row], FEditItems[AIndex]);
+    const rk38::TAccessoryPick Pick = rk38::PickAccessory(FSelections, ACell.Row, Position);
+    for (const int Row : Pick.ClearedAccessoryRows)
+        InspectorGrid2->InvalidateCell({1, Row});
+
+    const bool Complete = AllSelected(FSelections.Breaker, rk38::BreakerRowCount - 1) &&
+                          AllSelected(FSelections.Accessory, rk38::AccessoryRowCount - 1);
+    Button1->setEnabled(Complete);
+    if (Complete)
+        BuildResultTexts();
+}
+
+// ---- Result texts ----------------------------------------------------------------------------------
+
+void TMainForm::ResolveModel() {
+    FModelIndex = 0;
+    FModelChoices.clear();
+    for (const int Model : rk38::ModelCandidates(FSelections))
+        FModelChoices.append({ToQString(rk38::Models[Model].Name), Model});
+
+    if (FModelChoices.size() >= 2)
+        FModelIndex = ChooseModel(this, FModelChoices);
+    else if (FModelChoices.size() == 1)
+        FModelIndex = FModelChoices.front().Value;
+
+    FModelName = ToQString(rk38::Models[FModelIndex].Name);
+    FModelCode = ToQString(rk38::Models[FModelIndex].Code);
+}
+
+void TMainForm::BuildResultTexts() {
+    ResolveModel();
+    Memo1->clear();
+    Memo2->clear();
+    Memo3->clear();
+
+    const rk38::TResultTexts Texts = rk38::BuildResultTexts(FSelections, FModelIndex);
+    // With no model determined the description is the one sentence saying so; no code, no structure.
+    Memo1->setPlainText(ToQString(Texts.Description));
+    if (FModelIndex <= 0)
+        return;
+    Memo2->setPlainText(ToQString(Texts.OrderCode));
+
+    Memo3->setUpdatesEnabled(false);
+    const auto EndUpdate = qScopeGuard([this] { Memo3->setUpdatesEnabled(true); });
+    Memo3->appendPlainText(ToQString(Texts.Structure));
+}
+
+// ---- Commands --------------------------------------------------------------------------------------
+
+rk38::TQuestionnaireInput TMainForm::SaveInput() const {
+    rk38::TQuestionnaireInput Input;
+    Input.OrganisationName = FromQString(Edit1->text());
+    Input.AddressAndPhone = FromQString(Edit2->text());
+    Input.ContactPerson = FromQString(Edit3->text());
+    Input.Quantity = FromQString(Edit4->text());
+    Input.Description = FromQString(Memo1->toPlainText());
+    Input.OrderCode = FromQString(Memo2->toPlainText());
+    Input.StructureLines = rk38::MemoLines(FromQString(Memo3->toPlainText()));
+    // The memo separates its lines by LF; the report prints a value with CR LF pairs line by line.
+    QString AdditionalInfo = Memo4->toPlainText();
+    AdditionalInfo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    Input.AdditionalInfo = FromQString(AdditionalInfo);
+    Input.Selections = FSelections;
+    return Input;
+}
+
+void TMainForm::Button1Click() {
+    // The progress window blocks every input while a save runs; this keeps a click sent to the button
+    // directly from starting a second save over the same report.
+    if (FSaving)
+        return;
+    FSaving = true;
+    const auto SaveEnded = qScopeGuard([this] { FSaving = false; });
+
+    FSaveInput = SaveInput();
+    rk38::FillQuestionnaire(frxReport1, FSaveInput);
+    const QString FileName = FExportFileName;
+
+    bool Prepared = false;
+    std::vector<std::string> Errors;
+    RunWithProgress(this, QStringLiteral("Подготовка опросного листа…"), FSaveSeams.ProgressDelay,
+                    [&] { Prepared = frxReport1.Prepare(Errors); });
+    if (!Prepared) {
+        FSaveSeams.ShowError(this, PreparationErrorText(Errors));
+        return;
+    }
+
+    const std::optional<QString> Chosen = FSaveSeams.AskSaveFileName(this, FileName);
+    if (!Chosen)
+        return;
+    FExportFileName = *Chosen;
+
+    // UTF-16 converts to the native path encoding on every system.
+    const std::filesystem::path Path(FExportFileName.toStdU16String());
+    std::optional<std::string> WriteError;
+    RunWithProgress(this, QStringLiteral("Запись файла pdf…"), FSaveSeams.ProgressDelay, [&] {
+        const std::string Pdf = rk38::ExportQuestionnairePdf(frxReport1, FSaveSeams.Now());
+        WriteError = rk38::WriteFileAtomically(Path, Pdf);
+    });
+    if (WriteError)
+        FSaveSeams.ShowError(this, ToQString(*WriteError));
+}
+
+void TMainForm::frxUserDataSet1GetValue(std::string_view AField, int ARecNo,
+                                        std::optional<std::string>& AValue) {
+    rk38::BreakerRowGetValue(FSaveInput.Selections, AField, ARecNo, AValue);
+}
+
+void TMainForm::frxUserDataSet2GetValue(std::string_view AField, int ARecNo,
+                                        std::optional<std::string>& AValue) {
+    rk38::AccessoryRowGetValue(FSaveInput.Selections, AField, ARecNo, AValue);
+}
+
+void TMainForm::frxUserDataSet3GetValue(std::string_view AField, int ARecNo,
+                                        std::optional<std::string>& AValue) {
+    rk38::StructureLineGetValue(FSaveInput.StructureLines, AField, ARecNo, AValue);
+}
+
+void TMainForm::Button2Click() {
+    close();
+}
+
+void TMainForm::Button3Click() {
+    FModelIndex = 0;
+    FSelections.Clear();
+
+    ReopenEditor(InspectorGrid1, true);
+    ReopenEditor(InspectorGrid2, true);
+
+    ClearResultMemos();
+    Memo4->clear();
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    Edit4->setValue(1);
+    TableIDLabel->clear();
+    Button1->setEnabled(false);
+}

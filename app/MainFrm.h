@@ -1,0 +1,184 @@
+#pragma once
+// The program's one window: the organisation's data, the breaker and accessory grids, the quantity, the
+// additional information, the result texts and the commands "Сохранить в pdf", "Сбросить", "Закрыть".
+// The window owns all state of a questionnaire; its handlers ask the core and move the answers into
+// the widgets.
+
+#include "app/SaveCommand.h"
+#include "app/SelModelFrm.h"
+#include "cascade/Cascade.h"
+#include "catalogue/ConstUnit.h"
+#include "platform/grid/InspectorGrid.h"
+#include "report/Questionnaire.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QResizeEvent;
+class QShowEvent;
+class QSpinBox;
+class TCp1251Memo;
+
+// One item of a row's full value list: the text the grid shows and the catalogue mask it carries.
+struct TValueItem {
+    QString Text;
+    std::uint32_t Mask = 0;
+};
+using TValueList = QList<TValueItem>;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // The client area as laid out: bands 968 wide inside an 8-pixel border, 812 high in all.
+    static constexpr int BorderWidth = 8;
+    static constexpr int ClientWidth = 984;
+    static constexpr int ClientHeight = 828;
+    // The outer minimum of 1000 x 825 less the frame of the outer 1000 x 866 around this client area.
+    static constexpr int MinClientHeight = 787;
+
+    explicit TMainForm(QWidget* AParent = nullptr);
+    ~TMainForm() override;
+
+    // Breaker grid: the caption (column 0) or the chosen value (column 1) of a row, for display and for
+    // the in-place editor.
+    void InspectorGrid1GetCellText(TInspectorGrid* ASender, TInspectorGrid::TGridCell ACell, QString& AText);
+    // Both grids: every value cell is a drop-down list, except breaker row 6 while the rated current
+    // fixes the trip subtype.
+    void InspectorGrid1GetEditStyle(TInspectorGrid* ASender, TInspectorGrid::TGridCell ACell,
+                                    TInspectorGrid::TGridEditStyle& AStyle);
+    // Both grids: no cell takes typed text.
+    void InspectorGrid1EditCanModify(TInspectorGrid* ASender, TInspectorGrid::TGridCell ACell, bool& AAllow);
+    // Breaker grid: the values the catalogue allows in a row after the rows above it.
+    void InspectorGrid1GetEditList(TInspectorGrid* ASender, TInspectorGrid::TGridCell ACell,
+                                   QStringList& AItems);
+    // Breaker grid: the pick of item AIndex of the last offered list (ignored when negative) clears the
+    // breaker rows below, every accessory row and the result texts, and disables the save command.
+    void InspectorGrid1EditCloseUp(TInspectorGrid* ASender, TInspectorGrid::TGridCell ACell, int& AIndex,
+                                   bool& AAccept);
+
+    // Accessory grid: as the breaker grid's handlers. The pick that completes all seventeen rows enables
+    // the save command and builds the result texts; every other pick leaves them empty.
+    void InspectorGrid2GetCellText(TInspectorGrid* ASender, TInspectorGrid::TGridCell ACell, QString& AText);
+    void InspectorGrid2GetEditList(TInspectorGrid* ASender, TInspectorGrid::TGridCell ACell,
+                                   QStringList& AItems);
+    void InspectorGrid2EditCloseUp(TInspectorGrid* ASender, TInspectorGrid::TGridCell ACell, int& AIndex,
+                                   bool& AAccept);
+
+    // "Сохранить в pdf": fills the report from the window, prepares it, asks for the file name (offering
+    // the one chosen last) and writes the PDF. A failed preparation or write is shown in an error box;
+    // the window's contents are never changed.
+    void Button1Click();
+    // "Закрыть": closes the window, which ends the program.
+    void Button2Click();
+    // "Сбросить": empties every row, field and result; leaves the keyboard focus where it is.
+    void Button3Click();
+
+    // The report's value callbacks, answering from the window's contents as they were when the save
+    // began (the preparation runs on a worker thread). frxUserDataSet1: caption ("Param") and chosen
+    // value ("Value") of breaker row ARecNo; frxUserDataSet2: the same for accessory row ARecNo;
+    // frxUserDataSet3: line ARecNo of the structural composition, whatever the field.
+    void frxUserDataSet1GetValue(std::string_view AField, int ARecNo, std::optional<std::string>& AValue);
+    void frxUserDataSet2GetValue(std::string_view AField, int ARecNo, std::optional<std::string>& AValue);
+    void frxUserDataSet3GetValue(std::string_view AField, int ARecNo, std::optional<std::string>& AValue);
+
+    // The save dialog, the error box, the clock and the progress delay of the save command.
+    TSaveSeams& SaveSeams() { return FSaveSeams; }
+
+protected:
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+
+private:
+    void CreateControls();
+    void BindGridEvents();
+    void UnbindGridEvents();
+    void SetTabOrder();
+    void LayoutBands();
+
+    void BindReportEvents();
+
+    void FormCreate();
+    void FormDestroy();
+
+    // A copy of what the save command reads from the window.
+    rk38::TQuestionnaireInput SaveInput() const;
+
+    // Empties Memo1, Memo2 and Memo3, each only when it holds a line.
+    void ClearResultMemos();
+    // True when none of the selections at positions 0..ALast is -1.
+    static bool AllSelected(std::span<const std::int8_t> ASel, int ALast);
+    // Resolves the model of the complete configuration, asking the user when two or more fit.
+    void ResolveModel();
+    // Resolves the model and writes the description, the order code and the structural composition.
+    void BuildResultTexts();
+
+    // Section headers and bands, top to bottom.
+    QLabel* StaticText1;
+    QFrame* Panel2;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    QLineEdit* Edit2;
+    QLabel* Label3;
+    QLineEdit* Edit3;
+    QLabel* StaticText7;
+    TInspectorGrid* InspectorGrid1;
+    QLabel* StaticText2;
+    TInspectorGrid* InspectorGrid2;
+    QFrame* Panel3;
+    QLabel* Label5;
+    QLabel* Label4;
+    QSpinBox* Edit4;
+    QPlainTextEdit* Memo2;
+    QLabel* TableIDLabel;
+    QLabel* StaticText6;
+    TCp1251Memo* Memo4;
+    QLabel* StaticText3;
+    QPlainTextEdit* Memo1;
+    QLabel* StaticText5;
+    QPlainTextEdit* Memo3;
+    QFrame* Panel1;
+    QPushButton* Button1;
+    QPushButton* Button3;
+    QPushButton* Button2;
+
+    struct TBand {
+        QWidget* Widget;
+        int Height;
+    };
+    std::array<TBand, 14> FBands{};
+    bool FCentred = false;
+
+    std::int32_t FModelIndex = 0;
+    QString FModelName;
+    QString FModelCode;
+    QStringList FEditItems;
+    TModelChoices FModelChoices;
+    std::array<TValueList, rk38::BreakerRowCount> FBreakerLists;
+    std::array<TValueList, rk38::AccessoryRowCount> FAccessoryLists;
+    // The breaker rows' selections (Breaker) and the accessory rows' (Accessory); -1: nothing chosen.
+    rk38::TSelections FSelections;
+
+    // The questionnaire template with its datasets and variables.
+    rk38::TQuestionnaireReport frxReport1;
+    // The PDF filter's FileName: the path chosen in the last confirmed save dialog, empty before.
+    QString FExportFileName;
+    // The window's contents at the start of the running save; the datasets answer from it.
+    rk38::TQuestionnaireInput FSaveInput;
+    bool FSaving = false;
+    TSaveSeams FSaveSeams;
+};

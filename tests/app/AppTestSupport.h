@@ -1,0 +1,205 @@
+#pragma once
+// Helpers that drive the main window and the model-choice dialog as a user does: through the grids'
+// drop-downs, the buttons and the keyboard.
+
+#include "app/MainFrm.h"
+#include "app/QtText.h"
+#include "app/SelModelFrm.h"
+#include "catalogue/ConstUnit.h"
+#include "platform/grid/InspectorGrid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace AppTest {
+
+// The named control of AForm; a missing control ends the test run at once.
+template <class T> T* Find(const QWidget* AForm, const char* AName) {
+    T* Widget = AForm->findChild<T*>(QLatin1String(AName));
+    if (Widget == nullptr)
+        qFatal("control %s not found", AName);
+    return Widget;
+}
+
+// Types AText into AWidget one character at a time, as a keyboard with that layout would (QTest's
+// keyClicks knows Latin-1 keys only).
+inline void TypeText(QWidget* AWidget, const QString& AText) {
+    for (const char32_t Code : AText.toUcs4()) {
+        const QString Character = QString::fromUcs4(&Code, 1);
+        const int Key =
+            Character.size() == 1 ? int{Character.toUpper().at(0).unicode()} : int{Qt::Key_unknown};
+        QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Character);
+        QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, Character);
+        QApplication::sendEvent(AWidget, &Press);
+        QApplication::sendEvent(AWidget, &Release);
+    }
+}
+
+inline TInspectorGrid* BreakerGrid(const QWidget* AForm) {
+    return Find<TInspectorGrid>(AForm, "InspectorGrid1");
+}
+inline TInspectorGrid* AccessoryGrid(const QWidget* AForm) {
+    return Find<TInspectorGrid>(AForm, "InspectorGrid2");
+}
+
+inline QString MemoText(const QWidget* AForm, const char* AName) {
+    return Find<QPlainTextEdit>(AForm, AName)->toPlainText();
+}
+
+// The text the grid shows in a cell, asked from the window as the grid itself asks it.
+inline QString CellText(TInspectorGrid* AGrid, int ACol, int ARow) {
+    QString Text;
+    AGrid->OnGetCellText(AGrid, {ACol, ARow}, Text);
+    return Text;
+}
+
+inline QStringList ValueTexts(TInspectorGrid* AGrid) {
+    QStringList Texts;
+    for (int Row = 0; Row < AGrid->RowCount(); ++Row)
+        Texts.append(CellText(AGrid, 1, Row));
+    return Texts;
+}
+
+// Opens the drop-down of a row's value cell and returns what it offers; the list stays open.
+inline QStringList OpenList(TInspectorGrid* AGrid, int ARow) {
+    AGrid->SetFocusedCell({1, ARow});
+    AGrid->OpenDropDown();
+    return AGrid->DropDownItems();
+}
+
+// The items a row offers; the list is dismissed again.
+inline QStringList Offered(TInspectorGrid* AGrid, int ARow) {
+    const QStringList Items = OpenList(AGrid, ARow);
+    AGrid->CloseDropDown(-1);
+    return Items;
+}
+
+// Opens the row's drop-down and picks the item with AText; false (list dismissed) when not offered.
+inline bool PickText(TInspectorGrid* AGrid, int ARow, const QString& AText) {
+    const auto Index = OpenList(AGrid, ARow).indexOf(AText);
+    AGrid->CloseDropDown(static_cast<int>(Index));
+    return Index >= 0;
+}
+
+inline QString BreakerValue(int ARow, int APosition) {
+    return ToQString(rk38::BreakerValueList(ARow)[static_cast<std::size_t>(APosition)].Name);
+}
+inline QString AccessoryValue(int ARow, int APosition) {
+    return ToQString(rk38::AccessoryValueList(ARow)[static_cast<std::size_t>(APosition)].Name);
+}
+
+// Picks, row by row from the top, the given positions; a row given as -1 gets the first value it
+// offers. Returns the rows of the first grid, then of the second, that could not be set ("" when all).
+inline QString PickRows(TInspectorGrid* AGrid, bool ABreaker, const std::vector<int>& APositions) {
+    QString Failed;
+    for (int Row = 0; Row < static_cast<int>(APositions.size()); ++Row) {
+        const int Position = APositions[static_cast<std::size_t>(Row)];
+        bool Done = false;
+        if (Position >= 0) {
+            Done =
+                PickText(AGrid, Row, ABreaker ? BreakerValue(Row, Position) : AccessoryValue(Row, Position));
+        } else {
+            const QStringList Items = OpenList(AGrid, Row);
+            Done = !Items.isEmpty();
+            AGrid->CloseDropDown(Done ? 0 : -1);
+        }
+        if (!Done)
+            Failed += QStringLiteral("%1 row %2; ")
+                          .arg(ABreaker ? QStringLiteral("breaker") : QStringLiteral("accessory"))
+                          .arg(Row);
+    }
+    return Failed;
+}
+
+// Answers the next model-choice dialog that opens modally: AAnswer gets the dialog once it is shown and
+// active. The answer must close the dialog. Seen() tells whether a dialog opened.
+class TDialogAnswer {
+public:
+    explicit TDialogAnswer(std::function<void(TSelModelForm*)> AAnswer) : FAnswer(std::move(AAnswer)) {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] { Poll(); });
+        FTimer.start();
+    }
+    int Seen() const { return FSeen; }
+    // The geometry of the dialog's frame and its buttons as they were when it was answered.
+    QRect DialogGeometry() const { return FGeometry; }
+
+private:
+    void Poll() {
+        auto* Dialog = qobject_cast<TSelModelForm*>(QApplication::activeModalWidget());
+        if (Dialog == nullptr || !Dialog->isVisible() || Dialog == FLast)
+            return;
+        // Answer as a user does: once the dialog has the keyboard (given up after a second).
+        if (!Dialog->isActiveWindow() && ++FWaited < 200)
+            return;
+        FWaited = 0;
+        FLast = Dialog;
+        ++FSeen;
+        FGeometry = Dialog->geometry();
+        FAnswer(Dialog);
+    }
+
+    std::function<void(TSelModelForm*)> FAnswer;
+    QTimer FTimer;
+    QPointer<TSelModelForm> FLast; // a later dialog may live at the same address
+    int FSeen = 0;
+    int FWaited = 0;
+    QRect FGeometry;
+};
+
+// The dialog's push buttons from left to right.
+inline std::vector<QPushButton*> DialogButtons(const TSelModelForm* ADialog) {
+    std::vector<QPushButton*> Buttons;
+    for (QPushButton* Button : ADialog->findChildren<QPushButton*>())
+        Buttons.push_back(Button);
+    std::sort(Buttons.begin(), Buttons.end(),
+              [](const QPushButton* A, const QPushButton* B) { return A->x() < B->x(); });
+    return Buttons;
+}
+
+inline QPushButton* DialogButton(const TSelModelForm* ADialog, const QString& ACaption) {
+    for (QPushButton* Button : DialogButtons(ADialog))
+        if (Button->text() == ACaption)
+            return Button;
+    return nullptr;
+}
+
+// How a test answers the dialog.
+enum class TAnswer { Click, Enter, Escape, CloseBox };
+
+inline void Answer(TSelModelForm* ADialog, TAnswer AHow, const QString& ACaption = {}) {
+    switch (AHow) {
+    case TAnswer::Click:
+        if (QPushButton* Button = DialogButton(ADialog, ACaption))
+            QTest::mouseClick(Button, Qt::LeftButton);
+        else
+            ADialog->reject();
+        break;
+    case TAnswer::Enter:
+        QTest::keyClick(ADialog->focusWidget() != nullptr ? ADialog->focusWidget() : ADialog, Qt::Key_Return);
+        break;
+    case TAnswer::Escape:
+        QTest::keyClick(ADialog->focusWidget() != nullptr ? ADialog->focusWidget() : ADialog, Qt::Key_Escape);
+        break;
+    case TAnswer::CloseBox:
+        ADialog->close();
+        break;
+    }
+}
+
+} // namespace AppTest

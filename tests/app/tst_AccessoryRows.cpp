@@ -1,0 +1,291 @@
+// The accessory grid and the result texts as the user meets them: what the accessory rows offer, the pick
+// that completes the configuration, the model-choice dialog it may bring up, and the texts it writes.
+
+#include "AppTestSupport.h"
+
+#include "cascade/Cascade.h"
+
+#include <QDir>
+
+using namespace AppTest;
+
+namespace {
+
+struct TConfiguration {
+    std::vector<int> Breakers;
+    std::vector<int> Accessories;
+};
+
+// One model fits: the description, the order code and the structure are written at once.
+const TConfiguration KOneModel = {{0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}};
+const QString KOneModelDescription = QStringLiteral(
+    "Автоматический выключатель РК38-02, номинальный ток - 250 А, номинальная предельная наибольшая "
+    "отключающая способность (Icu), кА (действ.) - 36 кА при DС 250 В, 36 кА при DC 500 В, 3 полюса, "
+    "стационарное исполнение (винтовые зажимы), термомагнитный расцепитель ТМР-DC, вспомогательные контакты "
+    "имеются, независимый расцепитель на номин. напряжение 24 B DC, крышки выводов короткие, стандартная "
+    "поворотная рукоятка установлена");
+const QString KOneModelCode = QStringLiteral("РК3802F25B1A7102BBBA");
+const QString KOneModelStructure = QStringLiteral("Автоматический выключатель РК3802250F3PТМРDCF");
+
+// Two models fit (series 1 at 250 А, thermomagnetic): the dialog asks.
+const TConfiguration KTwoModels = {{1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0}};
+const QString KTwoModelsDescription =
+    QStringLiteral("Автоматический выключатель РК38-06, номинальный ток - 250 А, номинальная предельная "
+                   "наибольшая отключающая способность (Icu), кА (действ.) - 36 кА при АС 415 В, 8 кА при АС "
+                   "690 В, 3 полюса, выдвижное исполнение (переднее присоединение), термомагнитный "
+                   "расцепитель ТМР, вспомогательные контакты имеются, расцепитель минимального напряжения "
+                   "на номин. напряжение 24 B AC, моторный привод установлен на номин. напряжение 48 B AC");
+const QString KTwoModelsCode = QStringLiteral("РК3806F25B8A1649AMAA");
+const QString KTwoModelsStructure = QStringLiteral("Автоматический выключатель РК3806250FТМР3PD");
+
+const QString KUndetermined = QStringLiteral("Автоматический выключатель НЕ ОПРЕДЕЛЁН");
+
+QStringList AccessoryTexts(int ARow, std::initializer_list<int> APositions) {
+    QStringList Texts;
+    for (const int Position : APositions)
+        Texts.append(AccessoryValue(ARow, Position));
+    return Texts;
+}
+
+struct TWindow {
+    TMainForm Form;
+    TInspectorGrid* Breakers = nullptr;
+    TInspectorGrid* Accessories = nullptr;
+    QPushButton* Save = nullptr;
+
+    TWindow() {
+        Form.show();
+        Form.activateWindow();
+        (void)QTest::qWaitForWindowActive(&Form);
+        Breakers = BreakerGrid(&Form);
+        Accessories = AccessoryGrid(&Form);
+        Save = Find<QPushButton>(&Form, "Button1");
+    }
+    QString Pick(const TConfiguration& AConfiguration, int AAccessoryRows = 6) {
+        std::vector<int> Rows = AConfiguration.Accessories;
+        Rows.resize(static_cast<std::size_t>(AAccessoryRows));
+        // The breaker rows first: the accessory rows offer nothing before.
+        const QString Failed = PickRows(Breakers, true, AConfiguration.Breakers);
+        return Failed + PickRows(Accessories, false, Rows);
+    }
+    QString Memo(const char* AName) const { return MemoText(&Form, AName); }
+    int MemoLines(const char* AName) const {
+        return Memo(AName).isEmpty() ? 0 : static_cast<int>(Memo(AName).split(QLatin1Char('\n')).size());
+    }
+    bool ResultsEmpty() const {
+        return Memo("Memo1").isEmpty() && Memo("Memo2").isEmpty() && Memo("Memo3").isEmpty();
+    }
+};
+
+} // namespace
+
+class TAccessoryRowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void nothingOfferedWhileABreakerRowIsUnset() {
+        TWindow W;
+        std::vector<int> Breakers = KOneModel.Breakers;
+        Breakers.pop_back();
+        QVERIFY(PickRows(W.Breakers, true, Breakers).isEmpty());
+        for (int Row = 0; Row < 6; ++Row)
+            QVERIFY2(Offered(W.Accessories, Row).isEmpty(), qPrintable(QString::number(Row)));
+        // With the last breaker row set only the first accessory row offers anything.
+        QVERIFY(PickText(W.Breakers, 10, BreakerValue(10, 0)));
+        QVERIFY(Offered(W.Accessories, 0).contains(QStringLiteral("Отсутствуют")));
+        for (int Row = 1; Row < 6; ++Row)
+            QVERIFY(Offered(W.Accessories, Row).isEmpty());
+    }
+
+    void offersAfterTheRules_data() {
+        QTest::addColumn<std::vector<int>>("breakers");
+        QTest::addColumn<std::vector<int>>("accessories");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("offered");
+        // РК38-16 withdrawable: short covers are not offered.
+        QTest::newRow("РК38-16 withdrawable, rear connection")
+            << std::vector<int>{3, 19, 2, 0, 8, 2, 20, 0, 0, 0, 0} << std::vector<int>{} << 0
+            << QStringList{QStringLiteral("Отсутствуют")};
+        QTest::newRow("РК38-16 fixed, screw terminals")
+            << std::vector<int>{3, 19, 2, 0, 0, 2, 20, 0, 0, 0, 0} << std::vector<int>{} << 0
+            << QStringList{QStringLiteral("Отсутствуют"), QStringLiteral("Стандартные короткие")};
+        // A rotary handle rules out the motor drive.
+        QTest::newRow("standard handle, no motor drive")
+            << std::vector<int>{1, 13, 2, 0, 0, 0, 0, 0, 0, 0, 0} << std::vector<int>{0, 1, 0} << 3
+            << QStringList{QStringLiteral("Отсутствует")};
+        QTest::newRow("remote handle, no motor drive")
+            << std::vector<int>{1, 13, 2, 0, 0, 0, 0, 0, 0, 0, 0} << std::vector<int>{0, 0, 1} << 3
+            << QStringList{QStringLiteral("Отсутствует")};
+        // Covers rule out the interpole barriers.
+        QTest::newRow("extended covers, no barriers")
+            << std::vector<int>{0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 0} << std::vector<int>{2, 0, 0, 0} << 4
+            << QStringList{QStringLiteral("Отсутствуют")};
+        QTest::newRow("no covers, barriers offered")
+            << std::vector<int>{0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 0} << std::vector<int>{0, 0, 0, 0} << 4
+            << AccessoryTexts(4, {0, 1});
+        // The neutral transformer only for three poles with one of the TYPE 6 electronic releases.
+        QTest::newRow("four poles, no neutral transformer")
+            << std::vector<int>{0, 0, 7, 1, 0, 0, 1, 0, 0, 0, 0} << std::vector<int>{0, 0, 0, 0, 0} << 5
+            << QStringList{QStringLiteral("Отсутствует")};
+        QTest::newRow("three poles, TYPE 6-1")
+            << std::vector<int>{1, 13, 2, 0, 0, 2, 18, 0, 0, 0, 0} << std::vector<int>{0, 0, 0, 0, 0} << 5
+            << AccessoryTexts(5, {0, 1});
+    }
+    void offersAfterTheRules() {
+        QFETCH(std::vector<int>, breakers);
+        QFETCH(std::vector<int>, accessories);
+        QFETCH(int, row);
+        QFETCH(QStringList, offered);
+        TWindow W;
+        QCOMPARE(PickRows(W.Breakers, true, breakers), QString());
+        QCOMPARE(PickRows(W.Accessories, false, accessories), QString());
+        QCOMPARE(Offered(W.Accessories, row), offered);
+        for (int Below = row + 1; Below < 6; ++Below)
+            QVERIFY(Offered(W.Accessories, Below).isEmpty());
+    }
+
+    void motorDrivesWithoutHandles() {
+        TWindow W;
+        QVERIFY(PickRows(W.Breakers, true, {1, 13, 2, 0, 0, 0, 0, 0, 0, 0, 0}).isEmpty());
+        QVERIFY(PickRows(W.Accessories, false, {0, 0, 0}).isEmpty());
+        const QStringList Drives = Offered(W.Accessories, 3);
+        QVERIFY(Drives.size() > 1);
+        QCOMPARE(Drives.front(), QStringLiteral("Отсутствует"));
+    }
+
+    void pickClearsTheRowsBelow() {
+        TWindow W;
+        QCOMPARE(W.Pick(KTwoModels, 5), QString());
+        const QStringList Before = ValueTexts(W.Accessories);
+        QVERIFY(!W.Save->isEnabled());
+        QVERIFY(PickText(W.Accessories, 2, Before[2]));
+        QCOMPARE(ValueTexts(W.Accessories), Before.mid(0, 3) + QStringList(3, QString()));
+        QVERIFY(W.ResultsEmpty());
+        QVERIFY(!W.Save->isEnabled());
+        // Breaker rows stay as they were.
+        QCOMPARE(ValueTexts(W.Breakers).count(QString()), 0);
+    }
+
+    void oneModelNoDialog() {
+        TWindow W;
+        TDialogAnswer Answer([](TSelModelForm* ADialog) { ADialog->reject(); });
+        QCOMPARE(W.Pick(KOneModel, 5), QString());
+        QVERIFY(!W.Save->isEnabled());
+        QVERIFY(W.ResultsEmpty());
+        QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
+        QCOMPARE(Answer.Seen(), 0);
+        QVERIFY(W.Save->isEnabled());
+        QCOMPARE(W.Memo("Memo1"), KOneModelDescription);
+        QCOMPARE(W.Memo("Memo2"), KOneModelCode);
+        QCOMPARE(W.Memo("Memo3"), KOneModelStructure);
+        QCOMPARE(W.MemoLines("Memo3"), 1);
+        QCOMPARE(W.Memo("Memo2").size(), 20);
+        // The order code's РК is Cyrillic, its F Latin; the structure's P is Latin, its ТМР Cyrillic.
+        QCOMPARE(W.Memo("Memo2").at(0).unicode(), char16_t(0x0420));
+        QCOMPARE(W.Memo("Memo2").at(6).unicode(), char16_t('F'));
+        QCOMPARE(W.Memo("Memo3").right(8).at(1).unicode(), char16_t('P'));
+        QCOMPARE(W.Memo("Memo3").right(6).at(0).unicode(), char16_t(0x0422));
+    }
+
+    void twoModelsAskTheUser_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("structure");
+        QString Description02 = KTwoModelsDescription;
+        Description02.replace(QStringLiteral("РК38-06"), QStringLiteral("РК38-02"));
+        QString Code02 = KTwoModelsCode;
+        Code02.replace(0, 7, QStringLiteral("РК3802F"));
+        QString Structure02 = KTwoModelsStructure;
+        Structure02.replace(QStringLiteral("РК3806"), QStringLiteral("РК3802"));
+        QTest::newRow("press РК38-06") << int(TAnswer::Click) << QStringLiteral("РК38-06")
+                                       << KTwoModelsDescription << KTwoModelsCode << KTwoModelsStructure;
+        QTest::newRow("press РК38-02")
+            << int(TAnswer::Click) << QStringLiteral("РК38-02") << Description02 << Code02 << Structure02;
+        QTest::newRow("Enter") << int(TAnswer::Enter) << QString() << Description02 << Code02 << Structure02;
+        QTest::newRow("press Отмена")
+            << int(TAnswer::Click) << QStringLiteral("Отмена") << KUndetermined << QString() << QString();
+        QTest::newRow("Esc") << int(TAnswer::Escape) << QString() << KUndetermined << QString() << QString();
+        QTest::newRow("close box") << int(TAnswer::CloseBox) << QString() << KUndetermined << QString()
+                                   << QString();
+    }
+    void twoModelsAskTheUser() {
+        QFETCH(int, how);
+        QFETCH(QString, button);
+        QFETCH(QString, description);
+        QFETCH(QString, code);
+        QFETCH(QString, structure);
+        TWindow W;
+        QCOMPARE(W.Pick(KTwoModels, 5), QString());
+
+        QStringList Buttons;
+        bool EmptyWhileAsking = false;
+        bool SaveWhileAsking = false;
+        TDialogAnswer Answer([&](TSelModelForm* ADialog) {
+            for (const QPushButton* Each : DialogButtons(ADialog))
+                Buttons.append(Each->text());
+            EmptyWhileAsking = W.ResultsEmpty();
+            SaveWhileAsking = W.Save->isEnabled();
+            const QString Dir = qEnvironmentVariable("RK38_SCREENSHOT_DIR");
+            if (!Dir.isEmpty())
+                ADialog->grab().save(QDir(Dir).filePath(QStringLiteral("rk38-choice.png")));
+            AppTest::Answer(ADialog, TAnswer(how), button);
+        });
+        QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
+        QCOMPARE(Answer.Seen(), 1);
+        QCOMPARE(Buttons, (QStringList{QStringLiteral("РК38-02"), QStringLiteral("РК38-06"),
+                                       QStringLiteral("Отмена")}));
+        QVERIFY(EmptyWhileAsking);
+        QVERIFY(SaveWhileAsking);
+
+        QCOMPARE(W.Memo("Memo1"), description);
+        QCOMPARE(W.Memo("Memo2"), code);
+        QCOMPARE(W.Memo("Memo3"), structure);
+        QCOMPARE(W.MemoLines("Memo3"), structure.isEmpty() ? 0 : 1);
+        // Declining still completes the configuration: the questionnaire can go out undetermined.
+        QVERIFY(W.Save->isEnabled());
+    }
+
+    void everyLastPickAsksAgain() {
+        TWindow W;
+        QCOMPARE(W.Pick(KTwoModels, 5), QString());
+        TDialogAnswer Answer([](TSelModelForm* ADialog) {
+            AppTest::Answer(ADialog, TAnswer::Click, QStringLiteral("РК38-06"));
+        });
+        QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
+        QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
+        QCOMPARE(Answer.Seen(), 2);
+        QCOMPARE(W.Memo("Memo1"), KTwoModelsDescription);
+        QCOMPARE(W.Memo("Memo2"), KTwoModelsCode);
+        QCOMPARE(W.Memo("Memo3"), KTwoModelsStructure);
+    }
+
+    void dismissedListKeepsTheResults() {
+        TWindow W;
+        QCOMPARE(W.Pick(KOneModel), QString());
+        QVERIFY(W.Save->isEnabled());
+        for (int Row = 0; Row < 6; ++Row) {
+            QVERIFY(!OpenList(W.Accessories, Row).isEmpty());
+            W.Accessories->CloseDropDown(-1);
+        }
+        QCOMPARE(W.Memo("Memo1"), KOneModelDescription);
+        QCOMPARE(W.Memo("Memo2"), KOneModelCode);
+        QVERIFY(W.Save->isEnabled());
+        QCOMPARE(ValueTexts(W.Accessories).count(QString()), 0);
+    }
+
+    void earlierPickEmptiesTheResults() {
+        TWindow W;
+        QCOMPARE(W.Pick(KOneModel), QString());
+        QVERIFY(!W.ResultsEmpty());
+        QVERIFY(PickText(W.Accessories, 0, AccessoryValue(0, 1)));
+        QVERIFY(W.ResultsEmpty());
+        QVERIFY(!W.Save->isEnabled());
+        QCOMPARE(ValueTexts(W.Accessories), QStringList{AccessoryValue(0, 1)} + QStringList(5, QString()));
+    }
+};
+
+QTEST_MAIN(TAccessoryRowsTest)
+#include "tst_AccessoryRows.moc"

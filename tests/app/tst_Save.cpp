@@ -1,0 +1,649 @@
+// The command "Сохранить в pdf" as the user meets it: the file it writes, read back with poppler's
+// tools; the save dialog and the name it offers; the faults that leave every file and the window as
+// they were; the progress window of a long save.
+
+#include "AppTestSupport.h"
+
+#include "app/SaveCommand.h"
+#include "platform/pdf/PdfExport.h"
+#include "report/Questionnaire.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace AppTest;
+
+namespace {
+
+struct TConfiguration {
+    std::vector<int> Breakers;
+    std::vector<int> Accessories;
+};
+// One model: РК38-02.
+const TConfiguration KExample1 = {{0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}};
+// Two models: the dialog asks.
+const TConfiguration KExample2 = {{1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0}};
+
+const rk38::TPdfDate KDate{2024, 3, 5, 14, 7, 9, 180};
+
+const QString KTitle = QStringLiteral("Автоматические выключатели в литом корпусе серии РК38");
+const QString KUndetermined = QStringLiteral("Автоматический выключатель НЕ ОПРЕДЕЛЁН");
+const QString KStructureHeading = QStringLiteral("Структурный состав");
+
+QByteArray ReadBytes(const QString& APath) {
+    QFile File(APath);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString& APath, const QByteArray& ABytes) {
+    QFile File(APath);
+    return File.open(QIODevice::WriteOnly) && File.write(ABytes) == ABytes.size();
+}
+
+// The output of a command-line tool, empty when it fails.
+QString RunTool(const QString& AProgram, const QStringList& AArguments) {
+    QProcess Tool;
+    Tool.start(AProgram, AArguments);
+    if (!Tool.waitForFinished(15000) || Tool.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(Tool.readAllStandardOutput());
+}
+
+// The page text in content order, as pdftotext gives it: one text line per line.
+QString PdfText(const QString& APath) {
+    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                                 QStringLiteral("UTF-8"), APath, QStringLiteral("-")});
+}
+
+// The text with its lines joined by one blank: a wrapped paragraph reads as it was typed.
+QString Joined(const QString& AText) {
+    QStringList Lines = QString(AText).remove(QLatin1Char('\f')).split(QLatin1Char('\n'));
+    Lines.removeAll(QString());
+    return Lines.join(QLatin1Char(' '));
+}
+
+// Empty when the non-empty ATexts occur in AExtracted in this order with nothing after the last;
+// otherwise what went wrong.
+QString InOrder(const QString& AExtracted, const QStringList& ATexts) {
+    qsizetype At = 0;
+    for (const QString& Text : ATexts) {
+        if (Text.isEmpty())
+            continue;
+        const qsizetype Found = AExtracted.indexOf(Text, At);
+        if (Found < 0)
+            return QStringLiteral("«%1» not found after offset %2 in\n%3").arg(Text).arg(At).arg(AExtracted);
+        At = Found + Text.size();
+    }
+    if (At != AExtracted.size())
+        return QStringLiteral("more text follows: ") + AExtracted.mid(At);
+    return QString();
+}
+
+// The top of the first word AWord on the first page, in points, from pdftotext -bbox; -1 when absent.
+double WordTop(const QString& APath, const QString& AWord) {
+    const QString Boxes = RunTool(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                   QStringLiteral("-l"), QStringLiteral("1"), APath, QStringLiteral("-")});
+    const QRegularExpression Word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\"[^>]*>%1</word>")
+                                      .arg(QRegularExpression::escape(AWord)));
+    const QRegularExpressionMatch Match = Word.match(Boxes);
+    return Match.hasMatch() ? Match.captured(1).toDouble() : -1;
+}
+
+// Whether the first page, rendered at 72 dpi (one pixel per point), has any ink from ATop down.
+bool InkBelow(const QString& APath, double ATop) {
+    const QString Prefix = QFileInfo(APath).absolutePath() + QStringLiteral("/render");
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+             QStringLiteral("1"), APath, Prefix});
+    const QImage Page(Prefix + QStringLiteral(".png"));
+    if (Page.isNull())
+        return true;
+    for (int Y = static_cast<int>(ATop); Y < Page.height(); ++Y)
+        for (int X = 0; X < Page.width(); ++X)
+            if (qGray(Page.pixel(X, Y)) < 200)
+                return true;
+    return false;
+}
+
+// The widget of the next modal dialog of type T that opens, handed to AAnswer once it shows; the
+// answer must close it. Polls while the test waits in the dialog's own event loop.
+template <class T> class TModalAnswer {
+public:
+    explicit TModalAnswer(std::function<void(T*)> AAnswer) : FAnswer(std::move(AAnswer)) {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] {
+            auto* Dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (Dialog == nullptr || !Dialog->isVisible() || Dialog == FLast)
+                return;
+            FLast = Dialog;
+            ++FSeen;
+            FAnswer(Dialog);
+        });
+        FTimer.start();
+    }
+    int Seen() const { return FSeen; }
+
+private:
+    std::function<void(T*)> FAnswer;
+    QTimer FTimer;
+    QPointer<T> FLast;
+    int FSeen = 0;
+};
+
+struct TSaveWindow {
+    TMainForm Form;
+    TInspectorGrid* Breakers = nullptr;
+    TInspectorGrid* Accessories = nullptr;
+    QPushButton* Save = nullptr;
+    // What the save dialog was offered each time, what it answers, and the error boxes shown.
+    QStringList Offered;
+    std::optional<QString> Answer;
+    QStringList Errors;
+
+    TSaveWindow() {
+        Form.show();
+        Form.activateWindow();
+        (void)QTest::qWaitForWindowActive(&Form);
+        Breakers = BreakerGrid(&Form);
+        Accessories = AccessoryGrid(&Form);
+        Save = Find<QPushButton>(&Form, "Button1");
+        TSaveSeams& Seams = Form.SaveSeams();
+        Seams.AskSaveFileName = [this](QWidget*, const QString& AFileName) {
+            Offered.append(AFileName);
+            return Answer;
+        };
+        Seams.ShowError = [this](QWidget*, const QString& AText) { Errors.append(AText); };
+        Seams.Now = [] { return KDate; };
+    }
+
+    QString Configure(const TConfiguration& AConfiguration) {
+        // The breaker rows first: the accessory rows offer nothing before.
+        const QString Failed = PickRows(Breakers, true, AConfiguration.Breakers);
+        return Failed + PickRows(Accessories, false, AConfiguration.Accessories);
+    }
+
+    void Type(const char* AEdit, const QString& AText) { TypeText(Find<QLineEdit>(&Form, AEdit), AText); }
+    void TypeQuantity(const QString& AText) {
+        auto* Quantity = Find<QSpinBox>(&Form, "Edit4");
+        Quantity->selectAll();
+        TypeText(Quantity, AText);
+    }
+    // Types the lines into the additional information, pressing Enter between them.
+    void TypeLines(const QStringList& ALines) {
+        auto* Memo = Find<QPlainTextEdit>(&Form, "Memo4");
+        for (qsizetype i = 0; i < ALines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(Memo, Qt::Key_Return);
+            TypeText(Memo, ALines[i]);
+        }
+    }
+
+    // Presses "Сохранить в pdf", the save dialog answering AAnswer (nullopt: cancelled).
+    void SaveAs(std::optional<QString> AAnswer) {
+        Answer = std::move(AAnswer);
+        QTest::mouseClick(Save, Qt::LeftButton);
+    }
+
+    QString Text(const char* AName) const {
+        if (const auto* Edit = Form.findChild<QLineEdit*>(QLatin1String(AName)))
+            return Edit->text();
+        if (const auto* Quantity = Form.findChild<QSpinBox*>(QLatin1String(AName)))
+            return Quantity->text();
+        return MemoText(&Form, AName);
+    }
+    // Everything the window shows that a save could disturb.
+    QStringList State() const {
+        QStringList State;
+        for (const char* Name : {"Edit1", "Edit2", "Edit3", "Edit4", "Memo1", "Memo2", "Memo3", "Memo4"})
+            State.append(Text(Name));
+        State += ValueTexts(Breakers) + ValueTexts(Accessories);
+        State.append(Save->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+        return State;
+    }
+
+    // Every text the document prints, top to bottom, for the window as it stands and the additional
+    // information given line by line.
+    QStringList Expected(const QStringList& AAdditionalLines) const {
+        QStringList Texts = {KTitle,
+                             QStringLiteral("Опросный лист"),
+                             QStringLiteral("Данные организации, заполнившей опросный лист"),
+                             QStringLiteral("Наименование организации"),
+                             Text("Edit1"),
+                             QStringLiteral("Адрес и номер телефона организации"),
+                             Text("Edit2"),
+                             QStringLiteral("ФИО контактного лица"),
+                             Text("Edit3"),
+                             QStringLiteral("1 Автоматический выключатель")};
+        for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
+            Texts << ToQString(rk38::BreakerRowCaptions[Row]) << CellText(Breakers, 1, Row);
+        Texts << QStringLiteral("2 Аксессуары");
+        for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
+            Texts << ToQString(rk38::AccessoryRowCaptions[Row]) << CellText(Accessories, 1, Row);
+        Texts << QStringLiteral("Количество данного типоисполнения, шт.") << Text("Edit4")
+              << QStringLiteral("Дополнительные сведения") << AAdditionalLines << QStringLiteral("Описание")
+              << CellText(Breakers, 1, 0) << Text("Memo1") << KStructureHeading << Text("Memo3")
+              << Text("Memo2");
+        return Texts;
+    }
+};
+
+} // namespace
+
+class TSaveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void printsTheWindowAsTyped_data() {
+        QTest::addColumn<QStringList>("fields"); // Edit1, Edit2, Edit3, quantity ("" leaves it at 1)
+        QTest::addColumn<QStringList>("additional");
+        QTest::newRow("quotes, brackets, a long line, an empty field, several lines")
+            << QStringList{QStringLiteral("ООО «Ромашка» \"Север\" №7 [филиал] д'Артаньян"),
+                           QStringLiteral(
+                               "г. Москва, ул. Ленина, д. 1, корп. 2, стр. 3, офис 'Б' [вход со "
+                               "двора], тел. +7 (495) 123-45-67, факс +7 (495) 765-43-21, доб. 123, "
+                               "e-mail info@example.ru"),
+                           QString(), QStringLiteral("25")}
+            << QStringList{QStringLiteral("Первая строка: it's [важно]"), QString(),
+                           QStringLiteral("«третья» строка №3 \"в кавычках\""), QStringLiteral("конец")};
+        QTest::newRow("one line with apostrophes")
+            << QStringList{QStringLiteral("ab'c"), QStringLiteral("''"), QStringLiteral("О'Коннор"),
+                           QString()}
+            << QStringList{QStringLiteral("О'Коннор ''двойной'' [скобки] «ёлки»")};
+        QTest::newRow("one long line")
+            << QStringList{QStringLiteral("Завод"), QString(), QString(), QStringLiteral("999999")}
+            << QStringList{QStringLiteral("Очень длинная строка дополнительных сведений, которая не "
+                                          "помещается в одну строку поля опросного листа и потому "
+                                          "переносится по словам на ширину поля, оставаясь одним абзацем "
+                                          "без единого перевода строки, введённого пользователем.")};
+        QTest::newRow("nothing typed")
+            << QStringList{QString(), QString(), QString(), QString()} << QStringList{};
+    }
+    void printsTheWindowAsTyped() {
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, additional);
+        QTemporaryDir Folder;
+        TSaveWindow W;
+        QCOMPARE(W.Configure(KExample1), QString());
+        W.Type("Edit1", fields[0]);
+        W.Type("Edit2", fields[1]);
+        W.Type("Edit3", fields[2]);
+        if (!fields[3].isEmpty())
+            W.TypeQuantity(fields[3]);
+        W.TypeLines(additional);
+        QCOMPARE(W.Text("Edit1"), fields[0]);
+        QCOMPARE(W.Text("Edit4"), fields[3].isEmpty() ? QStringLiteral("1") : fields[3]);
+        const QStringList Before = W.State();
+
+        const QString Path = Folder.filePath(QStringLiteral("опросный лист.pdf"));
+        W.SaveAs(Path);
+        QCOMPARE(W.Errors, QStringList());
+        QVERIFY(ReadBytes(Path).startsWith("%PDF-1.5"));
+        const QString Text = PdfText(Path);
+        const QString Mismatch = InOrder(Joined(Text), W.Expected(additional));
+        QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch));
+        // Typed lines print one below the other, apostrophes once; the series is printed twice.
+        if (additional.size() > 1) {
+            QStringList Lines = additional;
+            Lines.removeAll(QString());
+            QVERIFY(Text.contains(QStringLiteral("Дополнительные сведения\n") +
+                                  Lines.join(QLatin1Char('\n')) + QStringLiteral("\nОписание\n")));
+        }
+        QVERIFY(!Text.contains(QStringLiteral("''")) || fields[1] == QStringLiteral("''"));
+        QCOMPARE(Text.count(ToQString(rk38::SeriesItems[0].Name)), 2);
+        QCOMPARE(W.State(), Before);
+    }
+
+    void workedExample1Texts() {
+        // The texts of the first worked example as the file prints them, letter for letter.
+        QTemporaryDir Folder;
+        TSaveWindow W;
+        QCOMPARE(W.Configure(KExample1), QString());
+        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
+        W.SaveAs(Path);
+        const QString Text = Joined(PdfText(Path));
+        const QString Code = QStringLiteral("РК3802F25B1A7102BBBA");
+        const QString Structure = QStringLiteral("Автоматический выключатель РК3802250F3PТМРDCF");
+        QVERIFY(Text.contains(
+            QStringLiteral("1.1 Серия выключателя Серия РК38-02, РК38-06 для постоянного тока")));
+        QVERIFY(Text.contains(QStringLiteral("36 кА при DС 250 В, 36 кА при DC 500 В")));
+        QVERIFY(Text.contains(QStringLiteral("Автоматический выключатель РК38-02, номинальный ток - 250 А")));
+        QVERIFY(Text.endsWith(KStructureHeading + QLatin1Char(' ') + Structure + QLatin1Char(' ') + Code));
+        // The DС of the capacity has a Cyrillic С; the code's РК is Cyrillic, its F Latin; the
+        // structure's P Latin, its ТМР Cyrillic.
+        QCOMPARE(QStringLiteral("DС").at(1).unicode(), char16_t(0x0421));
+        QCOMPARE(Code.at(0).unicode(), char16_t(0x0420));
+        QCOMPARE(Code.at(6).unicode(), char16_t('F'));
+        QCOMPARE(Structure.right(8).at(1).unicode(), char16_t('P'));
+        QCOMPARE(Structure.right(6).at(0).unicode(), char16_t(0x0422));
+        // The structure line and the closing line below the heading.
+        const double Heading = WordTop(Path, QStringLiteral("Структурный"));
+        QVERIFY(Heading > 0);
+        QVERIFY(InkBelow(Path, Heading + 18));
+    }
+
+    void declinedModelChoice() {
+        QTemporaryDir Folder;
+        TSaveWindow W;
+        {
+            TDialogAnswer Decline([](TSelModelForm* ADialog) { ADialog->reject(); });
+            QCOMPARE(W.Configure(KExample2), QString());
+            QCOMPARE(Decline.Seen(), 1);
+        }
+        QCOMPARE(W.Text("Memo1"), KUndetermined);
+        QVERIFY(W.Save->isEnabled());
+        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
+        W.SaveAs(Path);
+        QCOMPARE(W.Errors, QStringList());
+        // The heading is the last text: no structure line, no order code.
+        const QString Text = Joined(PdfText(Path));
+        const QString Mismatch = InOrder(Text, W.Expected({}));
+        QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch));
+        QVERIFY(Text.endsWith(QStringLiteral("Описание ") + ToQString(rk38::SeriesItems[1].Name) +
+                              QLatin1Char(' ') + KUndetermined + QLatin1Char(' ') + KStructureHeading));
+        // Nothing at all is drawn below the heading's box: no frame of a structure line, no closing line.
+        const double Heading = WordTop(Path, QStringLiteral("Структурный"));
+        QVERIFY(Heading > 0);
+        QVERIFY(!InkBelow(Path, Heading + 18));
+    }
+
+    void sameBytesAsTheCore() {
+        // The command-line tool builds its file with the core alone: the window's file is the same.
+        QTemporaryDir Folder;
+        TSaveWindow W;
+        QCOMPARE(W.Configure(KExample1), QString());
+        W.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
+        W.Type("Edit3", QStringLiteral("Иванов И. И."));
+        W.TypeQuantity(QStringLiteral("3"));
+        W.TypeLines({QStringLiteral("одна"), QString(), QStringLiteral("три")});
+        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
+        W.SaveAs(Path);
+
+        rk38::TQuestionnaireInput Input;
+        Input.OrganisationName = "ООО 'Вектор'";
+        Input.ContactPerson = "Иванов И. И.";
+        Input.Quantity = "3";
+        Input.Description = FromQString(W.Text("Memo1"));
+        Input.OrderCode = FromQString(W.Text("Memo2"));
+        Input.StructureLines = {FromQString(W.Text("Memo3"))};
+        Input.AdditionalInfo = "одна\r\n\r\nтри";
+        for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
+            Input.Selections.Breaker[Row] = static_cast<std::int8_t>(KExample1.Breakers[Row]);
+        for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
+            Input.Selections.Accessory[Row] = static_cast<std::int8_t>(KExample1.Accessories[Row]);
+        std::string Pdf;
+        std::vector<std::string> Errors;
+        QVERIFY(rk38::BuildQuestionnairePdf(Input, KDate, Pdf, Errors));
+        QCOMPARE(ReadBytes(Path), QByteArray::fromStdString(Pdf));
+
+        // Saving again unchanged gives the same file.
+        const QString Again = Folder.filePath(QStringLiteral("again.pdf"));
+        W.SaveAs(Again);
+        QCOMPARE(ReadBytes(Again), ReadBytes(Path));
+    }
+
+    void rememberedFileName() {
+        QTemporaryDir Folder;
+        TSaveWindow W;
+        QCOMPARE(W.Configure(KExample1), QString());
+        // Cancelled: nothing written, nothing shown, nothing remembered.
+        W.SaveAs(std::nullopt);
+        W.SaveAs(std::nullopt);
+        QCOMPARE(W.Offered, (QStringList{QString(), QString()}));
+        QCOMPARE(QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(W.Errors, QStringList());
+
+        const QString First = Folder.filePath(QStringLiteral("первый.pdf"));
+        W.SaveAs(First);
+        QVERIFY(QFileInfo::exists(First));
+        W.SaveAs(std::nullopt);
+        const QString Second = Folder.filePath(QStringLiteral("второй.pdf"));
+        W.SaveAs(Second);
+        // A reset keeps the name; so does a cancelled dialog after it.
+        QTest::mouseClick(Find<QPushButton>(&W.Form, "Button3"), Qt::LeftButton);
+        QVERIFY(!W.Save->isEnabled());
+        QCOMPARE(W.Configure(KExample1), QString());
+        W.SaveAs(std::nullopt);
+        W.SaveAs(std::nullopt);
+        QCOMPARE(W.Offered, (QStringList{QString(), QString(), QString(), First, First, Second, Second}));
+        QCOMPARE(QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("второй.pdf"), QStringLiteral("первый.pdf")}));
+    }
+
+    void faultsLeaveFilesAndWindowAlone_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("the folder is a file") << QStringLiteral("folder is a file");
+        QTest::newRow("the target is a folder") << QStringLiteral("target is a folder");
+        QTest::newRow("the folder is missing") << QStringLiteral("missing folder");
+        QTest::newRow("the folder is read-only") << QStringLiteral("read-only folder");
+    }
+    void faultsLeaveFilesAndWindowAlone() {
+        QFETCH(QString, fault);
+        QTemporaryDir Folder;
+        const QDir Root(Folder.path());
+        const QByteArray Old("%PDF-1.5 an earlier questionnaire");
+        QString Target;
+        QString Kept; // a file that must keep its bytes
+        if (fault == QStringLiteral("folder is a file")) {
+            Kept = Root.filePath(QStringLiteral("plain"));
+            Target = Kept + QStringLiteral("/q.pdf");
+        } else if (fault == QStringLiteral("target is a folder")) {
+            QVERIFY(Root.mkdir(QStringLiteral("q.pdf")));
+            Target = Root.filePath(QStringLiteral("q.pdf"));
+            Kept = Target + QStringLiteral("/inside.pdf");
+        } else if (fault == QStringLiteral("missing folder")) {
+            Kept = Root.filePath(QStringLiteral("q.pdf"));
+            Target = Root.filePath(QStringLiteral("missing/q.pdf"));
+        } else {
+            QVERIFY(Root.mkdir(QStringLiteral("ro")));
+            Target = Root.filePath(QStringLiteral("ro/q.pdf"));
+            Kept = Target;
+        }
+        QVERIFY(WriteBytes(Kept, Old));
+        if (fault == QStringLiteral("read-only folder")) {
+            const QString Folder2 = Root.filePath(QStringLiteral("ro"));
+            QVERIFY(QFile::setPermissions(Folder2, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            const auto Restore = qScopeGuard([&] {
+                QFile::setPermissions(Folder2, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner);
+            });
+            // An account that writes regardless (the administrator) meets no fault here.
+            if (WriteBytes(Root.filePath(QStringLiteral("ro/probe")), "x"))
+                QSKIP("this account writes into read-only folders");
+        }
+        const QStringList Entries = Root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        TSaveWindow W;
+        QCOMPARE(W.Configure(KExample1), QString());
+        W.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
+        W.TypeLines({QStringLiteral("одна"), QStringLiteral("две")});
+        const QStringList Before = W.State();
+        W.SaveAs(Target);
+
+        QCOMPARE(W.Errors.size(), 1);
+        QVERIFY2(W.Errors.front().contains(Target), qPrintable(W.Errors.front()));
+        QCOMPARE(ReadBytes(Kept), Old);
+        // No temporary file is left behind.
+        QCOMPARE(Root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), Entries);
+        if (fault == QStringLiteral("target is a folder"))
+            QCOMPARE(QDir(Target).entryList(QDir::Files), QStringList{QStringLiteral("inside.pdf")});
+        QCOMPARE(W.State(), Before);
+        // The chosen path is remembered all the same, and a save elsewhere still works.
+        const QString Good = Root.filePath(QStringLiteral("good.pdf"));
+        W.SaveAs(Good);
+        QCOMPARE(W.Offered, (QStringList{QString(), Target}));
+        QCOMPARE(W.Errors.size(), 1);
+        QVERIFY(ReadBytes(Good).startsWith("%PDF-1.5"));
+    }
+
+    void replacesAnExistingFileWhole() {
+        QTemporaryDir Folder;
+        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
+        QVERIFY(WriteBytes(Path, QByteArray(300000, 'x')));
+        TSaveWindow W;
+        QCOMPARE(W.Configure(KExample1), QString());
+        W.SaveAs(Path);
+        const QByteArray Bytes = ReadBytes(Path);
+        QVERIFY(Bytes.startsWith("%PDF-1.5"));
+        QVERIFY(Bytes.trimmed().endsWith("%%EOF"));
+        QVERIFY(!Bytes.contains("xxxx"));
+    }
+
+    void saveDialog() {
+        QTemporaryDir Folder;
+        const QString Existing = Folder.filePath(QStringLiteral("был.pdf"));
+        QVERIFY(WriteBytes(Existing, "old"));
+
+        // A name typed without an extension gets .pdf; the dialog shows the one kind of file.
+        QStringList Filters;
+        QString Suffix;
+        bool Confirms = false;
+        {
+            TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
+                Filters = ADialog->nameFilters();
+                Suffix = ADialog->defaultSuffix();
+                Confirms = ADialog->acceptMode() == QFileDialog::AcceptSave &&
+                           !ADialog->testOption(QFileDialog::DontConfirmOverwrite);
+                ADialog->setDirectory(Folder.path());
+                ADialog->selectFile(QStringLiteral("новый"));
+                static_cast<QDialog*>(ADialog)->accept();
+            });
+            QCOMPARE(AskPdfFileName(nullptr, QString()), Folder.filePath(QStringLiteral("новый.pdf")));
+            QCOMPARE(Answer.Seen(), 1);
+        }
+        QCOMPARE(Filters, QStringList{QStringLiteral("Файл Adobe PDF (*.pdf)")});
+        QCOMPARE(Filters.front().at(0).unicode(), char16_t(0x0424));
+        QCOMPARE(Filters.front().at(5).unicode(), char16_t('A'));
+        QCOMPARE(Suffix, QStringLiteral("pdf"));
+        QVERIFY(Confirms);
+
+        // The remembered name is offered; replacing it is asked first; cancelling gives nothing.
+        for (const QMessageBox::StandardButton Reply : {QMessageBox::Yes, QMessageBox::No}) {
+            QStringList Offered;
+            int Asked = 0;
+            TModalAnswer<QMessageBox> Confirm([&](QMessageBox* ABox) {
+                ++Asked;
+                ABox->button(Reply)->click();
+            });
+            TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
+                Offered = ADialog->selectedFiles();
+                static_cast<QDialog*>(ADialog)->accept();
+                // Refused replacement: the dialog stays open, the user cancels it.
+                if (ADialog->isVisible())
+                    ADialog->reject();
+            });
+            const std::optional<QString> Chosen = AskPdfFileName(nullptr, Existing);
+            QCOMPARE(Offered, QStringList{Existing});
+            QCOMPARE(Asked, 1);
+            QCOMPARE(Chosen, Reply == QMessageBox::Yes ? std::optional<QString>(Existing) : std::nullopt);
+        }
+        QCOMPARE(ReadBytes(Existing), QByteArray("old"));
+    }
+
+    void errorBox() {
+        QString Shown;
+        QMessageBox::Icon Icon = QMessageBox::NoIcon;
+        TModalAnswer<QMessageBox> Answer([&](QMessageBox* ABox) {
+            Shown = ABox->text();
+            Icon = ABox->icon();
+            ABox->accept();
+        });
+        ShowSaveError(nullptr, PreparationErrorText({"Memo16: ошибка", "Memo8: ещё одна"}));
+        QCOMPARE(Answer.Seen(), 1);
+        QCOMPARE(Shown,
+                 QStringLiteral("Не удалось подготовить опросный лист:\nMemo16: ошибка\nMemo8: ещё одна"));
+        QCOMPARE(Icon, QMessageBox::Critical);
+    }
+
+    void pdfDates_data() {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QList<int>>("fields"); // year, month, day, hour, minute, second, offset minutes
+        QTest::newRow("Moscow") << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone(10800))
+                                << QList<int>{2024, 3, 5, 14, 7, 9, 180};
+        QTest::newRow("west, half hours")
+            << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), QTimeZone(-(3 * 3600 + 1800)))
+            << QList<int>{1999, 12, 31, 23, 59, 59, -210};
+        QTest::newRow("UTC") << QDateTime(QDate(2030, 1, 1), QTime(0, 0, 0), QTimeZone::utc())
+                             << QList<int>{2030, 1, 1, 0, 0, 0, 0};
+    }
+    void pdfDates() {
+        QFETCH(QDateTime, moment);
+        QFETCH(QList<int>, fields);
+        const rk38::TPdfDate Date = PdfDateOf(moment);
+        QCOMPARE((QList<int>{Date.Year, Date.Month, Date.Day, Date.Hour, Date.Minute, Date.Second,
+                             Date.UtcOffsetMinutes}),
+                 fields);
+    }
+
+    void datedAtTheMomentOfTheExport() {
+        QTemporaryDir Folder;
+        TSaveWindow W;
+        W.Form.SaveSeams().Now = CurrentPdfDate;
+        QCOMPARE(W.Configure(KExample1), QString());
+        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
+        const QDateTime Before = QDateTime::currentDateTime().addSecs(-1);
+        W.SaveAs(Path);
+        const QDateTime After = QDateTime::currentDateTime().addSecs(1);
+        const QString Info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), Path});
+        const QRegularExpressionMatch Created =
+            QRegularExpression(QStringLiteral("CreationDate:\\s+(\\S+)")).match(Info);
+        QVERIFY2(Created.hasMatch(), qPrintable(Info));
+        const QDateTime Moment = QDateTime::fromString(Created.captured(1), Qt::ISODate);
+        QVERIFY2(Moment.isValid() && Moment >= Before && Moment <= After, qPrintable(Created.captured(1)));
+        QCOMPARE(Moment.offsetFromUtc(), Before.offsetFromUtc());
+        const QRegularExpressionMatch Modified =
+            QRegularExpression(QStringLiteral("ModDate:\\s+(\\S+)")).match(Info);
+        QCOMPARE(Modified.captured(1), Created.captured(1));
+    }
+
+    void longSaveShowsAModalProgressWindow() {
+        QTemporaryDir Folder;
+        TSaveWindow W;
+        QCOMPARE(W.Configure(KExample1), QString());
+        // The export waits until the progress window has been seen: the save takes as long as needed.
+        std::atomic<bool> Seen = false;
+        W.Form.SaveSeams().Now = [&Seen] {
+            for (int i = 0; i < 1000 && !Seen; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return KDate;
+        };
+        bool Modal = false;
+        bool StaysOpen = false;
+        TModalAnswer<QProgressDialog> Watch([&](QProgressDialog* ADialog) {
+            Modal = ADialog->windowModality() == Qt::ApplicationModal;
+            // Neither Esc nor the close box ends it.
+            QTest::keyClick(ADialog, Qt::Key_Escape);
+            ADialog->close();
+            StaysOpen = ADialog->isVisible();
+            Seen = true;
+        });
+        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
+        W.SaveAs(Path);
+        QCOMPARE(Watch.Seen(), 1);
+        QVERIFY(Seen);
+        QVERIFY(Modal);
+        QVERIFY(StaysOpen);
+        QVERIFY(ReadBytes(Path).startsWith("%PDF-1.5"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(W.Form.findChildren<QProgressDialog*>().size(), 0);
+    }
+};
+
+QTEST_MAIN(TSaveTest)
+#include "tst_Save.moc"
