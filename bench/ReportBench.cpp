@@ -4,6 +4,7 @@
 // allocation functions; the counter "peak_per_text_byte" is the highest number of bytes held at once
 // during one run, less what was held before it, divided by the size of the text.
 
+#include "bench/HeapCounter.h"
 #include "platform/pdf/PdfExport.h"
 #include "report/Questionnaire.h"
 #include "result/Result.h"
@@ -11,60 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<std::size_t> GHeld{0};
-std::atomic<std::size_t> GPeak{0};
-
-// Each block carries its size in front, so that delete knows what it frees.
-constexpr std::size_t KHeader = alignof(std::max_align_t);
-
-void* Allocate(std::size_t ASize) {
-    void* block = std::malloc(ASize + KHeader);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    *static_cast<std::size_t*>(block) = ASize;
-    const std::size_t held = GHeld.fetch_add(ASize) + ASize;
-    std::size_t peak = GPeak.load();
-    while (held > peak && !GPeak.compare_exchange_weak(peak, held)) {
-    }
-    return static_cast<char*>(block) + KHeader;
-}
-
-void Free(void* APointer) {
-    if (APointer == nullptr) {
-        return;
-    }
-    void* block = static_cast<char*>(APointer) - KHeader;
-    GHeld.fetch_sub(*static_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t ASize) {
-    return Allocate(ASize);
-}
-void* operator new[](std::size_t ASize) {
-    return Allocate(ASize);
-}
-void operator delete(void* APointer) noexcept {
-    Free(APointer);
-}
-void operator delete[](void* APointer) noexcept {
-    Free(APointer);
-}
-void operator delete(void* APointer, std::size_t) noexcept {
-    Free(APointer);
-}
-void operator delete[](void* APointer, std::size_t) noexcept {
-    Free(APointer);
-}
 
 namespace {
 
@@ -150,21 +97,24 @@ void BM_AdditionalInfo(benchmark::State& AState) {
     double peak = 0;
     std::size_t pages = 0;
     for (auto _ : AState) {
-        const std::size_t before = GHeld.load();
-        GPeak.store(before);
-        std::string pdf;
-        std::vector<std::string> errors;
-        TQuestionnaireReport report;
-        FillQuestionnaire(report, in);
-        BindQuestionnaireData(report, in);
-        if (!report.Prepare(errors)) {
+        bool prepared = false;
+        const std::size_t held = PeakHeapDuring([&] {
+            std::vector<std::string> errors;
+            TQuestionnaireReport report;
+            FillQuestionnaire(report, in);
+            BindQuestionnaireData(report, in);
+            prepared = report.Prepare(errors);
+            if (!prepared)
+                return;
+            pages = report.PreparedPages().Pages.size();
+            const std::string pdf = ExportQuestionnairePdf(report, KDate);
+            benchmark::DoNotOptimize(pdf.data());
+        });
+        if (!prepared) {
             AState.SkipWithError("preparation failed");
             break;
         }
-        pages = report.PreparedPages().Pages.size();
-        pdf = ExportQuestionnairePdf(report, KDate);
-        benchmark::DoNotOptimize(pdf.data());
-        peak = std::max(peak, static_cast<double>(GPeak.load() - before));
+        peak = std::max(peak, static_cast<double>(held));
     }
     AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations()) * AState.range(0));
     AState.counters["peak_per_text_byte"] = peak / size;

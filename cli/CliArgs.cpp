@@ -1,0 +1,312 @@
+#include "cli/CliArgs.h"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+namespace rk38 {
+
+namespace {
+
+constexpr std::string_view GeneralHelp =
+    "Использование: rk38-cli КОМАНДА [ПАРАМЕТРЫ]\n"
+    "\n"
+    "Опросный лист автоматических выключателей в литом корпусе серии РК38 без окна программы.\n"
+    "Команды offers, describe и pdf читают один документ JSON со стандартного ввода (или из файла\n"
+    "--input); все команды пишут JSON в стандартный вывод, в кодировке UTF-8.\n"
+    "\n"
+    "Команды:\n"
+    "  offers       что предлагает сейчас выпадающий список каждой строки\n"
+    "  describe     модели, описание, код для заказа и структурный состав заполненной конфигурации\n"
+    "  pdf          опросный лист в PDF, такой же, как сохраняет кнопка «Сохранить в pdf»\n"
+    "  decode КОД   конфигурация и модель, которые обозначает код для заказа\n"
+    "  verify       проверка всех конфигураций, которые допускает каталог\n"
+    "\n"
+    "Параметры:\n"
+    "  --input ФАЙЛ    читать документ JSON из файла, а не со стандартного ввода\n"
+    "  --pretty        выводить JSON с отступами\n"
+    "  --output ФАЙЛ   (pdf) куда записать опросный лист\n"
+    "  --date ДАТА     (pdf) дата создания файла по ISO 8601, например 2024-05-17T10:30:00+03:00\n"
+    "  --jobs N        (verify) число потоков; по умолчанию все ядра\n"
+    "  -h, --help      эта справка; rk38-cli КОМАНДА --help — справка по команде\n"
+    "\n"
+    "Конфигурация: {\"breaker\": [11 значений], \"accessories\": [6 значений], \"model\": модель}.\n"
+    "Значение — точный текст значения строки или его номер в списке строки (с 0); null или более\n"
+    "короткий массив оставляет остальные строки незаполненными. \"model\" — название или номер модели;\n"
+    "он нужен, только когда подходят две модели.\n"
+    "Опросный лист — конфигурация и ключи \"organisation\", \"address\", \"contact\" (строки без\n"
+    "переводов строк), \"quantity\" (целое от 1 до 999999, по умолчанию 1) и \"notes\" (строка,\n"
+    "переводы строк \\n).\n"
+    "\n"
+    "Коды завершения: 0 — успех, 2 — неверные входные данные, 1 — прочие ошибки.\n";
+
+constexpr std::string_view OffersHelp =
+    "Использование: rk38-cli offers [--input ФАЙЛ] [--pretty]\n"
+    "\n"
+    "Читает конфигурацию и выводит, что предлагает сейчас выпадающий список каждой строки, так же,\n"
+    "как таблицы окна: {\"table\": таблица каталога или null, \"breaker\": [[тексты]…11],\n"
+    "\"accessories\": [[тексты]…6]}.\n";
+
+constexpr std::string_view DescribeHelp =
+    "Использование: rk38-cli describe [--input ФАЙЛ] [--pretty]\n"
+    "\n"
+    "Читает заполненную конфигурацию (все 17 строк) и выводит {\"candidates\": [модели],\n"
+    "\"model\": модель, \"description\", \"order_code\", \"structure\"}. Модель — {\"index\", \"name\",\n"
+    "\"code\"}. Когда подходят две модели и \"model\" не задан, модель не определена (index 0), как\n"
+    "при отказе от выбора в окне.\n";
+
+constexpr std::string_view PdfHelp =
+    "Использование: rk38-cli pdf --output ФАЙЛ [--date ДАТА] [--input ФАЙЛ] [--pretty]\n"
+    "\n"
+    "Читает опросный лист и записывает PDF, который сохраняет кнопка «Сохранить в pdf» при том же\n"
+    "содержимом окна. Файл записывается целиком или не записывается вовсе. --date задаёт дату\n"
+    "создания и изменения файла (ISO 8601: 2024-05-17, 2024-05-17T10:30, 2024-05-17T10:30:00Z,\n"
+    "2024-05-17T10:30:00+03:00); без него берётся текущий момент. Выводит {\"output\": ФАЙЛ,\n"
+    "\"bytes\": размер}.\n";
+
+constexpr std::string_view DecodeHelp =
+    "Использование: rk38-cli decode КОД [--pretty]\n"
+    "\n"
+    "Выводит конфигурацию и модель, которые обозначает код для заказа из 20 символов:\n"
+    "{\"breaker\": [11 текстов], \"accessories\": [6 текстов], \"model\": модель}. Код, которого не даёт\n"
+    "ни одна допустимая конфигурация, — ошибка с названием первого несовпадающего поля.\n";
+
+constexpr std::string_view VerifyHelp =
+    "Использование: rk38-cli verify [--jobs N] [--pretty]\n"
+    "\n"
+    "Перебирает все заполненные конфигурации, которые допускают выпадающие списки, и проверяет, что\n"
+    "каждая даёт модель по правилам выбора модели, код для заказа из 20 символов и что код каждой\n"
+    "подходящей модели расшифровывается обратно в ту же конфигурацию. Выводит число конфигураций по\n"
+    "таблицам каталога, итог и затраченное время; при первом нарушении выводит его и завершается с\n"
+    "кодом 1.\n";
+
+struct TCommandInfo {
+    std::string_view Name;
+    TCliCommand Command;
+    std::string_view Help;
+    bool TakesInput;
+    bool TakesOutput;
+    bool TakesCode;
+    bool TakesJobs;
+};
+
+constexpr std::array<TCommandInfo, 5> Commands{{
+    {"offers", TCliCommand::Offers, OffersHelp, true, false, false, false},
+    {"describe", TCliCommand::Describe, DescribeHelp, true, false, false, false},
+    {"pdf", TCliCommand::Pdf, PdfHelp, true, true, false, false},
+    {"decode", TCliCommand::Decode, DecodeHelp, false, false, true, false},
+    {"verify", TCliCommand::Verify, VerifyHelp, false, false, false, true},
+}};
+
+std::string Quoted(std::string_view AText) {
+    std::string s = "«";
+    s.append(AText).append("»");
+    return s;
+}
+
+bool IsDigits(std::string_view AText) {
+    if (AText.empty())
+        return false;
+    for (char c : AText)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+int Number(std::string_view ADigits) {
+    int v = 0;
+    std::from_chars(ADigits.data(), ADigits.data() + ADigits.size(), v);
+    return v;
+}
+
+bool IsLeapYear(int AYear) {
+    return (AYear % 4 == 0 && AYear % 100 != 0) || AYear % 400 == 0;
+}
+
+int DaysInMonth(int AYear, int AMonth) {
+    static constexpr std::array<int, 12> Days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return AMonth == 2 && IsLeapYear(AYear) ? 29 : Days[static_cast<std::size_t>(AMonth - 1)];
+}
+
+// Reads ADigits digits at APos and moves past them.
+bool ReadField(std::string_view AText, std::size_t& APos, std::size_t ADigits, int& AValue) {
+    if (APos + ADigits > AText.size() || !IsDigits(AText.substr(APos, ADigits)))
+        return false;
+    AValue = Number(AText.substr(APos, ADigits));
+    APos += ADigits;
+    return true;
+}
+
+bool Expect(std::string_view AText, std::size_t& APos, char AChar) {
+    if (APos >= AText.size() || AText[APos] != AChar)
+        return false;
+    ++APos;
+    return true;
+}
+
+} // namespace
+
+std::optional<TIsoDate> ParseIsoDate(std::string_view AText) {
+    TIsoDate d;
+    std::size_t pos = 0;
+    if (!ReadField(AText, pos, 4, d.Year) || !Expect(AText, pos, '-') || !ReadField(AText, pos, 2, d.Month) ||
+        !Expect(AText, pos, '-') || !ReadField(AText, pos, 2, d.Day))
+        return std::nullopt;
+    if (pos < AText.size()) {
+        if (!Expect(AText, pos, 'T') || !ReadField(AText, pos, 2, d.Hour) || !Expect(AText, pos, ':') ||
+            !ReadField(AText, pos, 2, d.Minute))
+            return std::nullopt;
+        if (pos < AText.size() && AText[pos] == ':') {
+            ++pos;
+            if (!ReadField(AText, pos, 2, d.Second))
+                return std::nullopt;
+        }
+        if (pos < AText.size()) {
+            if (AText[pos] == 'Z') {
+                ++pos;
+                d.OffsetMinutes = 0;
+            } else if (AText[pos] == '+' || AText[pos] == '-') {
+                const int sign = AText[pos] == '-' ? -1 : 1;
+                ++pos;
+                int h = 0, m = 0;
+                if (!ReadField(AText, pos, 2, h) || !Expect(AText, pos, ':') ||
+                    !ReadField(AText, pos, 2, m) || h > 23 || m > 59)
+                    return std::nullopt;
+                d.OffsetMinutes = sign * (h * 60 + m);
+            } else {
+                return std::nullopt;
+            }
+        }
+    }
+    if (pos != AText.size())
+        return std::nullopt;
+    if (d.Month < 1 || d.Month > 12 || d.Day < 1 || d.Day > DaysInMonth(d.Year, d.Month) || d.Hour > 23 ||
+        d.Minute > 59 || d.Second > 59)
+        return std::nullopt;
+    return d;
+}
+
+std::string UsageText() {
+    return std::string(GeneralHelp);
+}
+
+std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AArgs) {
+    if (AArgs.empty())
+        return TCliError{"Не указана команда. Команды: offers, describe, pdf, decode, verify; справка: "
+                         "rk38-cli --help."};
+
+    CLI::App app("rk38-cli", "rk38-cli");
+    // The help and every message are the tool's own, in Russian; CLI11 only splits the arguments.
+    app.set_help_flag();
+    app.allow_extras();
+    bool help = false;
+    app.add_flag("-h,--help", help);
+
+    struct TParsed {
+        CLI::App* App = nullptr;
+        bool Help = false;
+        std::string Input, Output, Date, Code, Jobs;
+        bool Pretty = false;
+    };
+    std::array<TParsed, Commands.size()> parsed;
+    for (std::size_t i = 0; i < Commands.size(); ++i) {
+        const TCommandInfo& info = Commands[i];
+        TParsed& p = parsed[i];
+        p.App = app.add_subcommand(std::string(info.Name));
+        p.App->allow_extras();
+        p.App->add_flag("-h,--help", p.Help);
+        p.App->add_flag("--pretty", p.Pretty);
+        if (info.TakesInput)
+            p.App->add_option("--input", p.Input);
+        if (info.TakesOutput) {
+            p.App->add_option("--output", p.Output);
+            p.App->add_option("--date", p.Date);
+        }
+        if (info.TakesCode)
+            p.App->add_option("code", p.Code);
+        if (info.TakesJobs)
+            p.App->add_option("--jobs", p.Jobs);
+    }
+    app.require_subcommand(0, 1);
+
+    std::vector<const char*> argv{"rk38-cli"};
+    for (const std::string& a : AArgs)
+        argv.push_back(a.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ArgumentMismatch& e) {
+        // The message starts with the option's name: "--output: 1 required TEXT missing".
+        const std::string what = e.what();
+        const std::size_t colon = what.find(':');
+        if (colon != std::string::npos && what.rfind("--", 0) == 0)
+            return TCliError{"Параметр " + Quoted(what.substr(0, colon)) +
+                             " задан неверно: у него должно быть ровно одно значение."};
+        return TCliError{"Неверные аргументы командной строки; справка: rk38-cli --help."};
+    } catch (const CLI::ParseError&) {
+        return TCliError{"Неверные аргументы командной строки; справка: rk38-cli --help."};
+    }
+
+    const TCommandInfo* info = nullptr;
+    const TParsed* p = nullptr;
+    for (std::size_t i = 0; i < Commands.size(); ++i)
+        if (parsed[i].App->parsed()) {
+            info = &Commands[i];
+            p = &parsed[i];
+        }
+
+    TCliArgs args;
+    if (help || (p && p->Help)) {
+        args.Command = TCliCommand::Help;
+        args.HelpText = p && p->Help ? std::string(info->Help) : std::string(GeneralHelp);
+        return args;
+    }
+    const std::vector<std::string> extras = app.remaining(true);
+    if (!extras.empty()) {
+        const std::string& first = extras.front();
+        if (!info && first.rfind('-', 0) != 0)
+            return TCliError{"Неизвестная команда " + Quoted(first) +
+                             ". Команды: offers, describe, pdf, decode, verify."};
+        if (first.rfind('-', 0) == 0)
+            return TCliError{"Неизвестный параметр " + Quoted(first) +
+                             (info ? " команды " + std::string(info->Name) : "") + "; справка: rk38-cli " +
+                             (info ? std::string(info->Name) + " " : "") + "--help."};
+        return TCliError{"Лишний аргумент " + Quoted(first) + " команды " + std::string(info->Name) + "."};
+    }
+    if (!info)
+        return TCliError{"Не указана команда. Команды: offers, describe, pdf, decode, verify; справка: "
+                         "rk38-cli --help."};
+
+    args.Command = info->Command;
+    args.Pretty = p->Pretty;
+    args.InputPath = p->Input;
+    if (info->TakesInput && p->App->count("--input") > 0 && p->Input.empty())
+        return TCliError{"Параметр «--input» задан неверно: имя файла пусто."};
+    if (info->TakesOutput) {
+        if (p->App->count("--output") == 0 || p->Output.empty())
+            return TCliError{"Команде pdf нужен параметр «--output ФАЙЛ»: куда записать опросный лист."};
+        args.OutputPath = p->Output;
+        if (p->App->count("--date") > 0) {
+            args.Date = ParseIsoDate(p->Date);
+            if (!args.Date)
+                return TCliError{"Параметр «--date»: " + Quoted(p->Date) +
+                                 " — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00)."};
+        }
+    }
+    if (info->TakesCode) {
+        if (p->App->count("code") == 0)
+            return TCliError{"Команде decode нужен код для заказа: rk38-cli decode КОД."};
+        args.Code = p->Code;
+    }
+    if (info->TakesJobs && p->App->count("--jobs") > 0) {
+        if (!IsDigits(p->Jobs) || p->Jobs.size() > 4 || Number(p->Jobs) < 1)
+            return TCliError{"Параметр «--jobs»: " + Quoted(p->Jobs) +
+                             " — не число потоков (целое от 1 до 9999)."};
+        args.Jobs = static_cast<unsigned>(Number(p->Jobs));
+    }
+    return args;
+}
+
+} // namespace rk38

@@ -1,0 +1,48 @@
+#pragma once
+// The command line of rk38-cli: which command to run and with which options.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace rk38 {
+
+enum class TCliCommand { Help, Offers, Describe, Pdf, Decode, Verify };
+
+// A moment given on the command line as ISO 8601: "YYYY-MM-DD", "YYYY-MM-DDThh:mm" or
+// "YYYY-MM-DDThh:mm:ss", each optionally followed by "Z" or an offset "+hh:mm" / "-hh:mm".
+struct TIsoDate {
+    int Year = 0, Month = 1, Day = 1, Hour = 0, Minute = 0, Second = 0;
+    std::optional<int> OffsetMinutes; // east of UTC; none when no zone was given
+
+    friend bool operator==(const TIsoDate&, const TIsoDate&) = default;
+};
+
+// The date of AText, or nothing when it is not one of the forms above or names no real calendar moment.
+std::optional<TIsoDate> ParseIsoDate(std::string_view AText);
+
+struct TCliArgs {
+    TCliCommand Command = TCliCommand::Help;
+    std::string HelpText;         // Help: what to print
+    std::string InputPath;        // offers, describe, pdf: empty reads standard input
+    bool Pretty = false;          // indent the JSON written
+    std::string OutputPath;       // pdf
+    std::optional<TIsoDate> Date; // pdf: the dates of the file; none means now
+    std::string Code;             // decode
+    unsigned Jobs = 0;            // verify: threads, 0 for every core
+};
+
+struct TCliError {
+    std::string Message; // Russian, one line
+};
+
+// The command line without the program name, or the reason it is not a valid one (also when it names
+// no command). Asking for help (-h or --help, before or after a command) yields the command Help with
+// the text to show.
+std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AArgs);
+
+// The usage text of the whole tool.
+std::string UsageText();
+
+} // namespace rk38

@@ -1,0 +1,360 @@
+#include "cli/CliJson.h"
+
+#include "result/Result.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+namespace rk38 {
+
+namespace {
+
+constexpr std::string_view BreakerKey = "breaker";
+constexpr std::string_view AccessoriesKey = "accessories";
+constexpr std::string_view ModelKey = "model";
+constexpr std::string_view OrganisationKey = "organisation";
+constexpr std::string_view AddressKey = "address";
+constexpr std::string_view ContactKey = "contact";
+constexpr std::string_view QuantityKey = "quantity";
+constexpr std::string_view NotesKey = "notes";
+
+constexpr int MinQuantity = 1;
+constexpr int MaxQuantity = 999999;
+
+// The value of an integer that fits 64 signed bits.
+std::optional<std::int64_t> IntegerOf(const TJson& AValue) {
+    if (!AValue.is_number_integer())
+        return std::nullopt;
+    if (AValue.is_number_unsigned() && AValue.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+        return std::nullopt;
+    return AValue.get<std::int64_t>();
+}
+
+std::string Quoted(std::string_view AText) {
+    std::string s = "«";
+    s.append(AText).append("»");
+    return s;
+}
+
+// The kind of a JSON value, as the object of "должен быть ..., а не ...".
+std::string_view KindOf(const TJson& AValue) {
+    switch (AValue.type()) {
+    case TJson::value_t::null:
+        return "null";
+    case TJson::value_t::boolean:
+        return "логическим значением";
+    case TJson::value_t::number_integer:
+    case TJson::value_t::number_unsigned:
+        return "целым числом";
+    case TJson::value_t::number_float:
+        return "дробным числом";
+    case TJson::value_t::string:
+        return "строкой";
+    case TJson::value_t::array:
+        return "массивом";
+    case TJson::value_t::object:
+        return "объектом";
+    default:
+        return "значением другого типа";
+    }
+}
+
+// One row of either grid, for the messages and the cascade calls.
+struct TRow {
+    bool Accessory = false;
+    int Index = 0;
+
+    std::string_view Caption() const {
+        return Accessory ? AccessoryRowCaptions[static_cast<std::size_t>(Index)]
+                         : BreakerRowCaptions[static_cast<std::size_t>(Index)];
+    }
+    std::span<const TParamItem> List() const {
+        return Accessory ? AccessoryValueList(Index) : BreakerValueList(Index);
+    }
+    std::vector<std::int8_t> Offers(const TSelections& ASel) const {
+        return (Accessory ? AccessoryEditList(ASel, Index) : BreakerEditList(ASel, Index)).Items;
+    }
+    std::int8_t Selection(const TSelections& ASel) const {
+        return Accessory ? ASel.Accessory[static_cast<std::size_t>(Index)]
+                         : ASel.Breaker[static_cast<std::size_t>(Index)];
+    }
+};
+
+// The first unset row above ARow in fill order (breaker rows, then accessory rows), if any.
+std::optional<TRow> FirstUnsetAbove(const TSelections& ASel, const TRow& ARow) {
+    const int breakerEnd = ARow.Accessory ? BreakerRowCount : ARow.Index;
+    for (int r = 0; r < breakerEnd; ++r)
+        if (ASel.Breaker[static_cast<std::size_t>(r)] < 0)
+            return TRow{false, r};
+    if (ARow.Accessory)
+        for (int a = 0; a < ARow.Index; ++a)
+            if (ASel.Accessory[static_cast<std::size_t>(a)] < 0)
+                return TRow{true, a};
+    return std::nullopt;
+}
+
+std::string JoinTexts(std::span<const TParamItem> AList, const std::vector<std::int8_t>& AItems) {
+    std::string s;
+    for (std::int8_t p : AItems) {
+        if (!s.empty())
+            s += ", ";
+        s += Quoted(AList[static_cast<std::size_t>(p)].Name);
+    }
+    return s;
+}
+
+// "строка предлагает: «a», «b»", or why it offers nothing.
+std::string OfferPart(const TSelections& ASel, const TRow& ARow) {
+    const std::vector<std::int8_t> offers = ARow.Offers(ASel);
+    if (!offers.empty())
+        return "строка предлагает: " + JoinTexts(ARow.List(), offers);
+    std::string s = "строка ничего не предлагает";
+    if (const std::optional<TRow> above = FirstUnsetAbove(ASel, ARow))
+        s += ", пока не заполнена строка " + Quoted(above->Caption());
+    return s;
+}
+
+[[noreturn]] void RowError(const TSelections& ASel, const TRow& ARow, std::string_view AProblem) {
+    throw TBadInput("Строка " + Quoted(ARow.Caption()) + ": " + std::string(AProblem) + "; " +
+                    OfferPart(ASel, ARow) + ".");
+}
+
+void CheckKeys(const TJson& ADoc, bool AQuestionnaire) {
+    std::vector<std::string_view> keys{BreakerKey, AccessoriesKey, ModelKey};
+    if (AQuestionnaire)
+        keys.insert(keys.end(), {OrganisationKey, AddressKey, ContactKey, QuantityKey, NotesKey});
+    for (const auto& item : ADoc.items()) {
+        if (std::find(keys.begin(), keys.end(), item.key()) != keys.end())
+            continue;
+        std::string allowed;
+        for (std::string_view k : keys)
+            allowed += (allowed.empty() ? "" : ", ") + Quoted(k);
+        throw TBadInput("Неизвестный ключ " + Quoted(item.key()) + "; допустимые ключи: " + allowed + ".");
+    }
+}
+
+// The position in ARow's full list that AValue names, or -1 for null.
+int PositionOf(const TSelections& ASel, const TRow& ARow, const TJson& AValue) {
+    const std::span<const TParamItem> list = ARow.List();
+    if (AValue.is_null())
+        return -1;
+    if (AValue.is_string()) {
+        const std::string& text = AValue.get_ref<const std::string&>();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].Name == text)
+                return static_cast<int>(i);
+        RowError(ASel, ARow, "значения " + Quoted(text) + " в ней нет");
+    }
+    if (AValue.is_number_integer()) {
+        const std::optional<std::int64_t> v = IntegerOf(AValue);
+        if (!v || *v < 0 || *v >= std::ssize(list))
+            RowError(ASel, ARow,
+                     "позиции " + AValue.dump() + " в ней нет (позиции 0–" + std::to_string(list.size() - 1) +
+                         ")");
+        return static_cast<int>(*v);
+    }
+    throw TBadInput("Строка " + Quoted(ARow.Caption()) +
+                    ": значение должно быть текстом, номером позиции или null, а не " +
+                    std::string(KindOf(AValue)) + ".");
+}
+
+// Picks the values of one grid's array top-down, as the user would in the grid.
+void ReadRows(const TJson& ADoc, std::string_view AKey, bool AAccessory, TSelections& ASel) {
+    const auto it = ADoc.find(AKey);
+    if (it == ADoc.end() || it->is_null())
+        return;
+    const int rowCount = AAccessory ? AccessoryRowCount : BreakerRowCount;
+    if (!it->is_array())
+        throw TBadInput("Ключ " + Quoted(AKey) + " должен быть массивом значений строк, а не " +
+                        std::string(KindOf(*it)) + ".");
+    if (it->size() > static_cast<std::size_t>(rowCount))
+        throw TBadInput("Ключ " + Quoted(AKey) + ": значений " + std::to_string(it->size()) + ", а строк " +
+                        (AAccessory ? "аксессуаров " : "выключателя ") + std::to_string(rowCount) + ".");
+    for (int r = 0; r < static_cast<int>(it->size()); ++r) {
+        const TRow row{AAccessory, r};
+        const TJson& value = (*it)[static_cast<std::size_t>(r)];
+        const int position = PositionOf(ASel, row, value);
+        if (!AAccessory && r == 6 && SubtypeFixedByCurrent(ASel)) {
+            // The rated current fixes the subtype and the row has no drop-down: only that value stands.
+            if (position >= 0 && position != row.Selection(ASel))
+                throw TBadInput("Строка " + Quoted(row.Caption()) +
+                                ": значение задано номинальным током и не "
+                                "выбирается; оно равно " +
+                                Quoted(row.List()[static_cast<std::size_t>(row.Selection(ASel))].Name) + ".");
+            continue;
+        }
+        if (position < 0)
+            continue;
+        const std::vector<std::int8_t> offers = row.Offers(ASel);
+        if (std::find(offers.begin(), offers.end(), position) == offers.end())
+            RowError(ASel, row,
+                     "значение " + Quoted(row.List()[static_cast<std::size_t>(position)].Name) +
+                         " сейчас не предлагается");
+        if (AAccessory)
+            PickAccessory(ASel, r, position);
+        else
+            PickBreaker(ASel, r, position);
+    }
+}
+
+std::string ReadString(const TJson& ADoc, std::string_view AKey, bool AOneLine) {
+    const auto it = ADoc.find(AKey);
+    if (it == ADoc.end())
+        return {};
+    if (!it->is_string())
+        throw TBadInput("Ключ " + Quoted(AKey) + " должен быть строкой, а не " + std::string(KindOf(*it)) +
+                        ".");
+    std::string text = it->get<std::string>();
+    // The window types these into one-line edits, which hold no line break; the report would print such
+    // a value with its quotes.
+    if (AOneLine && text.find_first_of("\r\n") != std::string::npos)
+        throw TBadInput("Ключ " + Quoted(AKey) + ": поле однострочное, переводы строк в нём недопустимы.");
+    return text;
+}
+
+int ReadQuantity(const TJson& ADoc) {
+    const auto it = ADoc.find(QuantityKey);
+    if (it == ADoc.end())
+        return MinQuantity;
+    const std::string range =
+        "целым числом от " + std::to_string(MinQuantity) + " до " + std::to_string(MaxQuantity);
+    if (!it->is_number_integer())
+        throw TBadInput("Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range + ", а не " +
+                        std::string(KindOf(*it)) + ".");
+    const std::optional<std::int64_t> v = IntegerOf(*it);
+    if (!v || *v < MinQuantity || *v > MaxQuantity)
+        throw TBadInput("Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range + ", а не " +
+                        it->dump() + ".");
+    return static_cast<int>(*v);
+}
+
+std::string ModelListText(const std::vector<int>& AModels) {
+    std::string s;
+    for (int m : AModels) {
+        const TModelEntry& e = Models[static_cast<std::size_t>(m)];
+        if (!s.empty())
+            s += ", ";
+        s += std::to_string(m) + " " + Quoted(e.Name) + " (" + std::string(e.Code) + ")";
+    }
+    return s;
+}
+
+} // namespace
+
+TJson ParseJsonDocument(std::string_view AText) {
+    if (AText.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        throw TBadInput("Входные данные пусты: ожидался один документ JSON.");
+    try {
+        return TJson::parse(AText);
+    } catch (const TJson::parse_error& e) {
+        // e.byte counts from 1 and points at the byte where reading stopped.
+        const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, AText.size());
+        std::size_t line = 1, column = 1;
+        for (std::size_t i = 0; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(AText[i]);
+            if (c == '\n') {
+                ++line;
+                column = 1;
+            } else if ((c & 0xC0) != 0x80) {
+                ++column;
+            }
+        }
+        throw TBadInput("Входные данные — не документ JSON в UTF-8: ошибка в строке " + std::to_string(line) +
+                        ", позиции " + std::to_string(column) + ".");
+    }
+}
+
+TConfigurationInput ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* AFields) {
+    if (!ADoc.is_object())
+        throw TBadInput("Документ JSON должен быть объектом с ключами " + Quoted(BreakerKey) + " и " +
+                        Quoted(AccessoriesKey) + ", а не " + std::string(KindOf(ADoc)) + ".");
+    CheckKeys(ADoc, AFields != nullptr);
+
+    TConfigurationInput in;
+    if (const auto it = ADoc.find(ModelKey); it != ADoc.end()) {
+        if (!it->is_null() && !it->is_string() && !it->is_number_integer())
+            throw TBadInput("Ключ " + Quoted(ModelKey) +
+                            " должен быть названием модели или её номером, а не " + std::string(KindOf(*it)) +
+                            ".");
+        in.Model = *it;
+    }
+    if (AFields) {
+        AFields->Organisation = ReadString(ADoc, OrganisationKey, true);
+        AFields->Address = ReadString(ADoc, AddressKey, true);
+        AFields->Contact = ReadString(ADoc, ContactKey, true);
+        AFields->Quantity = ReadQuantity(ADoc);
+        AFields->Notes = ReadString(ADoc, NotesKey, false);
+    }
+    ReadRows(ADoc, BreakerKey, false, in.Selections);
+    ReadRows(ADoc, AccessoriesKey, true, in.Selections);
+    return in;
+}
+
+void RequireComplete(const TSelections& ASel) {
+    for (int r = 0; r < BreakerRowCount + AccessoryRowCount; ++r) {
+        const TRow row = r < BreakerRowCount ? TRow{false, r} : TRow{true, r - BreakerRowCount};
+        if (row.Selection(ASel) < 0)
+            throw TBadInput("Конфигурация заполнена не полностью: строка " + Quoted(row.Caption()) +
+                            " не заполнена; " + OfferPart(ASel, row) + ".");
+    }
+}
+
+int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel) {
+    if (ACandidates.size() < 2)
+        return ACandidates.empty() ? 0 : ACandidates.front();
+    if (AModel.is_null())
+        return 0;
+    for (int m : ACandidates) {
+        const bool byName = AModel.is_string() &&
+                            AModel.get_ref<const std::string&>() == Models[static_cast<std::size_t>(m)].Name;
+        const bool byIndex = IntegerOf(AModel) == m;
+        if (byName || byIndex)
+            return m;
+    }
+    // Naming the undetermined model declines the choice, as the dialog's cancel button does.
+    if (IntegerOf(AModel) == 0 ||
+        (AModel.is_string() && AModel.get_ref<const std::string&>() == Models[0].Name))
+        return 0;
+    const std::string asked = AModel.is_string() ? AModel.get<std::string>() : AModel.dump();
+    throw TBadInput("Модель " + Quoted(asked) +
+                    " не подходит к этой конфигурации; подходят: " + ModelListText(ACandidates) + ".");
+}
+
+TJson ModelJson(int AModel) {
+    const TModelEntry& e = Models[static_cast<std::size_t>(AModel)];
+    return TJson{{"index", AModel}, {"name", e.Name}, {"code", e.Code}};
+}
+
+TJson BreakerTextsJson(const TSelections& ASel) {
+    TJson a = TJson::array();
+    for (int r = 0; r < BreakerRowCount; ++r) {
+        const std::int8_t s = ASel.Breaker[static_cast<std::size_t>(r)];
+        a.push_back(s < 0 ? TJson() : TJson(BreakerValueList(r)[static_cast<std::size_t>(s)].Name));
+    }
+    return a;
+}
+
+TJson AccessoryTextsJson(const TSelections& ASel) {
+    TJson a = TJson::array();
+    for (int r = 0; r < AccessoryRowCount; ++r) {
+        const std::int8_t s = ASel.Accessory[static_cast<std::size_t>(r)];
+        a.push_back(s < 0 ? TJson() : TJson(AccessoryValueList(r)[static_cast<std::size_t>(s)].Name));
+    }
+    return a;
+}
+
+TJson TextsJson(std::span<const TParamItem> AList, const std::vector<std::int8_t>& AItems) {
+    TJson a = TJson::array();
+    for (std::int8_t p : AItems)
+        a.push_back(AList[static_cast<std::size_t>(p)].Name);
+    return a;
+}
+
+std::string DumpJson(const TJson& AJson, bool APretty) {
+    return AJson.dump(APretty ? 2 : -1, ' ', false, TJson::error_handler_t::replace) + "\n";
+}
+
+} // namespace rk38

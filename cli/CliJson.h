@@ -1,0 +1,71 @@
+#pragma once
+// The JSON documents of rk38-cli: reading a configuration or a questionnaire exactly as the two grids
+// would let a user fill it in, and writing selections, models and offers.
+
+#include "cascade/Cascade.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rk38 {
+
+using TJson = nlohmann::ordered_json;
+
+// Input the tool refuses: exit code 2, the message (Russian, one line) on standard error, nothing written.
+class TBadInput : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One JSON document; throws TBadInput naming the line and column of the first error.
+TJson ParseJsonDocument(std::string_view AText);
+
+// A configuration as the grids hold it after the user has picked its values top-down, and the model
+// asked for (null when none).
+struct TConfigurationInput {
+    TSelections Selections;
+    TJson Model;
+};
+
+// The typed fields of a questionnaire: organisation, address, contact, quantity and notes.
+struct TQuestionnaireFields {
+    std::string Organisation;
+    std::string Address;
+    std::string Contact;
+    int Quantity = 1;
+    std::string Notes; // as given, line breaks as in the document
+};
+
+// Reads {"breaker": [...], "accessories": [...], "model": ...}: every value is picked in its row in
+// order, each row accepting only what its drop-down offers after the rows above. With AFields the
+// questionnaire keys are accepted too and stored there. Throws TBadInput for an unknown key, a wrong
+// type, a text or position that the row does not have, a value the row does not offer then, or a line
+// break in one of the one-line fields (organisation, address, contact).
+TConfigurationInput ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* AFields = nullptr);
+
+// Throws TBadInput naming the first row that is not set, with what it offers, unless all seventeen are.
+void RequireComplete(const TSelections& ASel);
+
+// The model of a configuration with the candidates ACandidates (ascending): the single candidate; with
+// two or more the model asked for (a candidate's name or index), or 0 when none is asked for or 0 is.
+// Throws TBadInput when the model asked for is not one of the candidates.
+int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel);
+
+// {"index", "name", "code"} of model index AModel.
+TJson ModelJson(int AModel);
+
+// The value texts of the set rows (null for an unset row).
+TJson BreakerTextsJson(const TSelections& ASel);
+TJson AccessoryTextsJson(const TSelections& ASel);
+
+// The texts of the positions in AItems of a row's full value list.
+TJson TextsJson(std::span<const TParamItem> AList, const std::vector<std::int8_t>& AItems);
+
+// AJson as UTF-8, indented by two when APretty, with a final line break.
+std::string DumpJson(const TJson& AJson, bool APretty);
+
+} // namespace rk38

@@ -1,0 +1,298 @@
+#include "cli/Commands.h"
+
+#include "cli/OrderCodeDecoder.h"
+#include "platform/file/AtomicFile.h"
+#include "result/Result.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace rk38 {
+
+namespace {
+
+std::filesystem::path PathOfUtf8(const std::string& AText) {
+    return std::filesystem::path(std::u8string(AText.begin(), AText.end()));
+}
+
+std::string ReadInput(const TCliArgs& AArgs, std::istream& AIn) {
+    if (AArgs.InputPath.empty())
+        return std::string(std::istreambuf_iterator<char>(AIn), std::istreambuf_iterator<char>());
+    const std::string failed = "Не удалось прочитать файл «" + AArgs.InputPath + "».";
+    std::ifstream file(PathOfUtf8(AArgs.InputPath), std::ios::binary);
+    if (!file)
+        throw TBadInput(failed);
+    try {
+        // A folder opens but cannot be read: the stream reports that by an exception.
+        std::string text(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>{});
+        if (file.bad())
+            throw TBadInput(failed);
+        return text;
+    } catch (const std::ios_base::failure&) {
+        throw TBadInput(failed);
+    } catch (const std::system_error&) {
+        throw TBadInput(failed);
+    }
+}
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+long long DaysFromCivil(long long AYear, int AMonth, int ADay) {
+    AYear -= AMonth <= 2;
+    const long long era = (AYear >= 0 ? AYear : AYear - 399) / 400;
+    const long long yoe = AYear - era * 400;
+    const long long doy = (153 * (AMonth + (AMonth > 2 ? -3 : 9)) + 2) / 5 + ADay - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+long long MinutesOf(const std::tm& ATm) {
+    return DaysFromCivil(ATm.tm_year + 1900LL, ATm.tm_mon + 1, ATm.tm_mday) * 1440 + ATm.tm_hour * 60LL +
+           ATm.tm_min;
+}
+
+// The local time of AMoment and its offset from UTC. std::localtime and std::gmtime share a static
+// buffer; each result is copied at once, and the tool calls this from one thread only.
+TPdfDate LocalPdfDate(std::time_t AMoment) {
+#ifdef _MSC_VER
+#pragma warning(push)
+#pragma warning(disable : 4996)
+#endif
+    const std::tm local = *std::localtime(&AMoment);
+    const std::tm utc = *std::gmtime(&AMoment);
+#ifdef _MSC_VER
+#pragma warning(pop)
+#endif
+    TPdfDate d;
+    d.Year = local.tm_year + 1900;
+    d.Month = local.tm_mon + 1;
+    d.Day = local.tm_mday;
+    d.Hour = local.tm_hour;
+    d.Minute = local.tm_min;
+    d.Second = std::min(local.tm_sec, 59); // a leap second shows as :59
+    d.UtcOffsetMinutes = static_cast<int>(MinutesOf(local) - MinutesOf(utc));
+    return d;
+}
+
+void WriteJson(std::ostream& AOut, const TJson& AJson, bool APretty) {
+    const std::string text = DumpJson(AJson, APretty);
+    AOut.write(text.data(), static_cast<std::streamsize>(text.size()));
+    AOut.flush();
+}
+
+int RunPdf(const TCliArgs& AArgs, const std::string& AText, std::ostream& AOut, std::ostream& AErr) {
+    TQuestionnaireFields fields;
+    const TConfigurationInput in = ReadConfiguration(ParseJsonDocument(AText), &fields);
+    const TQuestionnaireInput questionnaire = QuestionnaireOf(in, fields);
+    const TPdfDate date = AArgs.Date ? PdfDateOf(*AArgs.Date) : NowPdfDate();
+
+    std::string pdf;
+    std::vector<std::string> errors;
+    if (!BuildQuestionnairePdf(questionnaire, date, pdf, errors)) {
+        std::string message = "Опросный лист не подготовлен:";
+        for (const std::string& e : errors)
+            message += " " + e;
+        AErr << message << '\n';
+        return ExitFailure;
+    }
+    if (const std::optional<std::string> error = WriteFileAtomically(PathOfUtf8(AArgs.OutputPath), pdf)) {
+        AErr << *error << '\n';
+        return ExitFailure;
+    }
+    WriteJson(AOut, TJson{{"output", AArgs.OutputPath}, {"bytes", pdf.size()}}, AArgs.Pretty);
+    return ExitSuccess;
+}
+
+int RunVerify(const TCliArgs& AArgs, std::ostream& AOut, std::ostream& AErr) {
+    const TVerifyReport report = VerifyCatalogue(AArgs.Jobs);
+    if (report.Violation) {
+        const TVerifyViolation& v = *report.Violation;
+        AErr << "Проверка не пройдена: " << v.Message << '\n';
+        WriteJson(AOut,
+                  TJson{{"violation", v.Message},
+                        {"breaker", BreakerTextsJson(v.Selections)},
+                        {"accessories", AccessoryTextsJson(v.Selections)},
+                        {"model", ModelJson(v.Model)}},
+                  AArgs.Pretty);
+        return ExitFailure;
+    }
+    WriteJson(AOut, VerifyJson(report), AArgs.Pretty);
+    return ExitSuccess;
+}
+
+} // namespace
+
+TJson OffersJson(const TSelections& ASel) {
+    TJson breaker = TJson::array();
+    for (int r = 0; r < BreakerRowCount; ++r)
+        breaker.push_back(TextsJson(BreakerValueList(r), BreakerEditList(ASel, r).Items));
+    TJson accessories = TJson::array();
+    for (int a = 0; a < AccessoryRowCount; ++a)
+        accessories.push_back(TextsJson(AccessoryValueList(a), AccessoryEditList(ASel, a).Items));
+    const int table = FindCatalogTable(ASel.Breaker[0], ASel.Breaker[1]);
+    return TJson{{"table", table < 0
+                               ? TJson()
+                               : TJson(TableLabel(CatalogTables[static_cast<std::size_t>(table)].TableNo))},
+                 {"breaker", std::move(breaker)},
+                 {"accessories", std::move(accessories)}};
+}
+
+TJson DescribeJson(const TConfigurationInput& AInput) {
+    RequireComplete(AInput.Selections);
+    const std::vector<int> candidates = ModelCandidates(AInput.Selections);
+    const int model = PickRequestedModel(candidates, AInput.Model);
+    const TResultTexts texts = BuildResultTexts(AInput.Selections, model);
+    TJson list = TJson::array();
+    for (int m : candidates)
+        list.push_back(ModelJson(m));
+    return TJson{{"candidates", std::move(list)},
+                 {"model", ModelJson(model)},
+                 {"description", texts.Description},
+                 {"order_code", texts.OrderCode},
+                 {"structure", texts.Structure}};
+}
+
+std::string MemoText(std::string_view AText) {
+    std::string s;
+    s.reserve(AText.size());
+    for (std::size_t i = 0; i < AText.size(); ++i) {
+        if (AText[i] == '\r' || AText[i] == '\n') {
+            if (AText[i] == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n')
+                ++i;
+            s += "\r\n";
+        } else {
+            s += AText[i];
+        }
+    }
+    return s;
+}
+
+TQuestionnaireInput QuestionnaireOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields) {
+    RequireComplete(AInput.Selections);
+    const int model = PickRequestedModel(ModelCandidates(AInput.Selections), AInput.Model);
+    const TResultTexts texts = BuildResultTexts(AInput.Selections, model);
+    TQuestionnaireInput q;
+    q.OrganisationName = AFields.Organisation;
+    q.AddressAndPhone = AFields.Address;
+    q.ContactPerson = AFields.Contact;
+    q.Quantity = std::to_string(AFields.Quantity);
+    q.Description = texts.Description;
+    q.OrderCode = texts.OrderCode;
+    q.StructureLines = MemoLines(texts.Structure);
+    q.AdditionalInfo = MemoText(AFields.Notes);
+    q.Selections = AInput.Selections;
+    return q;
+}
+
+TJson DecodeJson(std::string_view ACode) {
+    std::string error;
+    const std::optional<TDecodedCode> decoded = DecodeOrderCode(ACode, &error);
+    if (!decoded)
+        throw TBadInput(error);
+    return TJson{{"breaker", BreakerTextsJson(decoded->Selections)},
+                 {"accessories", AccessoryTextsJson(decoded->Selections)},
+                 {"model", ModelJson(decoded->Model)}};
+}
+
+TJson VerifyJson(const TVerifyReport& AReport) {
+    const auto counts = [](const TVerifyCounts& ACounts) {
+        return TJson{{"configurations", ACounts.Configurations},
+                     {"two_models", ACounts.TwoModels},
+                     {"codes", ACounts.Codes}};
+    };
+    TJson tables = TJson::array();
+    for (std::size_t t = 0; t < AReport.Tables.size(); ++t) {
+        TJson row{{"table", TableLabel(CatalogTables[t].TableNo)}};
+        row.update(counts(AReport.Tables[t]));
+        tables.push_back(std::move(row));
+    }
+    return TJson{
+        {"tables", std::move(tables)}, {"total", counts(AReport.Total)}, {"seconds", AReport.Seconds}};
+}
+
+TPdfDate PdfDateOf(const TIsoDate& ADate) {
+    TPdfDate d;
+    d.Year = ADate.Year;
+    d.Month = ADate.Month;
+    d.Day = ADate.Day;
+    d.Hour = ADate.Hour;
+    d.Minute = ADate.Minute;
+    d.Second = ADate.Second;
+    if (ADate.OffsetMinutes) {
+        d.UtcOffsetMinutes = *ADate.OffsetMinutes;
+        return d;
+    }
+    // A local time: the zone's offset at that moment, daylight saving time included.
+    std::tm tm{};
+    tm.tm_year = ADate.Year - 1900;
+    tm.tm_mon = ADate.Month - 1;
+    tm.tm_mday = ADate.Day;
+    tm.tm_hour = ADate.Hour;
+    tm.tm_min = ADate.Minute;
+    tm.tm_sec = ADate.Second;
+    tm.tm_isdst = -1;
+    const std::time_t moment = std::mktime(&tm);
+    if (moment != static_cast<std::time_t>(-1))
+        d.UtcOffsetMinutes = LocalPdfDate(moment).UtcOffsetMinutes;
+    return d;
+}
+
+TPdfDate NowPdfDate() {
+    return LocalPdfDate(std::time(nullptr));
+}
+
+int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+    try {
+        switch (AArgs.Command) {
+        case TCliCommand::Help:
+            AOut << AArgs.HelpText;
+            AOut.flush();
+            break;
+        case TCliCommand::Offers:
+            WriteJson(AOut,
+                      OffersJson(ReadConfiguration(ParseJsonDocument(ReadInput(AArgs, AIn))).Selections),
+                      AArgs.Pretty);
+            break;
+        case TCliCommand::Describe:
+            WriteJson(AOut, DescribeJson(ReadConfiguration(ParseJsonDocument(ReadInput(AArgs, AIn)))),
+                      AArgs.Pretty);
+            break;
+        case TCliCommand::Pdf:
+            if (const int code = RunPdf(AArgs, ReadInput(AArgs, AIn), AOut, AErr); code != ExitSuccess)
+                return code;
+            break;
+        case TCliCommand::Decode:
+            WriteJson(AOut, DecodeJson(AArgs.Code), AArgs.Pretty);
+            break;
+        case TCliCommand::Verify:
+            if (const int code = RunVerify(AArgs, AOut, AErr); code != ExitSuccess)
+                return code;
+            break;
+        }
+    } catch (const TBadInput& e) {
+        AErr << e.what() << '\n';
+        return ExitBadInput;
+    } catch (const std::exception& e) {
+        AErr << "Внутренняя ошибка: " << e.what() << '\n';
+        return ExitFailure;
+    }
+    if (!AOut) {
+        AErr << "Не удалось записать стандартный вывод.\n";
+        return ExitFailure;
+    }
+    return ExitSuccess;
+}
+
+int RunCli(std::span<const std::string> AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+    const std::variant<TCliArgs, TCliError> parsed = ParseArguments(AArgs);
+    if (const TCliError* error = std::get_if<TCliError>(&parsed)) {
+        AErr << error->Message << '\n';
+        return ExitBadInput;
+    }
+    return RunCommand(std::get<TCliArgs>(parsed), AIn, AOut, AErr);
+}
+
+} // namespace rk38

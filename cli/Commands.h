@@ -1,0 +1,56 @@
+#pragma once
+// The commands of rk38-cli as functions from their input to their output and exit code. Nothing here
+// ends the process; main() only hands over the standard streams and returns the code.
+
+#include "cli/CliArgs.h"
+#include "cli/CliJson.h"
+#include "cli/Verify.h"
+#include "platform/pdf/PdfExport.h"
+#include "report/Questionnaire.h"
+
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rk38 {
+
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitFailure = 1;  // a file that cannot be written, a failed check, an internal fault
+inline constexpr int ExitBadInput = 2; // bad arguments or a bad input document: nothing is written
+
+// offers: what the drop-down of every row offers now, exactly as the grids would, and the label of the
+// catalogue table of the series and rated current (null when there is none).
+TJson OffersJson(const TSelections& ASel);
+
+// describe: the candidates, the model (asked for by AModel when two fit), the description, the order
+// code and the structural composition of a complete configuration. Throws TBadInput.
+TJson DescribeJson(const TConfigurationInput& AInput);
+
+// The window's contents for a questionnaire: the typed fields, the configuration, and the result texts
+// of the model asked for (undetermined when two fit and none is asked for). Throws TBadInput unless the
+// configuration is complete.
+TQuestionnaireInput QuestionnaireOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields);
+
+// The text of a memo whose lines break as in the document (LF, CR LF or CR): every break as CR LF.
+std::string MemoText(std::string_view AText);
+
+// decode: the configuration and model of an order code. Throws TBadInput.
+TJson DecodeJson(std::string_view ACode);
+
+// verify: the counts per catalogue table, the total and the seconds taken.
+TJson VerifyJson(const TVerifyReport& AReport);
+
+// The PDF date of a moment given on the command line; without a zone, the local zone's offset then.
+TPdfDate PdfDateOf(const TIsoDate& ADate);
+// The current moment in local time.
+TPdfDate NowPdfDate();
+
+// Runs a parsed command line. The input document comes from AIn unless AArgs names a file; JSON goes to
+// AOut, a message to AErr. Returns ExitSuccess, ExitFailure or ExitBadInput.
+int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr);
+
+// Parses the arguments (without the program name) and runs the command.
+int RunCli(std::span<const std::string> AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr);
+
+} // namespace rk38

@@ -1,0 +1,133 @@
+#include "cli/Verify.h"
+
+#include "cli/OrderCodeDecoder.h"
+#include "result/Result.h"
+#include "result/TextOps.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace rk38 {
+
+namespace {
+
+constexpr std::size_t OrderCodeLength = 20;
+
+// Thrown out of the walk to stop it at the first violation.
+struct TStopWalk {};
+
+TVerifyViolation Violation(const TSelections& ASel, int AModel, std::string AMessage) {
+    return TVerifyViolation{std::move(AMessage), ASel, AModel};
+}
+
+std::string ModelText(int AModel) {
+    return std::to_string(AModel) + " (" + std::string(Models[static_cast<std::size_t>(AModel)].Code) + ")";
+}
+
+} // namespace
+
+std::optional<TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVerifyCounts& ACounts) {
+    const std::vector<int> candidates = ModelCandidates(ASel);
+    ++ACounts.Configurations;
+    if (candidates.size() >= 2)
+        ++ACounts.TwoModels;
+    if (candidates.empty() || candidates.front() <= 0)
+        return Violation(ASel, 0, "Конфигурация не даёт ни одной модели.");
+
+    for (int model : candidates) {
+        // The dialog is asked exactly when two or more candidates remain, and its answer is the model.
+        struct TAnswer {
+            const std::vector<int>* Offered;
+            int Model;
+            bool Asked;
+        } answer{&candidates, model, false};
+        // One pointer fits the chooser's small buffer: no allocation per call.
+        const int resolved = ResolveModel(ASel, [a = &answer](const std::vector<int>& ACandidates) {
+            a->Asked = true;
+            return ACandidates == *a->Offered ? a->Model : -1;
+        });
+        if (resolved != model || answer.Asked != (candidates.size() >= 2))
+            return Violation(ASel, model,
+                             "Выбор модели " + ModelText(model) + " даёт модель " + std::to_string(resolved) +
+                                 ".");
+
+        // The order code as the result texts build it, without the description and the structure.
+        const std::string code = BuildOrderCode(ASel, model);
+        ++ACounts.Codes;
+        if (CharCount(code) != OrderCodeLength)
+            return Violation(ASel, model,
+                             "Код для заказа " + code + " модели " + ModelText(model) + " состоит не из " +
+                                 std::to_string(OrderCodeLength) + " символов.");
+        std::string error;
+        const std::optional<TDecodedCode> decoded = DecodeOrderCode(code, &error);
+        if (!decoded)
+            return Violation(ASel, model, "Код для заказа " + code + " не расшифровывается: " + error);
+        if (decoded->Selections != ASel || decoded->Model != model)
+            return Violation(ASel, model,
+                             "Код для заказа " + code +
+                                 " расшифровывается в другую конфигурацию или модель " +
+                                 ModelText(decoded->Model) + ".");
+    }
+    if (candidates.size() >= 2 && ResolveModel(ASel, [](const std::vector<int>&) { return 0; }) != 0)
+        return Violation(ASel, 0, "Отказ от выбора модели не оставляет модель неопределённой.");
+    return std::nullopt;
+}
+
+TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>& APairs,
+                              TConfigurationCheck ACheck) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<TSeriesCurrent> pairs = APairs.empty() ? ReachablePairs() : APairs;
+    const unsigned jobs =
+        std::max(1u, std::min<unsigned>(AJobs == 0 ? std::thread::hardware_concurrency() : AJobs,
+                                        static_cast<unsigned>(pairs.size())));
+
+    TVerifyReport report;
+    report.Tables.resize(CatalogTableCount);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+
+    const auto work = [&] {
+        std::vector<TVerifyCounts> tables(CatalogTableCount);
+        std::optional<TVerifyViolation> violation;
+        for (std::size_t i = next++; i < pairs.size() && !stop; i = next++) {
+            const TSeriesCurrent pair = pairs[i];
+            const int table = FindCatalogTable(pair.Series, pair.Current);
+            TVerifyCounts counts;
+            try {
+                ForEachReachable(pair.Series, pair.Current, [&](const TSelections& ASel) {
+                    if ((violation = ACheck(ASel, counts)))
+                        throw TStopWalk{};
+                });
+            } catch (const TStopWalk&) {
+                stop = true;
+            }
+            if (table >= 0)
+                tables[static_cast<std::size_t>(table)] += counts;
+            if (violation)
+                break;
+        }
+        const std::lock_guard guard(lock);
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            report.Tables[t] += tables[t];
+            report.Total += tables[t];
+        }
+        if (violation && !report.Violation)
+            report.Violation = std::move(violation);
+    };
+
+    std::vector<std::thread> threads;
+    for (unsigned j = 1; j < jobs; ++j)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+
+    report.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return report;
+}
+
+} // namespace rk38

@@ -1,0 +1,53 @@
+#pragma once
+// The whole-catalogue check of rk38-cli verify: every complete configuration that the drop-downs reach
+// resolves to a model, yields a 20-character order code, and decodes back to itself for every candidate.
+
+#include "cascade/Walk.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rk38 {
+
+struct TVerifyCounts {
+    std::uint64_t Configurations = 0; // complete configurations
+    std::uint64_t TwoModels = 0;      // of them, those with two candidate models
+    std::uint64_t Codes = 0;          // pairs of a configuration and one of its candidates
+
+    TVerifyCounts& operator+=(const TVerifyCounts& AOther) {
+        Configurations += AOther.Configurations;
+        TwoModels += AOther.TwoModels;
+        Codes += AOther.Codes;
+        return *this;
+    }
+};
+
+struct TVerifyViolation {
+    std::string Message; // Russian
+    TSelections Selections;
+    int Model = 0; // the candidate being checked, 0 when the fault is in the resolution itself
+};
+
+struct TVerifyReport {
+    std::vector<TVerifyCounts> Tables; // per catalogue table position, 0..12
+    TVerifyCounts Total;
+    double Seconds = 0;
+    std::optional<TVerifyViolation> Violation; // the first one found; the counts are then partial
+};
+
+// Checks one complete configuration; returns the violation, if any, and adds to ACounts.
+std::optional<TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVerifyCounts& ACounts);
+
+// A check of one complete configuration, as VerifyConfiguration.
+using TConfigurationCheck = std::optional<TVerifyViolation> (*)(const TSelections& ASel,
+                                                                TVerifyCounts& ACounts);
+
+// Walks every configuration of the pairs of series and rated current in APairs (every reachable pair when
+// empty) on AJobs threads (every core when 0), checks each with ACheck and adds up its counts per catalogue
+// table; stops at the first violation.
+TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>& APairs = {},
+                              TConfigurationCheck ACheck = VerifyConfiguration);
+
+} // namespace rk38

@@ -1,0 +1,144 @@
+#include "cli/CliArgs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace rk38 {
+namespace {
+
+using TArgs = std::vector<std::string>;
+
+TCliArgs Parsed(const TArgs& AArgs) {
+    const auto result = ParseArguments(AArgs);
+    if (const auto* error = std::get_if<TCliError>(&result))
+        ADD_FAILURE() << ::testing::PrintToString(AArgs) << ": " << error->Message;
+    return std::holds_alternative<TCliArgs>(result) ? std::get<TCliArgs>(result) : TCliArgs{};
+}
+
+std::string ErrorOf(const TArgs& AArgs) {
+    const auto result = ParseArguments(AArgs);
+    const auto* error = std::get_if<TCliError>(&result);
+    return error ? error->Message : "(no error)";
+}
+
+TEST(ParseArguments, EveryCommandWithItsOptions) {
+    struct TCase {
+        TArgs Args;
+        TCliCommand Command;
+        std::string Input;
+        bool Pretty;
+        std::string Output;
+        std::string Code;
+        unsigned Jobs;
+    };
+    const std::vector<TCase> cases{
+        {{"offers"}, TCliCommand::Offers, "", false, "", "", 0},
+        {{"offers", "--pretty", "--input", "q.json"}, TCliCommand::Offers, "q.json", true, "", "", 0},
+        {{"describe", "--input=в файле.json"}, TCliCommand::Describe, "в файле.json", false, "", "", 0},
+        {{"pdf", "--output", "лист.pdf"}, TCliCommand::Pdf, "", false, "лист.pdf", "", 0},
+        {{"pdf", "--input", "q.json", "--output", "o.pdf", "--pretty"},
+         TCliCommand::Pdf,
+         "q.json",
+         true,
+         "o.pdf",
+         "",
+         0},
+        {{"decode", "РК3802F25B1A7102BBBA"}, TCliCommand::Decode, "", false, "", "РК3802F25B1A7102BBBA", 0},
+        {{"decode", "--pretty", "X"}, TCliCommand::Decode, "", true, "", "X", 0},
+        {{"verify"}, TCliCommand::Verify, "", false, "", "", 0},
+        {{"verify", "--jobs", "2", "--pretty"}, TCliCommand::Verify, "", true, "", "", 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TCliArgs a = Parsed(c.Args);
+        EXPECT_EQ(a.Command, c.Command);
+        EXPECT_EQ(a.InputPath, c.Input);
+        EXPECT_EQ(a.Pretty, c.Pretty);
+        EXPECT_EQ(a.OutputPath, c.Output);
+        EXPECT_EQ(a.Code, c.Code);
+        EXPECT_EQ(a.Jobs, c.Jobs);
+        EXPECT_FALSE(a.Date.has_value());
+    }
+}
+
+TEST(ParseArguments, DateOfThePdf) {
+    const TCliArgs a = Parsed({"pdf", "--output", "o.pdf", "--date", "2024-05-17T10:30:05+03:00"});
+    ASSERT_TRUE(a.Date.has_value());
+    EXPECT_EQ(*a.Date, (TIsoDate{2024, 5, 17, 10, 30, 5, 180}));
+}
+
+TEST(ParseArguments, HelpForTheToolAndForEachCommand) {
+    for (const TArgs& args : {TArgs{"--help"}, TArgs{"-h"}, TArgs{"-h", "offers"}}) {
+        const TCliArgs a = Parsed(args);
+        EXPECT_EQ(a.Command, TCliCommand::Help);
+        EXPECT_EQ(a.HelpText.rfind("Использование: rk38-cli КОМАНДА [ПАРАМЕТРЫ]\n", 0), 0u) << a.HelpText;
+        EXPECT_NE(a.HelpText.find("  decode КОД "), std::string::npos);
+    }
+    for (const std::string command : {"offers", "describe", "pdf", "decode", "verify"}) {
+        const TCliArgs a = Parsed({command, "--help"});
+        EXPECT_EQ(a.Command, TCliCommand::Help);
+        EXPECT_EQ(a.HelpText.rfind("Использование: rk38-cli " + command + " ", 0), 0u) << a.HelpText;
+    }
+}
+
+TEST(ParseArguments, ErrorsInRussian) {
+    struct TCase {
+        TArgs Args;
+        std::string Message;
+    };
+    const std::vector<TCase> cases{
+        {{}, "Не указана команда. Команды: offers, describe, pdf, decode, verify; справка: rk38-cli --help."},
+        {{"--pretty"}, "Неизвестный параметр «--pretty»; справка: rk38-cli --help."},
+        {{"print"}, "Неизвестная команда «print». Команды: offers, describe, pdf, decode, verify."},
+        {{"offers", "--output", "o.pdf"},
+         "Неизвестный параметр «--output» команды offers; справка: rk38-cli offers --help."},
+        {{"offers", "q.json"}, "Лишний аргумент «q.json» команды offers."},
+        {{"decode"}, "Команде decode нужен код для заказа: rk38-cli decode КОД."},
+        {{"decode", "A", "B"}, "Лишний аргумент «B» команды decode."},
+        {{"decode", "A", "--input", "q.json"},
+         "Неизвестный параметр «--input» команды decode; справка: rk38-cli decode --help."},
+        {{"pdf"}, "Команде pdf нужен параметр «--output ФАЙЛ»: куда записать опросный лист."},
+        {{"pdf", "--output"}, "Параметр «--output» задан неверно: у него должно быть ровно одно значение."},
+        {{"pdf", "--output", "o.pdf", "--date", "17.05.2024"},
+         "Параметр «--date»: «17.05.2024» — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00)."},
+        {{"offers", "--input", ""}, "Параметр «--input» задан неверно: имя файла пусто."},
+        {{"verify", "--jobs", "0"}, "Параметр «--jobs»: «0» — не число потоков (целое от 1 до 9999)."},
+        {{"verify", "--jobs", "два"}, "Параметр «--jobs»: «два» — не число потоков (целое от 1 до 9999)."},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ErrorOf(c.Args), c.Message) << ::testing::PrintToString(c.Args);
+}
+
+TEST(ParseIsoDate, AcceptedForms) {
+    struct TCase {
+        std::string Text;
+        TIsoDate Date;
+    };
+    const std::vector<TCase> cases{
+        {"2024-05-17", {2024, 5, 17, 0, 0, 0, std::nullopt}},
+        {"2024-05-17T10:30", {2024, 5, 17, 10, 30, 0, std::nullopt}},
+        {"2024-05-17T10:30:59", {2024, 5, 17, 10, 30, 59, std::nullopt}},
+        {"2024-05-17T10:30:00Z", {2024, 5, 17, 10, 30, 0, 0}},
+        {"2024-05-17T10:30:00+03:00", {2024, 5, 17, 10, 30, 0, 180}},
+        {"2024-05-17T10:30-05:30", {2024, 5, 17, 10, 30, 0, -330}},
+        {"2024-02-29T23:59:59Z", {2024, 2, 29, 23, 59, 59, 0}},
+    };
+    for (const TCase& c : cases) {
+        const std::optional<TIsoDate> d = ParseIsoDate(c.Text);
+        ASSERT_TRUE(d.has_value()) << c.Text;
+        EXPECT_EQ(*d, c.Date) << c.Text;
+    }
+}
+
+TEST(ParseIsoDate, RejectedTexts) {
+    for (const char* text : {"", "2024", "2024-5-17", "2024-05-17 10:30", "2024-05-17T10",
+                             "2024-05-17T10:30:00+3", "2024-05-17T10:30:00+03", "2024-13-01", "2023-02-29",
+                             "2024-04-31", "2024-05-17T24:00", "2024-05-17T10:60", "2024-05-17T10:30:60",
+                             "2024-05-17T10:30:00+24:00", "2024-05-17T10:30:00Zx", "２０２４-05-17"})
+        EXPECT_FALSE(ParseIsoDate(text).has_value()) << text;
+}
+
+} // namespace
+} // namespace rk38

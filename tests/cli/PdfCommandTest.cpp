@@ -1,0 +1,168 @@
+#include "CliTestSupport.h"
+
+#include "report/Questionnaire.h"
+#include "result/Result.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace rk38::test {
+namespace {
+
+const TPdfDate FixedDate{2024, 5, 17, 10, 30, 0, 180};
+const std::string FixedDateArg = "2024-05-17T10:30:00+03:00";
+
+// The window's contents after the user has typed the fields and picked the example's rows.
+TQuestionnaireInput WindowContents(const TSelections& ASel, int AModel, std::string AOrganisation,
+                                   std::string AQuantity, std::string AMemo4) {
+    const TResultTexts texts = BuildResultTexts(ASel, AModel);
+    TQuestionnaireInput in;
+    in.OrganisationName = std::move(AOrganisation);
+    in.AddressAndPhone = "г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67";
+    in.ContactPerson = "Иванов Пётр Сергеевич";
+    in.Quantity = std::move(AQuantity);
+    in.Description = texts.Description;
+    in.OrderCode = texts.OrderCode;
+    in.StructureLines = MemoLines(texts.Structure);
+    in.AdditionalInfo = std::move(AMemo4);
+    in.Selections = ASel;
+    return in;
+}
+
+TSelections Selections(std::initializer_list<int> ABreaker, std::initializer_list<int> AAccessories) {
+    TSelections s;
+    int i = 0;
+    for (int v : ABreaker)
+        s.Breaker[static_cast<std::size_t>(i++)] = static_cast<std::int8_t>(v);
+    i = 0;
+    for (int v : AAccessories)
+        s.Accessory[static_cast<std::size_t>(i++)] = static_cast<std::int8_t>(v);
+    return s;
+}
+
+TJson Questionnaire(const TWorkedExample& AExample, std::string_view AOrganisation, int AQuantity,
+                    std::string_view ANotes) {
+    TJson doc = ConfigurationJson(AExample);
+    doc["organisation"] = AOrganisation;
+    doc["address"] = "г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67";
+    doc["contact"] = "Иванов Пётр Сергеевич";
+    doc["quantity"] = AQuantity;
+    doc["notes"] = ANotes;
+    return doc;
+}
+
+std::string CorePdf(const TQuestionnaireInput& AInput) {
+    std::string pdf;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(BuildQuestionnairePdf(AInput, FixedDate, pdf, errors)) << ::testing::PrintToString(errors);
+    return pdf;
+}
+
+TEST(Pdf, SameBytesAsTheWindowsSaveOfTheSameQuestionnaire) {
+    struct TCase {
+        TJson Doc;
+        TQuestionnaireInput Window;
+    };
+    TJson doc2 =
+        Questionnaire(Example2, "ООО «Электромонтаж»", 999999, "Поставка во втором квартале\nСклад №2\n");
+    doc2["model"] = "РК38-06";
+    const std::vector<TCase> cases{
+        {Questionnaire(Example1, "ООО «Электромонтаж»", 12, "Поставка во втором квартале"),
+         WindowContents(Selections({0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}), 3,
+                        "ООО «Электромонтаж»", "12", "Поставка во втором квартале")},
+        {doc2,
+         WindowContents(Selections({1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0}), 10,
+                        "ООО «Электромонтаж»", "999999", "Поставка во втором квартале\r\nСклад №2\r\n")},
+    };
+    const TTempDir dir;
+    for (const TCase& c : cases) {
+        const std::string path = (dir / "опросный лист.pdf").string();
+        const TRunResult run = RunTool({"pdf", "--output", path, "--date", FixedDateArg}, c.Doc.dump());
+        ASSERT_EQ(run.ExitCode, ExitSuccess) << run.Err;
+        const std::string expected = CorePdf(c.Window);
+        EXPECT_EQ(ReadFileBytes(path), expected);
+        EXPECT_EQ(TJson::parse(run.Out), (TJson{{"output", path}, {"bytes", expected.size()}}));
+    }
+}
+
+TEST(Pdf, DefaultsAreThoseOfAFreshWindow) {
+    // No typed fields: empty texts and the quantity 1, as after start or reset.
+    const TTempDir dir;
+    const TRunResult run = RunTool({"pdf", "--output", (dir / "a.pdf").string(), "--date", FixedDateArg},
+                                   ConfigurationJson(Example1).dump());
+    ASSERT_EQ(run.ExitCode, ExitSuccess) << run.Err;
+    TQuestionnaireInput window =
+        WindowContents(Selections({0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}), 3, "", "1", "");
+    window.AddressAndPhone.clear();
+    window.ContactPerson.clear();
+    EXPECT_EQ(ReadFileBytes(dir / "a.pdf"), CorePdf(window));
+}
+
+TEST(Pdf, PopplerReadsTheQuestionnaire) {
+    const TTempDir dir;
+    const TRunResult run = RunTool({"pdf", "--output", (dir / "q.pdf").string(), "--date", FixedDateArg},
+                                   Questionnaire(Example1, "ООО ab'c", 3, "строка 1\nстрока 2").dump());
+    ASSERT_EQ(run.ExitCode, ExitSuccess) << run.Err;
+    const std::string command =
+        "pdftotext -raw \"" + (dir / "q.pdf").string() + "\" \"" + (dir / "q.txt").string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string text = ReadFileBytes(dir / "q.txt");
+    for (std::string_view expected :
+         {std::string_view("Наименование организации ООО ab'c\n"), std::string_view("\nстрока 1\nстрока 2\n"),
+          std::string_view("Количество данного типоисполнения, шт. 3\n"), Example1.Structure,
+          Example1.OrderCode})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n---\n" << text;
+    EXPECT_NE(ReadFileBytes(dir / "q.pdf").find("/CreationDate (D:20240517103000+03'00')"),
+              std::string::npos);
+}
+
+TEST(Pdf, BadInputWritesNothing) {
+    const TTempDir dir;
+    WriteFileBytes(dir / "old.pdf", "the previous questionnaire");
+    for (const std::string name : {"old.pdf", "new.pdf"}) {
+        const TRunResult run = RunTool({"pdf", "--output", (dir / name).string()}, R"({"breaker": [0, 13]})");
+        EXPECT_EQ(run.ExitCode, ExitBadInput);
+        EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "old.pdf"), "the previous questionnaire");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.pdf"));
+}
+
+TEST(Pdf, UnwritableTargetFailsAndLeavesNothing) {
+    const TTempDir dir;
+    const std::filesystem::path target = dir / "нет такой папки" / "лист.pdf";
+    const TRunResult run = RunTool({"pdf", "--output", target.string()}, ConfigurationJson(Example1).dump());
+    EXPECT_EQ(run.ExitCode, ExitFailure);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(target.string()), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(Pdf, NotesBreakLinesAsTheWindowsMemo) {
+    struct TCase {
+        std::string_view Notes, Memo;
+    };
+    const std::vector<TCase> cases{
+        {"", ""},
+        {"одна строка", "одна строка"},
+        {"a\nb", "a\r\nb"},
+        {"a\r\nb\rc\n\n", "a\r\nb\r\nc\r\n\r\n"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(MemoText(c.Notes), c.Memo) << c.Notes;
+}
+
+TEST(Pdf, DateOfTheCommandLine) {
+    EXPECT_EQ(FormatPdfDate(PdfDateOf(TIsoDate{2024, 5, 17, 10, 30, 5, -330})), "D:20240517103005-05'30'");
+    EXPECT_EQ(FormatPdfDate(PdfDateOf(TIsoDate{2024, 1, 2, 3, 4, 0, 0})), "D:20240102030400+00'00'");
+    // Without a zone the moment is local time: its fields stand as given.
+    const TPdfDate local = PdfDateOf(TIsoDate{2024, 5, 17, 10, 30, 0, std::nullopt});
+    EXPECT_EQ((std::array{local.Year, local.Month, local.Day, local.Hour, local.Minute}),
+              (std::array{2024, 5, 17, 10, 30}));
+    EXPECT_LE(std::abs(local.UtcOffsetMinutes), 14 * 60);
+}
+
+} // namespace
+} // namespace rk38::test
