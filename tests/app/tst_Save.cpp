@@ -2,6 +2,7 @@
 // tools; the save dialog and the name it offers; the faults that leave every file and the window as
 // they were; the progress window of a long save.
 
+#include "cli/Commands.h"
 #include "AppTestSupport.h"
 
 #include "app/SaveCommand.h"
@@ -23,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 using namespace AppTest;
@@ -391,6 +393,23 @@ private slots:
         std::vector<std::string> Errors;
         QVERIFY(rk38::BuildQuestionnairePdf(Input, KDate, Pdf, Errors));
         QCOMPARE(ReadBytes(Path), QByteArray::fromStdString(Pdf));
+
+        // The command-line tool, given the same questionnaire as JSON, writes the same file.
+        std::string Json = R"({"organisation": "ООО 'Вектор'", "contact": "Иванов И. И.", "quantity": 3,
+                               "notes": "одна\n\nтри", "breaker": [)";
+        for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
+            Json += (Row ? "," : "") + std::to_string(KExample1.Breakers[Row]);
+        Json += R"(], "accessories": [)";
+        for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
+            Json += (Row ? "," : "") + std::to_string(KExample1.Accessories[Row]);
+        Json += "]}";
+        const QString ToolPath = Folder.filePath(QStringLiteral("tool.pdf"));
+        const std::vector<std::string> Args{"pdf", "--output", FromQString(ToolPath), "--date",
+                                            "2024-03-05T14:07:09+03:00"};
+        std::istringstream In(Json);
+        std::ostringstream Out, Err;
+        QCOMPARE(rk38::RunCli(Args, In, Out, Err), 0);
+        QCOMPARE(ReadBytes(ToolPath), ReadBytes(Path));
 
         // Saving again unchanged gives the same file.
         const QString Again = Folder.filePath(QStringLiteral("again.pdf"));
