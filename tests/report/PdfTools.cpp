@@ -3,41 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <regex>
 
-#ifdef _WIN32
-#define RK38_POPEN _popen
-#define RK38_PCLOSE _pclose
-#else
-#include <sys/wait.h>
-#define RK38_POPEN popen
-#define RK38_PCLOSE pclose
-#endif
-
 namespace rk38::test {
-
-TToolOutput Run(const std::string& ACommand) {
-    TToolOutput result;
-    const std::string command = ACommand + " 2>&1";
-    FILE* pipe = RK38_POPEN(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.Text.append(buffer, n);
-    }
-    const int status = RK38_PCLOSE(pipe);
-#ifdef _WIN32
-    result.ExitCode = status;
-#else
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    return result;
-}
 
 TPdfFile::TPdfFile(std::string_view ABytes) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -61,11 +30,11 @@ std::string TPdfFile::Quoted() const {
 }
 
 TToolOutput TPdfFile::Read(std::string_view ATool, std::string_view AAfter) const {
-    return Run(std::string(ATool) + " " + Quoted() + " " + std::string(AAfter));
+    return RunTool(std::string(ATool) + " " + Quoted() + " " + std::string(AAfter));
 }
 
 std::vector<TWordBox> WordBoxes(const TPdfFile& AFile) {
-    const std::string html = AFile.Read("pdftotext -bbox", "-").Text;
+    const std::string html = AFile.Read("pdftotext -bbox", "-").Output;
     static const std::regex word(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::vector<TWordBox> result;

@@ -2,6 +2,8 @@
 // Test helpers: run the command-line PDF readers (qpdf, poppler's pdfinfo, pdffonts, pdftotext) on a
 // file the test writes, and read the word boxes that pdftotext -bbox reports.
 
+#include "tests/support/ToolRun.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,13 +11,7 @@
 
 namespace rk38::test {
 
-struct TToolOutput {
-    int ExitCode = -1;
-    std::string Text; // standard output and standard error
-};
-
-// Runs a command line and collects what it prints.
-TToolOutput Run(const std::string& ACommand);
+using TToolOutput = TToolResult;
 
 // A PDF file in the temporary folder, unique to the running test, removed when the object goes away.
 class TPdfFile {

@@ -102,9 +102,9 @@ std::string JoinedLines(const std::string& AText) {
 TEST(QuestionnairePdf, PassesQpdfAndShowsTheDocumentSettings) {
     const test::TPdfFile file(Pdf(test::WorkedExample1()));
     const test::TToolOutput check = file.Read("qpdf --check");
-    EXPECT_EQ(check.ExitCode, 0) << check.Text;
+    EXPECT_EQ(check.ExitCode, 0) << check.Output;
 
-    const std::string info = file.Read("pdfinfo").Text;
+    const std::string info = file.Read("pdfinfo").Output;
     EXPECT_THAT(info, HasSubstr("PDF version:     1.5"));
     EXPECT_THAT(info, HasSubstr("Page size:       595.28 x 841.89 pts (A4)"));
     EXPECT_THAT(info, HasSubstr("Pages:           1\n"));
@@ -113,7 +113,7 @@ TEST(QuestionnairePdf, PassesQpdfAndShowsTheDocumentSettings) {
     EXPECT_THAT(info, HasSubstr("Encrypted:       no"));
 
     // Both faces by name, neither embedded.
-    const std::string fonts = file.Read("pdffonts").Text;
+    const std::string fonts = file.Read("pdffonts").Output;
     std::istringstream lines(fonts);
     std::string line;
     std::vector<std::string> names;
@@ -159,7 +159,7 @@ TEST(QuestionnairePdf, PrintsEveryTextExactly) {
         const test::TPdfFile file(Pdf(in));
         std::vector<std::string> texts = Printed(in);
         std::erase(texts, std::string());
-        EXPECT_TRUE(PrintsInOrder(JoinedLines(file.Read("pdftotext -raw -enc UTF-8", "-").Text), texts))
+        EXPECT_TRUE(PrintsInOrder(JoinedLines(file.Read("pdftotext -raw -enc UTF-8", "-").Output), texts))
             << c.Name;
     }
 }
@@ -168,7 +168,7 @@ TEST(QuestionnairePdf, NotesWithLineBreaksPrintTheirLines) {
     TQuestionnaireInput in = test::WorkedExample1();
     in.AdditionalInfo = "Первая строка\r\nit's вторая\r\n\r\nчетвёртая";
     const test::TPdfFile file(Pdf(in));
-    const std::string text = file.Read("pdftotext -raw -enc UTF-8", "-").Text;
+    const std::string text = file.Read("pdftotext -raw -enc UTF-8", "-").Output;
     EXPECT_THAT(text,
                 HasSubstr("Дополнительные сведения\nПервая строка\nit's вторая\nчетвёртая\nОписание\n"));
     EXPECT_THAT(text, Not(HasSubstr("it''s")));
@@ -226,7 +226,7 @@ TEST(QuestionnairePdf, LongNotesContinueOnFurtherPagesWithNothingLost) {
     }
     const test::TPdfFile file(Pdf(in));
     EXPECT_EQ(file.Read("qpdf --check").ExitCode, 0);
-    EXPECT_THAT(file.Read("pdfinfo").Text, HasSubstr("Pages:           3\n"));
+    EXPECT_THAT(file.Read("pdfinfo").Output, HasSubstr("Pages:           3\n"));
     const std::vector<test::TWordBox> words = test::WordBoxes(file);
     int next = 1;
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
@@ -237,7 +237,7 @@ TEST(QuestionnairePdf, LongNotesContinueOnFurtherPagesWithNothingLost) {
         }
     }
     EXPECT_EQ(next, 151);
-    EXPECT_TRUE(PrintsInOrder(JoinedLines(file.Read("pdftotext -raw -enc UTF-8", "-").Text), [&] {
+    EXPECT_TRUE(PrintsInOrder(JoinedLines(file.Read("pdftotext -raw -enc UTF-8", "-").Output), [&] {
         std::vector<std::string> texts = Printed(in);
         for (std::string& text : texts) {
             for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {

@@ -2,6 +2,8 @@
 // Test helpers: byte comparison with a readable failure, and the command-line PDF readers (qpdf,
 // poppler's pdfinfo, pdffonts, pdftotext) run on a file the test writes.
 
+#include "tests/support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,17 +15,6 @@ namespace rk38::test {
 
 // Succeeds when the bytes are equal; otherwise shows both, escaped, and the first differing offset.
 ::testing::AssertionResult SameBytes(std::string_view AExpected, std::string_view AFound);
-
-struct TToolResult {
-    int ExitCode = -1;
-    std::string Output; // standard output and standard error
-};
-
-// Runs a command line and collects what it prints.
-TToolResult RunTool(const std::string& ACommand);
-
-// True when the named reader can be started (it is absent on a machine without poppler-utils or qpdf).
-bool HasTool(const std::string& AName);
 
 // A file in the temporary folder, unique to the running test, removed when the object goes away.
 class TTempFile {
