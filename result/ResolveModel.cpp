@@ -1,6 +1,8 @@
 #include "result/Result.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace rk38 {
 
@@ -20,6 +22,20 @@ bool InRange(int AValue, int AFirst, int ALast) {
     return AValue >= AFirst && AValue <= ALast;
 }
 
+// Each rule's model set as a word of model bits, read once: resolution runs for every configuration a
+// catalogue walk visits.
+const std::array<std::uint32_t, ModelRuleCount>& RuleModelBits() {
+    static const std::array<std::uint32_t, ModelRuleCount> bits = [] {
+        std::array<std::uint32_t, ModelRuleCount> b{};
+        for (int r = 0; r < ModelRuleCount; ++r)
+            for (int i = 0; i < ModelCount; ++i)
+                if (ModelRules[r].ModelSet.Contains(i))
+                    b[r] |= 1u << i;
+        return b;
+    }();
+    return bits;
+}
+
 } // namespace
 
 std::vector<int> ModelCandidates(const TSelections& ASel) {
@@ -31,7 +47,8 @@ std::vector<int> ModelCandidates(const TSelections& ASel) {
     const bool bothFrames =
         series == DistributionSeries && current == Current250 && tripType == ElectronicTripType;
 
-    TByteSet candidates;
+    const auto& modelBits = RuleModelBits();
+    std::uint32_t candidates = 0;
     for (int r = 0; r < ModelRuleCount; ++r) {
         const TModelRule& rule = ModelRules[r];
         if (!rule.Series.Contains(series) || !rule.Currents.Contains(current) ||
@@ -40,13 +57,12 @@ std::vector<int> ModelCandidates(const TSelections& ASel) {
         if (bothFrames && !(InRange(r, SmallFrameFirstRule, SmallFrameLastRule) && InRange(subtype, 8, 13)) &&
             !(InRange(r, LargeFrameFirstRule, LargeFrameLastRule) && InRange(subtype, 14, 19)))
             continue;
-        for (std::size_t i = 0; i < candidates.Bytes.size(); ++i)
-            candidates.Bytes[i] = static_cast<std::uint8_t>(candidates.Bytes[i] | rule.ModelSet.Bytes[i]);
+        candidates |= modelBits[r];
     }
 
     std::vector<int> result;
     for (int i = 0; i < ModelCount; ++i)
-        if (candidates.Contains(i))
+        if ((candidates >> i) & 1u)
             result.push_back(i);
     if (result.empty())
         result.push_back(0);
