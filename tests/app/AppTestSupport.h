@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -125,6 +126,64 @@ inline QString PickRows(TInspectorGrid* AGrid, bool ABreaker, const std::vector<
     }
     return Failed;
 }
+
+// The value texts of a breaker row's or an accessory row's catalogue positions, in the order given.
+inline QStringList BreakerTexts(int ARow, std::initializer_list<int> APositions) {
+    QStringList Texts;
+    for (const int Position : APositions)
+        Texts.append(BreakerValue(ARow, Position));
+    return Texts;
+}
+inline QStringList AccessoryTexts(int ARow, std::initializer_list<int> APositions) {
+    QStringList Texts;
+    for (const int Position : APositions)
+        Texts.append(AccessoryValue(ARow, Position));
+    return Texts;
+}
+
+// A configuration as catalogue positions, row by row from the top of each grid.
+struct TConfiguration {
+    std::vector<int> Breakers;
+    std::vector<int> Accessories;
+};
+
+// One model fits: РК38-02 (series 0, 250 А, 36 кА DC); every optional part absent except those named.
+inline const TConfiguration KOneModel = {{0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}};
+// Two models fit (series 1 at 250 А, thermomagnetic): the model-choice dialog asks.
+inline const TConfiguration KTwoModels = {{1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0}};
+
+inline const QString KUndetermined = QStringLiteral("Автоматический выключатель НЕ ОПРЕДЕЛЁН");
+
+// The main window, shown and given the keyboard, with its two grids and its save button.
+struct TWindow {
+    TMainForm Form;
+    TInspectorGrid* Breakers = nullptr;
+    TInspectorGrid* Accessories = nullptr;
+    QPushButton* Save = nullptr;
+    bool Active = false; // whether the window got the keyboard in time
+
+    TWindow() {
+        Form.show();
+        Form.activateWindow();
+        Active = QTest::qWaitForWindowActive(&Form);
+        Breakers = BreakerGrid(&Form);
+        Accessories = AccessoryGrid(&Form);
+        Save = Find<QPushButton>(&Form, "Button1");
+    }
+    // Picks the configuration, its first AAccessoryRows accessory rows only; returns the rows that
+    // could not be set ("" when all).
+    QString Pick(const TConfiguration& AConfiguration, int AAccessoryRows = rk38::AccessoryRowCount) {
+        std::vector<int> Rows = AConfiguration.Accessories;
+        Rows.resize(static_cast<std::size_t>(AAccessoryRows));
+        // The breaker rows first: the accessory rows offer nothing before.
+        const QString Failed = PickRows(Breakers, true, AConfiguration.Breakers);
+        return Failed + PickRows(Accessories, false, Rows);
+    }
+    QString Memo(const char* AName) const { return MemoText(&Form, AName); }
+    bool ResultsEmpty() const {
+        return Memo("Memo1").isEmpty() && Memo("Memo2").isEmpty() && Memo("Memo3").isEmpty();
+    }
+};
 
 // Answers the next model-choice dialog that opens modally: AAnswer gets the dialog once it is shown and
 // active. The answer must close the dialog. Seen() tells whether a dialog opened.

@@ -11,13 +11,7 @@ using namespace AppTest;
 
 namespace {
 
-struct TConfiguration {
-    std::vector<int> Breakers;
-    std::vector<int> Accessories;
-};
-
 // One model fits: the description, the order code and the structure are written at once.
-const TConfiguration KOneModel = {{0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}};
 const QString KOneModelDescription = QStringLiteral(
     "Автоматический выключатель РК38-02, номинальный ток - 250 А, номинальная предельная наибольшая "
     "отключающая способность (Icu), кА (действ.) - 36 кА при DС 250 В, 36 кА при DC 500 В, 3 полюса, "
@@ -27,8 +21,7 @@ const QString KOneModelDescription = QStringLiteral(
 const QString KOneModelCode = QStringLiteral("РК3802F25B1A7102BBBA");
 const QString KOneModelStructure = QStringLiteral("Автоматический выключатель РК3802250F3PТМРDCF");
 
-// Two models fit (series 1 at 250 А, thermomagnetic): the dialog asks.
-const TConfiguration KTwoModels = {{1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0}};
+// Two models fit: the texts written once РК38-06 is chosen.
 const QString KTwoModelsDescription =
     QStringLiteral("Автоматический выключатель РК38-06, номинальный ток - 250 А, номинальная предельная "
                    "наибольшая отключающая способность (Icu), кА (действ.) - 36 кА при АС 415 В, 8 кА при АС "
@@ -38,44 +31,11 @@ const QString KTwoModelsDescription =
 const QString KTwoModelsCode = QStringLiteral("РК3806F25B8A1649AMAA");
 const QString KTwoModelsStructure = QStringLiteral("Автоматический выключатель РК3806250FТМР3PD");
 
-const QString KUndetermined = QStringLiteral("Автоматический выключатель НЕ ОПРЕДЕЛЁН");
-
-QStringList AccessoryTexts(int ARow, std::initializer_list<int> APositions) {
-    QStringList Texts;
-    for (const int Position : APositions)
-        Texts.append(AccessoryValue(ARow, Position));
-    return Texts;
+// How many lines a result text has (none when empty).
+int MemoLines(const TWindow& AWindow, const char* AName) {
+    const QString Text = AWindow.Memo(AName);
+    return Text.isEmpty() ? 0 : static_cast<int>(Text.split(QLatin1Char('\n')).size());
 }
-
-struct TWindow {
-    TMainForm Form;
-    TInspectorGrid* Breakers = nullptr;
-    TInspectorGrid* Accessories = nullptr;
-    QPushButton* Save = nullptr;
-
-    TWindow() {
-        Form.show();
-        Form.activateWindow();
-        (void)QTest::qWaitForWindowActive(&Form);
-        Breakers = BreakerGrid(&Form);
-        Accessories = AccessoryGrid(&Form);
-        Save = Find<QPushButton>(&Form, "Button1");
-    }
-    QString Pick(const TConfiguration& AConfiguration, int AAccessoryRows = 6) {
-        std::vector<int> Rows = AConfiguration.Accessories;
-        Rows.resize(static_cast<std::size_t>(AAccessoryRows));
-        // The breaker rows first: the accessory rows offer nothing before.
-        const QString Failed = PickRows(Breakers, true, AConfiguration.Breakers);
-        return Failed + PickRows(Accessories, false, Rows);
-    }
-    QString Memo(const char* AName) const { return MemoText(&Form, AName); }
-    int MemoLines(const char* AName) const {
-        return Memo(AName).isEmpty() ? 0 : static_cast<int>(Memo(AName).split(QLatin1Char('\n')).size());
-    }
-    bool ResultsEmpty() const {
-        return Memo("Memo1").isEmpty() && Memo("Memo2").isEmpty() && Memo("Memo3").isEmpty();
-    }
-};
 
 } // namespace
 
@@ -179,7 +139,7 @@ private slots:
         QCOMPARE(W.Memo("Memo1"), KOneModelDescription);
         QCOMPARE(W.Memo("Memo2"), KOneModelCode);
         QCOMPARE(W.Memo("Memo3"), KOneModelStructure);
-        QCOMPARE(W.MemoLines("Memo3"), 1);
+        QCOMPARE(MemoLines(W, "Memo3"), 1);
         QCOMPARE(W.Memo("Memo2").size(), 20);
         // The order code's РК is Cyrillic, its F Latin; the structure's P is Latin, its ТМР Cyrillic.
         QCOMPARE(W.Memo("Memo2").at(0).unicode(), char16_t(0x0420));
@@ -243,7 +203,7 @@ private slots:
         QCOMPARE(W.Memo("Memo1"), description);
         QCOMPARE(W.Memo("Memo2"), code);
         QCOMPARE(W.Memo("Memo3"), structure);
-        QCOMPARE(W.MemoLines("Memo3"), structure.isEmpty() ? 0 : 1);
+        QCOMPARE(MemoLines(W, "Memo3"), structure.isEmpty() ? 0 : 1);
         // Declining still completes the configuration: the questionnaire can go out undetermined.
         QVERIFY(W.Save->isEnabled());
     }

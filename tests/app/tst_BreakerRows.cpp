@@ -7,39 +7,12 @@ using namespace AppTest;
 
 namespace {
 
-// A complete configuration with a single model (series 0, 250 А, 36 кА DC, ...).
-const std::vector<int> KBreakers = {0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0};
-const std::vector<int> KAccessories = {1, 1, 0, 0, 0, 0};
-
-QStringList CatalogueTexts(int ARow, std::initializer_list<int> APositions) {
-    QStringList Texts;
-    for (const int Position : APositions)
-        Texts.append(BreakerValue(ARow, Position));
-    return Texts;
-}
-
-struct TWindow {
-    TMainForm Form;
-    TInspectorGrid* Breakers = nullptr;
-    TInspectorGrid* Accessories = nullptr;
-    QPushButton* Save = nullptr;
-    bool Active = false;
-
-    TWindow() {
-        Form.show();
-        Form.activateWindow();
-        Active = QTest::qWaitForWindowActive(&Form);
-        Breakers = BreakerGrid(&Form);
-        Accessories = AccessoryGrid(&Form);
-        Save = Find<QPushButton>(&Form, "Button1");
-    }
+// The window, with the label that names the table the last lookup used.
+struct TBreakerWindow : TWindow {
+    // Completes the single-model configuration; the accessory rows only once every breaker row is set.
     bool Complete() {
-        return PickRows(Breakers, true, KBreakers).isEmpty() &&
-               PickRows(Accessories, false, KAccessories).isEmpty();
-    }
-    bool ResultsEmpty() const {
-        return MemoText(&Form, "Memo1").isEmpty() && MemoText(&Form, "Memo2").isEmpty() &&
-               MemoText(&Form, "Memo3").isEmpty();
+        return PickRows(Breakers, true, KOneModel.Breakers).isEmpty() &&
+               PickRows(Accessories, false, KOneModel.Accessories).isEmpty();
     }
     QString TableLabel() const { return Find<QLabel>(&Form, "TableIDLabel")->text(); }
 };
@@ -52,8 +25,8 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void offersBeforeAnyPick() {
-        TWindow W;
-        QCOMPARE(Offered(W.Breakers, 0), CatalogueTexts(0, {0, 1, 2, 3, 4}));
+        TBreakerWindow W;
+        QCOMPARE(Offered(W.Breakers, 0), BreakerTexts(0, {0, 1, 2, 3, 4}));
         QCOMPARE(Offered(W.Breakers, 0).at(3),
                  QStringLiteral("Серия РК38-16 для защиты распределительных сетей"));
         for (int Row = 1; Row <= 10; ++Row)
@@ -63,7 +36,7 @@ private slots:
     }
 
     void currentsOfTheSeries() {
-        TWindow W;
+        TBreakerWindow W;
         QVERIFY(PickText(W.Breakers, 0, QStringLiteral("Серия РК38-16 для защиты распределительных сетей")));
         const QStringList Currents = Offered(W.Breakers, 1);
         QCOMPARE(Currents,
@@ -79,20 +52,19 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<QStringList>("capacities");
         QTest::addColumn<QString>("label");
-        QTest::newRow("series 1 at 250 А")
-            << 1 << QStringLiteral("250 А") << CatalogueTexts(2, {2, 3, 4, 5, 6})
-            << QStringLiteral("2.1--2.4 для 250А (7)");
+        QTest::newRow("series 1 at 250 А") << 1 << QStringLiteral("250 А") << BreakerTexts(2, {2, 3, 4, 5, 6})
+                                           << QStringLiteral("2.1--2.4 для 250А (7)");
         QTest::newRow("series 3 at 630 А")
-            << 3 << QStringLiteral("630 А") << CatalogueTexts(2, {2, 3, 4}) << QStringLiteral("4  (11)");
+            << 3 << QStringLiteral("630 А") << BreakerTexts(2, {2, 3, 4}) << QStringLiteral("4  (11)");
         QTest::newRow("series 0 at 400 А")
-            << 0 << QStringLiteral("400 А") << CatalogueTexts(2, {7, 8}) << QStringLiteral("1.2 (2)");
+            << 0 << QStringLiteral("400 А") << BreakerTexts(2, {7, 8}) << QStringLiteral("1.2 (2)");
     }
     void capacitiesOfTheTable() {
         QFETCH(int, series);
         QFETCH(QString, current);
         QFETCH(QStringList, capacities);
         QFETCH(QString, label);
-        TWindow W;
+        TBreakerWindow W;
         QVERIFY(PickText(W.Breakers, 0, BreakerValue(0, series)));
         QVERIFY(PickText(W.Breakers, 1, current));
         // Picking the current looks nothing up; opening row 2 does.
@@ -104,7 +76,7 @@ private slots:
     }
 
     void tableLabelFollowsTheLastLookup() {
-        TWindow W;
+        TBreakerWindow W;
         QVERIFY(PickRows(W.Breakers, true, {1, 13}).isEmpty());
         Offered(W.Breakers, 2);
         QCOMPARE(W.TableLabel(), QStringLiteral("2.1--2.4 для 250А (7)"));
@@ -130,7 +102,7 @@ private slots:
     void pickClearsBelow() {
         QFETCH(int, row);
         QFETCH(bool, sameValue);
-        TWindow W;
+        TBreakerWindow W;
         QVERIFY(W.Complete());
         QVERIFY(W.Save->isEnabled());
         QVERIFY(!W.ResultsEmpty());
@@ -159,7 +131,7 @@ private slots:
     }
 
     void dismissedListChangesNothing() {
-        TWindow W;
+        TBreakerWindow W;
         QVERIFY(W.Complete());
         const QStringList Breakers = ValueTexts(W.Breakers);
         const QString Description = MemoText(&W.Form, "Memo1");
@@ -173,7 +145,7 @@ private slots:
     }
 
     void keyboardPickAndDismiss() {
-        TWindow W;
+        TBreakerWindow W;
         QVERIFY(W.Active);
         W.Breakers->setFocus();
         W.Breakers->SetFocusedCell({1, 0});
@@ -198,7 +170,7 @@ private slots:
     }
 
     void noTypingOnlyPicking() {
-        TWindow W;
+        TBreakerWindow W;
         for (TInspectorGrid* Grid : {W.Breakers, W.Accessories}) {
             for (int Row = 0; Row < Grid->RowCount(); ++Row) {
                 TInspectorGrid::TGridEditStyle Style = TInspectorGrid::geSimple;

@@ -46,10 +46,6 @@ bool IsRed(QRgb APixel) {
     return qAlpha(APixel) == 255 && qRed(APixel) > 150 && qGreen(APixel) < 80 && qBlue(APixel) < 80;
 }
 
-// Worked configuration with a single model: every optional part absent except those named.
-const std::vector<int> KBreakerExample1 = {0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0};
-const std::vector<int> KAccessoryExample1 = {1, 1, 0, 0, 0, 0};
-
 } // namespace
 
 class TMainFormTest : public QObject {
@@ -313,8 +309,8 @@ private slots:
         TMainForm Form;
         ShowAndActivate(Form);
         if (saveEnabled) {
-            QVERIFY(PickRows(BreakerGrid(&Form), true, KBreakerExample1).isEmpty());
-            QVERIFY(PickRows(AccessoryGrid(&Form), false, KAccessoryExample1).isEmpty());
+            QVERIFY(PickRows(BreakerGrid(&Form), true, KOneModel.Breakers).isEmpty());
+            QVERIFY(PickRows(AccessoryGrid(&Form), false, KOneModel.Accessories).isEmpty());
             QVERIFY(Find<QPushButton>(&Form, "Button1")->isEnabled());
         }
         Find<QLineEdit>(&Form, "Edit1")->setFocus();
@@ -349,8 +345,8 @@ private slots:
         TypeText(Find<QLineEdit>(&Form, "Edit3"), QStringLiteral("Иванов И.И."));
         TypeText(Find<QPlainTextEdit>(&Form, "Memo4"), QStringLiteral("строка"));
         Find<QSpinBox>(&Form, "Edit4")->setValue(25);
-        QVERIFY(PickRows(BreakerGrid(&Form), true, KBreakerExample1).isEmpty());
-        QVERIFY(PickRows(AccessoryGrid(&Form), false, KAccessoryExample1).isEmpty());
+        QVERIFY(PickRows(BreakerGrid(&Form), true, KOneModel.Breakers).isEmpty());
+        QVERIFY(PickRows(AccessoryGrid(&Form), false, KOneModel.Accessories).isEmpty());
         QVERIFY(!MemoText(&Form, "Memo1").isEmpty());
         QVERIFY(!Find<QLabel>(&Form, "TableIDLabel")->text().isEmpty());
         QVERIFY(Find<QPushButton>(&Form, "Button1")->isEnabled());
@@ -489,8 +485,8 @@ private slots:
         TypeText(Find<QLineEdit>(&Form, "Edit1"), QStringLiteral("ООО «Ромашка»"));
         Find<QPushButton>(&Form, "Button3")->setFocus();
         QVERIFY(Form.grab().save(QDir(Dir).filePath(QStringLiteral("rk38-start.png"))));
-        QVERIFY(PickRows(BreakerGrid(&Form), true, KBreakerExample1).isEmpty());
-        QVERIFY(PickRows(AccessoryGrid(&Form), false, KAccessoryExample1).isEmpty());
+        QVERIFY(PickRows(BreakerGrid(&Form), true, KOneModel.Breakers).isEmpty());
+        QVERIFY(PickRows(AccessoryGrid(&Form), false, KOneModel.Accessories).isEmpty());
         QVERIFY(Form.grab().save(QDir(Dir).filePath(QStringLiteral("rk38-complete.png"))));
         Find<QPushButton>(&Form, "Button3")->click();
         Find<QPushButton>(&Form, "Button3")->setFocus();

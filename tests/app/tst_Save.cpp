@@ -2,8 +2,8 @@
 // tools; the save dialog and the name it offers; the faults that leave every file and the window as
 // they were; the progress window of a long save.
 
-#include "cli/Commands.h"
 #include "AppTestSupport.h"
+#include "cli/Commands.h"
 
 #include "app/SaveCommand.h"
 #include "platform/pdf/PdfExport.h"
@@ -31,19 +31,9 @@ using namespace AppTest;
 
 namespace {
 
-struct TConfiguration {
-    std::vector<int> Breakers;
-    std::vector<int> Accessories;
-};
-// One model: РК38-02.
-const TConfiguration KExample1 = {{0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}};
-// Two models: the dialog asks.
-const TConfiguration KExample2 = {{1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0}};
-
 const rk38::TPdfDate KDate{2024, 3, 5, 14, 7, 9, 180};
 
 const QString KTitle = QStringLiteral("Автоматические выключатели в литом корпусе серии РК38");
-const QString KUndetermined = QStringLiteral("Автоматический выключатель НЕ ОПРЕДЕЛЁН");
 const QString KStructureHeading = QStringLiteral("Структурный состав");
 
 QByteArray ReadBytes(const QString& APath) {
@@ -148,23 +138,13 @@ private:
     int FSeen = 0;
 };
 
-struct TSaveWindow {
-    TMainForm Form;
-    TInspectorGrid* Breakers = nullptr;
-    TInspectorGrid* Accessories = nullptr;
-    QPushButton* Save = nullptr;
+struct TSaveWindow : TWindow {
     // What the save dialog was offered each time, what it answers, and the error boxes shown.
     QStringList Offered;
     std::optional<QString> Answer;
     QStringList Errors;
 
     TSaveWindow() {
-        Form.show();
-        Form.activateWindow();
-        (void)QTest::qWaitForWindowActive(&Form);
-        Breakers = BreakerGrid(&Form);
-        Accessories = AccessoryGrid(&Form);
-        Save = Find<QPushButton>(&Form, "Button1");
         TSaveSeams& Seams = Form.SaveSeams();
         Seams.AskSaveFileName = [this](QWidget*, const QString& AFileName) {
             Offered.append(AFileName);
@@ -172,12 +152,6 @@ struct TSaveWindow {
         };
         Seams.ShowError = [this](QWidget*, const QString& AText) { Errors.append(AText); };
         Seams.Now = [] { return KDate; };
-    }
-
-    QString Configure(const TConfiguration& AConfiguration) {
-        // The breaker rows first: the accessory rows offer nothing before.
-        const QString Failed = PickRows(Breakers, true, AConfiguration.Breakers);
-        return Failed + PickRows(Accessories, false, AConfiguration.Accessories);
     }
 
     void Type(const char* AEdit, const QString& AText) { TypeText(Find<QLineEdit>(&Form, AEdit), AText); }
@@ -282,7 +256,7 @@ private slots:
         QFETCH(QStringList, additional);
         QTemporaryDir Folder;
         TSaveWindow W;
-        QCOMPARE(W.Configure(KExample1), QString());
+        QCOMPARE(W.Pick(KOneModel), QString());
         W.Type("Edit1", fields[0]);
         W.Type("Edit2", fields[1]);
         W.Type("Edit3", fields[2]);
@@ -316,7 +290,7 @@ private slots:
         // The texts of the first worked example as the file prints them, letter for letter.
         QTemporaryDir Folder;
         TSaveWindow W;
-        QCOMPARE(W.Configure(KExample1), QString());
+        QCOMPARE(W.Pick(KOneModel), QString());
         const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
         W.SaveAs(Path);
         const QString Text = Joined(PdfText(Path));
@@ -345,7 +319,7 @@ private slots:
         TSaveWindow W;
         {
             TDialogAnswer Decline([](TSelModelForm* ADialog) { ADialog->reject(); });
-            QCOMPARE(W.Configure(KExample2), QString());
+            QCOMPARE(W.Pick(KTwoModels), QString());
             QCOMPARE(Decline.Seen(), 1);
         }
         QCOMPARE(W.Text("Memo1"), KUndetermined);
@@ -369,7 +343,7 @@ private slots:
         // The command-line tool builds its file with the core alone: the window's file is the same.
         QTemporaryDir Folder;
         TSaveWindow W;
-        QCOMPARE(W.Configure(KExample1), QString());
+        QCOMPARE(W.Pick(KOneModel), QString());
         W.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
         W.Type("Edit3", QStringLiteral("Иванов И. И."));
         W.TypeQuantity(QStringLiteral("3"));
@@ -386,9 +360,9 @@ private slots:
         Input.StructureLines = {FromQString(W.Text("Memo3"))};
         Input.AdditionalInfo = "одна\r\n\r\nтри";
         for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
-            Input.Selections.Breaker[Row] = static_cast<std::int8_t>(KExample1.Breakers[Row]);
+            Input.Selections.Breaker[Row] = static_cast<std::int8_t>(KOneModel.Breakers[Row]);
         for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
-            Input.Selections.Accessory[Row] = static_cast<std::int8_t>(KExample1.Accessories[Row]);
+            Input.Selections.Accessory[Row] = static_cast<std::int8_t>(KOneModel.Accessories[Row]);
         std::string Pdf;
         std::vector<std::string> Errors;
         QVERIFY(rk38::BuildQuestionnairePdf(Input, KDate, Pdf, Errors));
@@ -398,10 +372,10 @@ private slots:
         std::string Json = R"({"organisation": "ООО 'Вектор'", "contact": "Иванов И. И.", "quantity": 3,
                                "notes": "одна\n\nтри", "breaker": [)";
         for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
-            Json += (Row ? "," : "") + std::to_string(KExample1.Breakers[Row]);
+            Json += (Row ? "," : "") + std::to_string(KOneModel.Breakers[Row]);
         Json += R"(], "accessories": [)";
         for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
-            Json += (Row ? "," : "") + std::to_string(KExample1.Accessories[Row]);
+            Json += (Row ? "," : "") + std::to_string(KOneModel.Accessories[Row]);
         Json += "]}";
         const QString ToolPath = Folder.filePath(QStringLiteral("tool.pdf"));
         const std::vector<std::string> Args{"pdf", "--output", FromQString(ToolPath), "--date",
@@ -420,7 +394,7 @@ private slots:
     void rememberedFileName() {
         QTemporaryDir Folder;
         TSaveWindow W;
-        QCOMPARE(W.Configure(KExample1), QString());
+        QCOMPARE(W.Pick(KOneModel), QString());
         // Cancelled: nothing written, nothing shown, nothing remembered.
         W.SaveAs(std::nullopt);
         W.SaveAs(std::nullopt);
@@ -437,7 +411,7 @@ private slots:
         // A reset keeps the name; so does a cancelled dialog after it.
         QTest::mouseClick(Find<QPushButton>(&W.Form, "Button3"), Qt::LeftButton);
         QVERIFY(!W.Save->isEnabled());
-        QCOMPARE(W.Configure(KExample1), QString());
+        QCOMPARE(W.Pick(KOneModel), QString());
         W.SaveAs(std::nullopt);
         W.SaveAs(std::nullopt);
         QCOMPARE(W.Offered, (QStringList{QString(), QString(), QString(), First, First, Second, Second}));
@@ -489,7 +463,7 @@ private slots:
         const QStringList Entries = Root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         TSaveWindow W;
-        QCOMPARE(W.Configure(KExample1), QString());
+        QCOMPARE(W.Pick(KOneModel), QString());
         W.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
         W.TypeLines({QStringLiteral("одна"), QStringLiteral("две")});
         const QStringList Before = W.State();
@@ -516,7 +490,7 @@ private slots:
         const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
         QVERIFY(WriteBytes(Path, QByteArray(300000, 'x')));
         TSaveWindow W;
-        QCOMPARE(W.Configure(KExample1), QString());
+        QCOMPARE(W.Pick(KOneModel), QString());
         W.SaveAs(Path);
         const QByteArray Bytes = ReadBytes(Path);
         QVERIFY(Bytes.startsWith("%PDF-1.5"));
@@ -614,7 +588,7 @@ private slots:
         QTemporaryDir Folder;
         TSaveWindow W;
         W.Form.SaveSeams().Now = CurrentPdfDate;
-        QCOMPARE(W.Configure(KExample1), QString());
+        QCOMPARE(W.Pick(KOneModel), QString());
         const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
         const QDateTime Before = QDateTime::currentDateTime().addSecs(-1);
         W.SaveAs(Path);
@@ -634,7 +608,7 @@ private slots:
     void longSaveShowsAModalProgressWindow() {
         QTemporaryDir Folder;
         TSaveWindow W;
-        QCOMPARE(W.Configure(KExample1), QString());
+        QCOMPARE(W.Pick(KOneModel), QString());
         // The export waits until the progress window has been seen: the save takes as long as needed.
         std::atomic<bool> Seen = false;
         W.Form.SaveSeams().Now = [&Seen] {
