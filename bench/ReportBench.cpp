@@ -8,6 +8,7 @@
 #include "platform/pdf/PdfExport.h"
 #include "report/Questionnaire.h"
 #include "result/Result.h"
+#include "tests/report/SampleInput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,23 +18,7 @@ namespace {
 
 using namespace rk38;
 
-TQuestionnaireInput WorkedExample1() {
-    TQuestionnaireInput in;
-    const std::int8_t breaker[BreakerRowCount] = {0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0};
-    const std::int8_t accessory[AccessoryRowCount] = {1, 1, 0, 0, 0, 0};
-    std::copy(std::begin(breaker), std::end(breaker), in.Selections.Breaker.begin());
-    std::copy(std::begin(accessory), std::end(accessory), in.Selections.Accessory.begin());
-    const TResultTexts texts = BuildResultTexts(in.Selections, ResolveModel(in.Selections, nullptr));
-    in.Description = texts.Description;
-    in.OrderCode = texts.OrderCode;
-    in.StructureLines = MemoLines(texts.Structure);
-    in.OrganisationName = "ООО «Электромонтаж»";
-    in.AddressAndPhone = "г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67";
-    in.ContactPerson = "Иванов Пётр Сергеевич";
-    in.Quantity = "12";
-    in.AdditionalInfo = "Поставка во втором квартале";
-    return in;
-}
+using test::WorkedExample1;
 
 // Typed notes of about ABytes bytes: Russian sentences, a paragraph break every few lines.
 std::string Notes(std::size_t ABytes) {

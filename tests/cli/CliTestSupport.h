@@ -2,6 +2,7 @@
 // Helpers of the rk38-cli tests: running the tool in-process, temporary files, and the two worked
 // examples of the result texts.
 
+#include "cascade/Cascade.h"
 #include "cli/Commands.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,18 @@ struct TRunResult {
     std::string Out;
     std::string Err;
 };
+
+// Selections from positions, rows 0 up; the rest stay unset.
+inline TSelections Selections(std::initializer_list<int> ABreaker, std::initializer_list<int> AAccessories) {
+    TSelections s;
+    int i = 0;
+    for (int v : ABreaker)
+        s.Breaker[static_cast<std::size_t>(i++)] = static_cast<std::int8_t>(v);
+    i = 0;
+    for (int v : AAccessories)
+        s.Accessory[static_cast<std::size_t>(i++)] = static_cast<std::int8_t>(v);
+    return s;
+}
 
 // Runs the tool with the arguments (without the program name) and AStdin as its standard input.
 inline TRunResult RunTool(std::vector<std::string> AArgs, std::string_view AStdin = "") {

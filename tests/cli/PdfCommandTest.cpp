@@ -30,17 +30,6 @@ TQuestionnaireInput WindowContents(const TSelections& ASel, int AModel, std::str
     return in;
 }
 
-TSelections Selections(std::initializer_list<int> ABreaker, std::initializer_list<int> AAccessories) {
-    TSelections s;
-    int i = 0;
-    for (int v : ABreaker)
-        s.Breaker[static_cast<std::size_t>(i++)] = static_cast<std::int8_t>(v);
-    i = 0;
-    for (int v : AAccessories)
-        s.Accessory[static_cast<std::size_t>(i++)] = static_cast<std::int8_t>(v);
-    return s;
-}
-
 TJson Questionnaire(const TWorkedExample& AExample, std::string_view AOrganisation, int AQuantity,
                     std::string_view ANotes) {
     TJson doc = ConfigurationJson(AExample);

@@ -11,17 +11,6 @@
 namespace rk38::test {
 namespace {
 
-TSelections Selections(std::initializer_list<int> ABreaker, std::initializer_list<int> AAccessories) {
-    TSelections s;
-    int i = 0;
-    for (int v : ABreaker)
-        s.Breaker[static_cast<std::size_t>(i++)] = static_cast<std::int8_t>(v);
-    i = 0;
-    for (int v : AAccessories)
-        s.Accessory[static_cast<std::size_t>(i++)] = static_cast<std::int8_t>(v);
-    return s;
-}
-
 const TSelections Example1Sel = Selections({0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0});
 const TSelections Example2Sel = Selections({1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0});
 
