@@ -1,11 +1,13 @@
 // Walks every complete configuration the drop-downs reach: counting only, and resolving the candidate
-// models and building the order code of each, shared out over one or more threads by (series, current).
+// models and building the order code of each, shared out over one or more threads in the chunks that
+// verify uses; and how evenly those chunks can keep N cores busy.
 
 #include "cascade/Walk.h"
 #include "result/Result.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -38,17 +40,17 @@ std::size_t CodePoints(const std::string& AText) {
     return count;
 }
 
-// Runs AWork(pair, tally) over every reachable pair on AThreads threads, each taking the next pair free.
-template <class F> TTally OverAllPairs(int AThreads, F AWork) {
-    const std::vector<TSeriesCurrent> pairs = ReachablePairs();
+// Runs AWork(chunk, tally) over every chunk of the walk on AThreads threads, each taking the next chunk free.
+template <class F> TTally OverAllChunks(int AThreads, F AWork) {
+    const std::vector<TWalkChunk> chunks = WalkChunks(ReachablePairs());
     std::atomic<std::size_t> next{0};
     std::vector<TTally> tallies(static_cast<std::size_t>(AThreads));
     std::vector<std::thread> threads;
     for (int t = 0; t < AThreads; ++t) {
         threads.emplace_back([&, t] {
             TTally local; // counted on the thread's own stack: neighbouring tallies would share a cache line
-            for (std::size_t i = next++; i < pairs.size(); i = next++)
-                AWork(pairs[i], local);
+            for (std::size_t i = next++; i < chunks.size(); i = next++)
+                AWork(chunks[i], local);
             tallies[static_cast<std::size_t>(t)] = local;
         });
     }
@@ -78,9 +80,8 @@ void BM_WalkCount(benchmark::State& AState) {
     TTally tally;
     for (auto _ : AState) {
         tally =
-            OverAllPairs(static_cast<int>(AState.range(0)), [](const TSeriesCurrent& APair, TTally& ATally) {
-                ForEachReachable(APair.Series, APair.Current,
-                                 [&ATally](const TSelections&) { ++ATally.Configurations; });
+            OverAllChunks(static_cast<int>(AState.range(0)), [](const TWalkChunk& AChunk, TTally& ATally) {
+                ForEachReachable(AChunk, [&ATally](const TSelections&) { ++ATally.Configurations; });
             });
         benchmark::DoNotOptimize(tally);
     }
@@ -91,8 +92,8 @@ void BM_WalkResolve(benchmark::State& AState) {
     TTally tally;
     for (auto _ : AState) {
         tally =
-            OverAllPairs(static_cast<int>(AState.range(0)), [](const TSeriesCurrent& APair, TTally& ATally) {
-                ForEachReachable(APair.Series, APair.Current, [&ATally](const TSelections& ASel) {
+            OverAllChunks(static_cast<int>(AState.range(0)), [](const TWalkChunk& AChunk, TTally& ATally) {
+                ForEachReachable(AChunk, [&ATally](const TSelections& ASel) {
                     ++ATally.Configurations;
                     const std::vector<int> candidates = ModelCandidates(ASel);
                     ATally.TwoModels += candidates.size() == 2 ? 1 : 0;
@@ -105,6 +106,34 @@ void BM_WalkResolve(benchmark::State& AState) {
     Report(AState, tally, true);
 }
 
+// The speed-up that the chunks allow on N equal cores, free of the machine's load: each chunk costs its
+// configurations, each core takes the next chunk when it is free, and the speed-up is the whole work over
+// the last core's finishing time. verify's targets: at least 0.8 N up to 4 cores, 0.6 N on 15.
+void BM_ChunkBalance(benchmark::State& AState) {
+    std::vector<std::uint64_t> costs;
+    for (const TWalkChunk& chunk : WalkChunks(ReachablePairs())) {
+        std::uint64_t n = 0;
+        ForEachReachable(chunk, [&n](const TSelections&) { ++n; });
+        costs.push_back(n);
+    }
+    for (auto _ : AState) {
+        for (const int cores : {2, 4, 8, 15}) {
+            std::vector<std::uint64_t> finish(static_cast<std::size_t>(cores));
+            std::uint64_t work = 0;
+            for (const std::uint64_t cost : costs) {
+                *std::min_element(finish.begin(), finish.end()) += cost;
+                work += cost;
+            }
+            const double speedUp = static_cast<double>(work) /
+                                   static_cast<double>(*std::max_element(finish.begin(), finish.end()));
+            AState.counters["speedup_" + std::to_string(cores)] = speedUp;
+            AState.counters["per_core_" + std::to_string(cores)] = speedUp / cores;
+        }
+    }
+    AState.counters["chunks"] = static_cast<double>(costs.size());
+}
+
+BENCHMARK(BM_ChunkBalance)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WalkCount)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 // Two threads: the share of work the command-line verify has.
 BENCHMARK(BM_WalkResolve)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

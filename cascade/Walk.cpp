@@ -13,6 +13,20 @@ std::vector<TSeriesCurrent> ReachablePairs() {
     return pairs;
 }
 
+std::vector<TWalkChunk> WalkChunks(const std::vector<TSeriesCurrent>& APairs) {
+    std::vector<TWalkChunk> chunks;
+    for (const TSeriesCurrent& pair : APairs) {
+        // The chunks are the configurations of the first rows that the drop-downs reach, collected by the
+        // same walk that then goes on from each of them.
+        const int table = FindCatalogTable(pair.Series, pair.Current);
+        const auto collect = [&chunks, table](const TSelections& APrefix) {
+            chunks.push_back({APrefix, table});
+        };
+        detail::WalkPair<WalkChunkRows>(pair.Series, pair.Current, collect);
+    }
+    return chunks;
+}
+
 std::uint64_t CountReachable(std::int8_t ASeries, std::int8_t ACurrent) {
     std::uint64_t count = 0;
     ForEachReachable(ASeries, ACurrent, [&count](const TSelections&) { ++count; });

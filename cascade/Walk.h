@@ -1,7 +1,7 @@
 #pragma once
 // Every complete configuration that the drop-downs of both grids can reach, walked depth-first through
-// exactly the offers of BreakerOfferMask and AccessoryOfferMask, one (series, rated current) pair at a
-// time so that callers can share the pairs out among threads.
+// exactly the offers of BreakerOfferMask and AccessoryOfferMask, one (series, rated current) pair or one
+// smaller chunk of a pair at a time so that callers can share the work out among threads.
 
 #include "cascade/Cascade.h"
 
@@ -26,8 +26,9 @@ namespace detail {
 
 inline constexpr int WalkRowCount = BreakerRowCount + AccessoryRowCount;
 
-template <int Row, class F> void WalkFrom(TSelections& ASel, int ATablePos, F& AVisit) {
-    if constexpr (Row == WalkRowCount) {
+// Walks rows Row..End-1 and calls AVisit at each configuration set up to row End-1.
+template <int Row, int End, class F> void WalkFrom(TSelections& ASel, int ATablePos, F& AVisit) {
+    if constexpr (Row == End) {
         AVisit(std::as_const(ASel));
     } else if constexpr (Row < BreakerRowCount) {
         std::int8_t& cell = ASel.Breaker[Row];
@@ -35,14 +36,14 @@ template <int Row, class F> void WalkFrom(TSelections& ASel, int ATablePos, F& A
             // The flagged rated current sets the subtype on every pick and offers no drop-down for it.
             if (SubtypeFixedByCurrent(ASel)) {
                 cell = 3;
-                WalkFrom<Row + 1>(ASel, ATablePos, AVisit);
+                WalkFrom<Row + 1, End>(ASel, ATablePos, AVisit);
                 cell = -1;
                 return;
             }
         }
         for (std::uint32_t m = BreakerOfferMask(ASel, Row, ATablePos); m != 0; m &= m - 1) {
             cell = static_cast<std::int8_t>(std::countr_zero(m));
-            WalkFrom<Row + 1>(ASel, ATablePos, AVisit);
+            WalkFrom<Row + 1, End>(ASel, ATablePos, AVisit);
         }
         cell = -1;
     } else {
@@ -50,10 +51,22 @@ template <int Row, class F> void WalkFrom(TSelections& ASel, int ATablePos, F& A
         std::int8_t& cell = ASel.Accessory[accessoryRow];
         for (std::uint32_t m = AccessoryOfferMask(ASel, accessoryRow, ATablePos); m != 0; m &= m - 1) {
             cell = static_cast<std::int8_t>(std::countr_zero(m));
-            WalkFrom<Row + 1>(ASel, ATablePos, AVisit);
+            WalkFrom<Row + 1, End>(ASel, ATablePos, AVisit);
         }
         cell = -1;
     }
+}
+
+// Walks rows 2..End-1 of the pair, when rows 0 and 1 offer it.
+template <int End, class F> void WalkPair(std::int8_t ASeries, std::int8_t ACurrent, F& AVisit) {
+    TSelections sel;
+    if (ASeries < 0 || ASeries >= 32 || !((BreakerOfferMask(sel, 0, -1) >> ASeries) & 1u))
+        return;
+    sel.Breaker[0] = ASeries;
+    if (ACurrent < 0 || ACurrent >= 32 || !((BreakerOfferMask(sel, 1, -1) >> ACurrent) & 1u))
+        return;
+    sel.Breaker[1] = ACurrent;
+    WalkFrom<2, End>(sel, FindCatalogTable(ASeries, ACurrent), AVisit);
 }
 
 } // namespace detail
@@ -63,14 +76,28 @@ template <int Row, class F> void WalkFrom(TSelections& ASel, int ATablePos, F& A
 // Nothing is visited when rows 0 and 1 do not offer the pair. One TSelections is changed in place between
 // visits: a visitor that keeps a configuration copies it. Allocates nothing.
 template <class F> void ForEachReachable(std::int8_t ASeries, std::int8_t ACurrent, F&& AVisit) {
-    TSelections sel;
-    if (ASeries < 0 || ASeries >= 32 || !((BreakerOfferMask(sel, 0, -1) >> ASeries) & 1u))
-        return;
-    sel.Breaker[0] = ASeries;
-    if (ACurrent < 0 || ACurrent >= 32 || !((BreakerOfferMask(sel, 1, -1) >> ACurrent) & 1u))
-        return;
-    sel.Breaker[1] = ACurrent;
-    detail::WalkFrom<2>(sel, FindCatalogTable(ASeries, ACurrent), AVisit);
+    detail::WalkPair<detail::WalkRowCount>(ASeries, ACurrent, AVisit);
+}
+
+// One part of the walk: the complete configurations that begin with Prefix, whose rows 0 to
+// WalkChunkRows - 1 are set. The largest chunk holds about a quarter of one per cent of all configurations
+// (the largest pair about 17 %), so that a queue of chunks keeps every core busy to the end.
+inline constexpr int WalkChunkRows = 5;
+
+struct TWalkChunk {
+    TSelections Prefix;
+    int TablePos = -1; // FindCatalogTable of the prefix's series and rated current
+};
+
+// The chunks of the pairs' walks, pair by pair in the order given, each pair's chunks in drop-down order:
+// walking them in turn visits what ForEachReachable visits for each pair, in the same order.
+std::vector<TWalkChunk> WalkChunks(const std::vector<TSeriesCurrent>& APairs);
+
+// Calls AVisit(const TSelections&) once for every complete configuration of the chunk, as
+// ForEachReachable does.
+template <class F> void ForEachReachable(const TWalkChunk& AChunk, F&& AVisit) {
+    TSelections sel = AChunk.Prefix;
+    detail::WalkFrom<WalkChunkRows, detail::WalkRowCount>(sel, AChunk.TablePos, AVisit);
 }
 
 // The number of complete configurations ForEachReachable visits for the pair.

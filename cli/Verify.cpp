@@ -79,10 +79,11 @@ std::optional<TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVe
 TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>& APairs,
                               TConfigurationCheck ACheck) {
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<TSeriesCurrent> pairs = APairs.empty() ? ReachablePairs() : APairs;
+    // Threads take the next chunk free; the counts go to the chunk's catalogue table.
+    const std::vector<TWalkChunk> chunks = WalkChunks(APairs.empty() ? ReachablePairs() : APairs);
     const unsigned jobs =
         std::max(1u, std::min<unsigned>(AJobs == 0 ? std::thread::hardware_concurrency() : AJobs,
-                                        static_cast<unsigned>(pairs.size())));
+                                        static_cast<unsigned>(chunks.size())));
 
     TVerifyReport report;
     report.Tables.resize(CatalogTableCount);
@@ -93,20 +94,19 @@ TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>&
     const auto work = [&] {
         std::vector<TVerifyCounts> tables(CatalogTableCount);
         std::optional<TVerifyViolation> violation;
-        for (std::size_t i = next++; i < pairs.size() && !stop; i = next++) {
-            const TSeriesCurrent pair = pairs[i];
-            const int table = FindCatalogTable(pair.Series, pair.Current);
+        for (std::size_t i = next++; i < chunks.size() && !stop; i = next++) {
+            const TWalkChunk& chunk = chunks[i];
             TVerifyCounts counts;
             try {
-                ForEachReachable(pair.Series, pair.Current, [&](const TSelections& ASel) {
+                ForEachReachable(chunk, [&](const TSelections& ASel) {
                     if ((violation = ACheck(ASel, counts)))
                         throw TStopWalk{};
                 });
             } catch (const TStopWalk&) {
                 stop = true;
             }
-            if (table >= 0)
-                tables[static_cast<std::size_t>(table)] += counts;
+            if (chunk.TablePos >= 0)
+                tables[static_cast<std::size_t>(chunk.TablePos)] += counts;
             if (violation)
                 break;
         }

@@ -45,8 +45,8 @@ using TConfigurationCheck = std::optional<TVerifyViolation> (*)(const TSelection
                                                                 TVerifyCounts& ACounts);
 
 // Walks every configuration of the pairs of series and rated current in APairs (every reachable pair when
-// empty) on AJobs threads (every core when 0), checks each with ACheck and adds up its counts per catalogue
-// table; stops at the first violation.
+// empty) on AJobs threads (every core when 0), each thread taking the next small chunk of the walk free,
+// checks each with ACheck and adds up its counts per catalogue table; stops at the first violation.
 TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>& APairs = {},
                               TConfigurationCheck ACheck = VerifyConfiguration);
 

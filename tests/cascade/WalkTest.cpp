@@ -125,5 +125,23 @@ INSTANTIATE_TEST_SUITE_P(
                       TPairCase{"Distribution320AFourPoles", 1, 14, {6, 1}, 130240}),   // table 5
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
+// The chunks that verify shares out among its threads, walked one after another, are the pairs' walks.
+TEST(WalkChunks, WalkedInTurnAreThePairsWalksInOrder) {
+    const std::vector<TSeriesCurrent> pairs{{0, 0}, {2, 1}, {3, 19}};
+    TDigest whole;
+    for (const TSeriesCurrent& pair : pairs)
+        ForEachReachable(pair.Series, pair.Current, [&whole](const TSelections& ASel) { whole.Add(ASel); });
+    TDigest chunked;
+    const std::vector<TWalkChunk> chunks = WalkChunks(pairs);
+    for (const TWalkChunk& chunk : chunks) {
+        EXPECT_EQ(chunk.TablePos, FindCatalogTable(chunk.Prefix.Breaker[0], chunk.Prefix.Breaker[1]));
+        EXPECT_TRUE(AllSelected(chunk.Prefix.Breaker, WalkChunkRows - 1));
+        ForEachReachable(chunk, [&chunked](const TSelections& ASel) { chunked.Add(ASel); });
+    }
+    EXPECT_GT(chunks.size(), pairs.size());
+    EXPECT_EQ(chunked, whole);
+    EXPECT_TRUE(WalkChunks({{0, 9}}).empty()) << "a pair the drop-downs do not offer";
+}
+
 } // namespace
 } // namespace rk38
