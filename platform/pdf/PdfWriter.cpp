@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -33,31 +32,6 @@ bool IsRegularNameChar(unsigned char AChar) {
 }
 
 } // namespace
-
-std::string PdfNumber(double AValue, int ADecimals) {
-    if (!std::isfinite(AValue)) {
-        return "0";
-    }
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), AValue,
-                                      std::chars_format::fixed, ADecimals);
-    if (result.ec != std::errc{}) {
-        return "0"; // only a value far outside any page could overflow the buffer
-    }
-    std::string text(buffer.data(), result.ptr);
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0') {
-            text.pop_back();
-        }
-        if (text.back() == '.') {
-            text.pop_back();
-        }
-    }
-    if (text == "-0") {
-        text = "0";
-    }
-    return text;
-}
 
 std::string PdfName(std::string_view AName) {
     std::string out = "/";
@@ -140,7 +114,7 @@ TPdfDict& TPdfDict::Int(std::string_view AKey, long long AValue) {
 }
 
 TPdfDict& TPdfDict::Number(std::string_view AKey, double AValue) {
-    Key(AKey) += PdfNumber(AValue);
+    AppendPdfNumber(Key(AKey), AValue);
     return *this;
 }
 
@@ -196,7 +170,7 @@ TPdfArray& TPdfArray::Int(long long AValue) {
 }
 
 TPdfArray& TPdfArray::Number(double AValue) {
-    Item() += PdfNumber(AValue);
+    AppendPdfNumber(Item(), AValue);
     return *this;
 }
 
@@ -362,7 +336,7 @@ TPdfContent& TPdfContent::Op(std::string_view AOperator) {
 }
 
 TPdfContent& TPdfContent::Num(double AValue) {
-    FOut += PdfNumber(AValue);
+    AppendPdfNumber(FOut, AValue);
     FOut += ' ';
     return *this;
 }

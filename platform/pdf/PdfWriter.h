@@ -6,6 +6,8 @@
 // streams, or use incremental updates: it writes exactly one classic body, xref and trailer. It consults
 // no clock and no locale, so the same calls always give the same bytes.
 
+#include "platform/pdf/PdfNumber.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,10 +15,6 @@
 #include <vector>
 
 namespace rk38 {
-
-// A PDF number: fixed notation with at most ADecimals decimals, trailing zeros and a trailing point
-// dropped, "-0" written as "0", and a value that is not finite written as "0".
-std::string PdfNumber(double AValue, int ADecimals = 3);
 
 // A name token with its slash; bytes outside the regular printable characters are written as #xx.
 std::string PdfName(std::string_view AName);

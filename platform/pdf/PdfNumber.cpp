@@ -1,0 +1,244 @@
+#include "platform/pdf/PdfNumber.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace rk38 {
+
+namespace {
+
+constexpr std::array<std::uint64_t, 10> KPow10 = {1,      10,      100,      1000,      10000,
+                                                  100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Appends AScaled / 10^ADecimals in fixed notation without trailing zeros; AScaled is the magnitude
+// already rounded to ADecimals (at most 9) decimals, written as an integer below 2^44.
+void AppendScaled(std::string& AOut, bool ANegative, std::uint64_t AScaled, int ADecimals) {
+    if (AScaled == 0) {
+        AOut += '0';
+        return;
+    }
+    // Filled from the right: the fraction without its trailing zeros, the point, the whole part.
+    std::array<char, 32> text{};
+    char* end = text.data() + text.size();
+    char* p = end;
+    std::uint64_t whole = AScaled / KPow10[static_cast<std::size_t>(ADecimals)];
+    std::uint64_t fraction = AScaled % KPow10[static_cast<std::size_t>(ADecimals)];
+    if (fraction != 0) {
+        int places = ADecimals;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        for (; places > 0; --places, fraction /= 10)
+            *--p = static_cast<char>('0' + fraction % 10);
+        *--p = '.';
+    }
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (ANegative)
+        *--p = '-';
+    AOut.append(p, end);
+}
+
+// An unsigned integer of any size, 32-bit limbs, least significant first.
+class TBigUint {
+public:
+    explicit TBigUint(std::uint64_t AValue) {
+        FLimbs.push_back(static_cast<std::uint32_t>(AValue));
+        FLimbs.push_back(static_cast<std::uint32_t>(AValue >> 32));
+        Trim();
+    }
+
+    void MultiplySmall(std::uint32_t AFactor) {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& limb : FLimbs) {
+            const std::uint64_t v = std::uint64_t{limb} * AFactor + carry;
+            limb = static_cast<std::uint32_t>(v);
+            carry = v >> 32;
+        }
+        if (carry != 0)
+            FLimbs.push_back(static_cast<std::uint32_t>(carry));
+    }
+
+    void ShiftLeft(unsigned ABits) {
+        const std::size_t words = ABits / 32;
+        const unsigned bits = ABits % 32;
+        FLimbs.insert(FLimbs.begin(), words, 0);
+        if (bits != 0) {
+            std::uint32_t carry = 0;
+            for (std::size_t i = words; i < FLimbs.size(); ++i) {
+                const std::uint32_t v = FLimbs[i];
+                FLimbs[i] = (v << bits) | carry;
+                carry = v >> (32 - bits);
+            }
+            if (carry != 0)
+                FLimbs.push_back(carry);
+        }
+    }
+
+    // Shifts right by ABits and tells how the bits shifted out compare with one half of the unit that
+    // remains: -1 below, 0 exactly one half, 1 above.
+    int ShiftRightRounding(unsigned ABits) {
+        const std::size_t words = ABits / 32;
+        const unsigned bits = ABits % 32;
+        // The highest bit shifted out is bit ABits - 1; the rest lie below it.
+        const unsigned halfBit = ABits - 1;
+        const bool halfSet = Bit(halfBit);
+        bool belowSet = false;
+        const std::size_t fullWords = halfBit / 32;
+        for (std::size_t i = 0; i < fullWords && i < FLimbs.size() && !belowSet; ++i)
+            belowSet = FLimbs[i] != 0;
+        if (!belowSet && fullWords < FLimbs.size())
+            belowSet = (FLimbs[fullWords] & ((std::uint32_t{1} << (halfBit % 32)) - 1)) != 0;
+        if (words >= FLimbs.size()) {
+            FLimbs.assign(1, 0);
+        } else {
+            FLimbs.erase(FLimbs.begin(), FLimbs.begin() + static_cast<std::ptrdiff_t>(words));
+            if (bits != 0) {
+                for (std::size_t i = 0; i < FLimbs.size(); ++i) {
+                    const std::uint32_t high = i + 1 < FLimbs.size() ? FLimbs[i + 1] : 0;
+                    FLimbs[i] = (FLimbs[i] >> bits) | (high << (32 - bits));
+                }
+            }
+            Trim();
+        }
+        if (!halfSet)
+            return -1;
+        return belowSet ? 1 : 0;
+    }
+
+    void AddOne() {
+        for (std::uint32_t& limb : FLimbs) {
+            if (++limb != 0)
+                return;
+        }
+        FLimbs.push_back(1);
+    }
+
+    bool IsOdd() const { return (FLimbs[0] & 1) != 0; }
+    bool IsZero() const { return FLimbs.size() == 1 && FLimbs[0] == 0; }
+
+    // The decimal digits, most significant first ("0" for zero).
+    std::string Decimal() const {
+        std::vector<std::uint32_t> v = FLimbs;
+        std::string reversed;
+        while (!(v.size() == 1 && v[0] == 0)) {
+            std::uint64_t rem = 0;
+            for (std::size_t i = v.size(); i-- > 0;) {
+                const std::uint64_t cur = (rem << 32) | v[i];
+                v[i] = static_cast<std::uint32_t>(cur / 1000000000);
+                rem = cur % 1000000000;
+            }
+            while (v.size() > 1 && v.back() == 0)
+                v.pop_back();
+            const bool more = !(v.size() == 1 && v[0] == 0);
+            for (int k = 0; k < 9 && (more || rem != 0); ++k) {
+                reversed += static_cast<char>('0' + rem % 10);
+                rem /= 10;
+            }
+        }
+        if (reversed.empty())
+            reversed = "0";
+        return std::string(reversed.rbegin(), reversed.rend());
+    }
+
+private:
+    bool Bit(unsigned AIndex) const {
+        return AIndex / 32 < FLimbs.size() && ((FLimbs[AIndex / 32] >> (AIndex % 32)) & 1) != 0;
+    }
+
+    void Trim() {
+        while (FLimbs.size() > 1 && FLimbs.back() == 0)
+            FLimbs.pop_back();
+    }
+
+    std::vector<std::uint32_t> FLimbs;
+};
+
+// The exact path for any finite value: the binary value m * 2^e times 10^ADecimals, rounded to an
+// integer with ties to even, then written with the decimal point put back.
+void AppendExact(std::string& AOut, double AValue, int ADecimals) {
+    const auto bits = std::bit_cast<std::uint64_t>(AValue);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = 0;
+    if (biased == 0) {
+        exponent = -1074; // subnormal
+    } else {
+        mantissa |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+    }
+    TBigUint scaled(mantissa);
+    for (int i = 0; i < ADecimals; ++i)
+        scaled.MultiplySmall(10);
+    if (exponent >= 0) {
+        scaled.ShiftLeft(static_cast<unsigned>(exponent));
+    } else {
+        const int rest = scaled.ShiftRightRounding(static_cast<unsigned>(-exponent));
+        if (rest > 0 || (rest == 0 && scaled.IsOdd()))
+            scaled.AddOne();
+    }
+    if (scaled.IsZero()) {
+        AOut += '0';
+        return;
+    }
+    std::string digits = scaled.Decimal();
+    const auto decimals = static_cast<std::size_t>(ADecimals);
+    if (digits.size() <= decimals)
+        digits.insert(0, decimals + 1 - digits.size(), '0');
+    std::string fraction = digits.substr(digits.size() - decimals);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (negative)
+        AOut += '-';
+    AOut.append(digits, 0, digits.size() - decimals);
+    if (!fraction.empty()) {
+        AOut += '.';
+        AOut += fraction;
+    }
+}
+
+} // namespace
+
+void AppendPdfNumber(std::string& AOut, double AValue, int ADecimals) {
+    if (!std::isfinite(AValue)) {
+        AOut += '0';
+        return;
+    }
+    if (ADecimals < 0)
+        ADecimals = 0;
+    // The fast path: below 2^43 the scaled product is off the exact one by at most 2^-10, so a
+    // fraction clear of one half by 2^-8 rounds the same way as the exact value; nearer one half the
+    // exact path decides the tie.
+    constexpr double KFastLimit = 8796093022208.0; // 2^43
+    constexpr double KTieMargin = 1.0 / 256;
+    if (ADecimals < static_cast<int>(KPow10.size())) {
+        const double magnitude = std::fabs(AValue);
+        const double scaled = magnitude * static_cast<double>(KPow10[static_cast<std::size_t>(ADecimals)]);
+        if (scaled < KFastLimit) {
+            auto whole = static_cast<std::uint64_t>(scaled);
+            const double fraction = scaled - static_cast<double>(whole);
+            if (fraction < 0.5 - KTieMargin || fraction > 0.5 + KTieMargin) {
+                if (fraction > 0.5)
+                    ++whole;
+                AppendScaled(AOut, std::signbit(AValue), whole, ADecimals);
+                return;
+            }
+        }
+    }
+    AppendExact(AOut, AValue, ADecimals);
+}
+
+std::string PdfNumber(double AValue, int ADecimals) {
+    std::string text;
+    AppendPdfNumber(text, AValue, ADecimals);
+    return text;
+}
+
+} // namespace rk38
