@@ -6,9 +6,12 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 
 #include <exception>
 #include <future>
@@ -40,11 +43,42 @@ protected:
     void closeEvent(QCloseEvent* AEvent) override { AEvent->ignore(); }
 };
 
+// Icons and types of the save dialog's entries by kind and by name alone. Qt's own provider guesses a
+// file's type from its contents as well, which blocks the whole program on a file whose read never
+// ends (the files of /proc, say) and reads through every file of a folder that is merely shown.
+class TNameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& AInfo) const override {
+        if (AInfo.isRoot())
+            return icon(Drive);
+        return icon(AInfo.isDir() ? Folder : File);
+    }
+
+    QString type(const QFileInfo& AInfo) const override {
+        // Folders, drives, links and special files (FIFOs, devices): Qt's texts, which need no reading.
+        if (!AInfo.isFile() || AInfo.isRoot())
+            return QFileIconProvider::type(AInfo);
+        const QMimeType Type = FMimeTypes.mimeTypeForFile(AInfo.fileName(), QMimeDatabase::MatchExtension);
+        return Type.comment().isEmpty() ? Type.name() : Type.comment();
+    }
+
+private:
+    QMimeDatabase FMimeTypes;
+};
+
 } // namespace
 
 std::optional<QString> AskPdfFileName(QWidget* AParent, const QString& AFileName) {
+    // Outlives the dialog, whose folder model asks it from a thread of its own.
+    TNameOnlyIconProvider Icons;
     QFileDialog Dialog(AParent);
     Dialog.setObjectName(QStringLiteral("SaveDialog"));
+    // Qt's own dialog on every system, so that the provider below decides what a listing reads.
+    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    Dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+    Dialog.setIconProvider(&Icons);
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
     Dialog.setFileMode(QFileDialog::AnyFile);
     Dialog.setNameFilter(QStringLiteral("Файл Adobe PDF (*.pdf)"));
@@ -68,6 +102,8 @@ void ShowSaveError(QWidget* AParent, const QString& AText) {
     QMessageBox Box(QMessageBox::Critical, QStringLiteral("Ошибка"), AText, QMessageBox::Ok, AParent);
     Box.setObjectName(QStringLiteral("SaveError"));
     Box.setTextFormat(Qt::PlainText);
+    // Qt's Russian translation leaves the button in Latin letters.
+    Box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
     Box.exec();
 }
 

@@ -64,8 +64,9 @@ TButtonRow FitButtonRow(int ACount, int AClientWidth) {
 }
 
 TSelModelForm::TSelModelForm(QWidget* AOwner)
-    : QDialog(AOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    // Customised: the window manager gets exactly these hints, so it adds no minimise or maximise box.
+    : QDialog(AOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("SelModelForm"));
     setWindowTitle(QStringLiteral("Выбор модели выключателя"));
     setFont(DialogFont());

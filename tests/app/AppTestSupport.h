@@ -221,6 +221,31 @@ private:
     QRect FGeometry;
 };
 
+// The widget of the next modal dialog of type T that opens, handed to AAnswer once it shows; the
+// answer must close it. Polls while the test waits in the dialog's own event loop.
+template <class T> class TModalAnswer {
+public:
+    explicit TModalAnswer(std::function<void(T*)> AAnswer) : FAnswer(std::move(AAnswer)) {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] {
+            auto* Dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (Dialog == nullptr || !Dialog->isVisible() || Dialog == FLast)
+                return;
+            FLast = Dialog;
+            ++FSeen;
+            FAnswer(Dialog);
+        });
+        FTimer.start();
+    }
+    int Seen() const { return FSeen; }
+
+private:
+    std::function<void(T*)> FAnswer;
+    QTimer FTimer;
+    QPointer<T> FLast;
+    int FSeen = 0;
+};
+
 // The dialog's push buttons from left to right.
 inline std::vector<QPushButton*> DialogButtons(const TSelModelForm* ADialog) {
     std::vector<QPushButton*> Buttons;

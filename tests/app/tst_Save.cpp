@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QImage>
 #include <QMessageBox>
 #include <QProcess>
@@ -26,6 +29,8 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace AppTest;
 
@@ -112,31 +117,6 @@ bool InkBelow(const QString& APath, double ATop) {
                 return true;
     return false;
 }
-
-// The widget of the next modal dialog of type T that opens, handed to AAnswer once it shows; the
-// answer must close it. Polls while the test waits in the dialog's own event loop.
-template <class T> class TModalAnswer {
-public:
-    explicit TModalAnswer(std::function<void(T*)> AAnswer) : FAnswer(std::move(AAnswer)) {
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] {
-            auto* Dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (Dialog == nullptr || !Dialog->isVisible() || Dialog == FLast)
-                return;
-            FLast = Dialog;
-            ++FSeen;
-            FAnswer(Dialog);
-        });
-        FTimer.start();
-    }
-    int Seen() const { return FSeen; }
-
-private:
-    std::function<void(T*)> FAnswer;
-    QTimer FTimer;
-    QPointer<T> FLast;
-    int FSeen = 0;
-};
 
 struct TSaveWindow : TWindow {
     // What the save dialog was offered each time, what it answers, and the error boxes shown.
@@ -547,6 +527,53 @@ private slots:
             QCOMPARE(Chosen, Reply == QMessageBox::Yes ? std::optional<QString>(Existing) : std::nullopt);
         }
         QCOMPARE(ReadBytes(Existing), QByteArray("old"));
+    }
+
+    // Listing a folder reads no file: types come from names alone, and a FIFO, an unreadable file or the
+    // endless files of /proc (reading /proc/kmsg never returns) hold nothing up.
+    void saveDialogListsWithoutReading() {
+        QTemporaryDir Folder;
+        const QByteArray Native = QFile::encodeName(Folder.path());
+        QCOMPARE(::mkfifo((Native + "/канал.pdf").constData(), 0600), 0);
+        QCOMPARE(::mkfifo((Native + "/pipe").constData(), 0600), 0);
+        QVERIFY(WriteBytes(Folder.filePath(QStringLiteral("без расширения")), "%PDF-1.5\n%%EOF\n"));
+        QVERIFY(WriteBytes(Folder.filePath(QStringLiteral("опросный.pdf")), "%PDF-1.5\n%%EOF\n"));
+        QVERIFY(WriteBytes(Folder.filePath(QStringLiteral("закрытый")), "x"));
+        QVERIFY(QFile::setPermissions(Folder.filePath(QStringLiteral("закрытый")), QFileDevice::Permissions()));
+
+        const QList<std::pair<QString, int>> Listings = {{Folder.path(), 5}, {QStringLiteral("/proc"), 20}};
+        for (const auto& [Path, Entries] : Listings) {
+            if (!QFileInfo(Path).isDir())
+                continue;
+            QMap<QString, QString> Types;
+            bool Loaded = false;
+            TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
+                auto* Model = ADialog->findChild<QFileSystemModel*>();
+                QVERIFY(Model != nullptr);
+                // Every entry with its type column, as the detail view shows it.
+                ADialog->setNameFilter(QStringLiteral("*"));
+                ADialog->setFilter(ADialog->filter() | QDir::System | QDir::Hidden);
+                const QModelIndex Root = Model->index(Path);
+                Loaded = QTest::qWaitFor([&] { return Model->rowCount(Root) >= Entries; });
+                for (int Row = 0; Row < Model->rowCount(Root); ++Row)
+                    Types.insert(Model->index(Row, 0, Root).data().toString(),
+                                 Model->index(Row, 2, Root).data().toString());
+                ADialog->reject();
+            });
+            QElapsedTimer Clock;
+            Clock.start();
+            QCOMPARE(AskPdfFileName(nullptr, Path + QStringLiteral("/x.pdf")), std::nullopt);
+            QVERIFY2(Clock.elapsed() < 10000, qPrintable(QString::number(Clock.elapsed())));
+            QCOMPARE(Answer.Seen(), 1);
+            QVERIFY(Loaded);
+            if (Path != Folder.path())
+                continue;
+            QCOMPARE(Types.size(), 5);
+            // PDF bytes under a name without an extension stay of unknown type.
+            QVERIFY(!Types.value(QStringLiteral("опросный.pdf")).isEmpty());
+            QVERIFY(Types.value(QStringLiteral("без расширения")) != Types.value(QStringLiteral("опросный.pdf")));
+            QVERIFY(Types.value(QStringLiteral("канал.pdf")) != Types.value(QStringLiteral("опросный.pdf")));
+        }
     }
 
     void errorBox() {

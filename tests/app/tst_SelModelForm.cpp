@@ -82,6 +82,8 @@ private slots:
         QCOMPARE(Seen.Title, QStringLiteral("Выбор модели выключателя"));
         QCOMPARE(Seen.Client, QSize(684, 136));
         QVERIFY(Seen.Flags.testFlag(Qt::WindowCloseButtonHint));
+        // Only the hints given reach the window manager: no minimise or maximise box.
+        QVERIFY(Seen.Flags.testFlag(Qt::CustomizeWindowHint));
         QVERIFY(!Seen.Flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!Seen.Flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(Seen.Image, QRect(8, 8, 32, 32));
