@@ -3,7 +3,7 @@
 #include "app/Cp1251Input.h"
 #include "app/PdfGlyph.h"
 #include "app/QtText.h"
-#include "platform/file/AtomicFile.h"
+#include "platform/file/SaveFile.h"
 #include "result/Result.h"
 
 #include <QFont>
@@ -577,7 +577,7 @@ void TMainForm::Button1Click() {
     std::optional<std::string> WriteError;
     RunWithProgress(this, QStringLiteral("Запись файла pdf…"), FSaveSeams.ProgressDelay, [&] {
         const std::string Pdf = rk38::ExportQuestionnairePdf(frxReport1, FSaveSeams.Now());
-        WriteError = rk38::WriteFileAtomically(Path, Pdf);
+        WriteError = rk38::SaveFile(Path, Pdf);
     });
     if (WriteError)
         FSaveSeams.ShowError(this, ToQString(*WriteError));

@@ -1,14 +1,13 @@
 #include "cli/Commands.h"
 
 #include "cli/OrderCodeDecoder.h"
-#include "platform/file/AtomicFile.h"
+#include "platform/file/SaveFile.h"
 #include "result/Result.h"
 
+#include <array>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 namespace rk38 {
@@ -19,24 +18,30 @@ std::filesystem::path PathOfUtf8(const std::string& AText) {
     return std::filesystem::path(std::u8string(AText.begin(), AText.end()));
 }
 
+std::string TooLargeMessage() {
+    return "Входные данные больше " + std::to_string(MaxInputBytes / 1024) + " КиБ (" +
+           std::to_string(MaxInputBytes) + " байт): такой документ не читается.";
+}
+
+// The input document, refused beyond MaxInputBytes without reading further (also from /dev/zero).
 std::string ReadInput(const TCliArgs& AArgs, std::istream& AIn) {
-    if (AArgs.InputPath.empty())
-        return std::string(std::istreambuf_iterator<char>(AIn), std::istreambuf_iterator<char>());
-    const std::string failed = "Не удалось прочитать файл «" + AArgs.InputPath + "».";
-    std::ifstream file(PathOfUtf8(AArgs.InputPath), std::ios::binary);
-    if (!file)
-        throw TBadInput(failed);
-    try {
-        // A folder opens but cannot be read: the stream reports that by an exception.
-        std::string text(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>{});
-        if (file.bad())
-            throw TBadInput(failed);
-        return text;
-    } catch (const std::ios_base::failure&) {
-        throw TBadInput(failed);
-    } catch (const std::system_error&) {
-        throw TBadInput(failed);
+    std::string text;
+    if (AArgs.InputPath.empty()) {
+        std::array<char, 65536> buffer;
+        while (text.size() <= MaxInputBytes && AIn) {
+            AIn.read(buffer.data(),
+                     static_cast<std::streamsize>(std::min(buffer.size(), MaxInputBytes + 1 - text.size())));
+            text.append(buffer.data(), static_cast<std::size_t>(AIn.gcount()));
+        }
+        if (AIn.bad())
+            throw TBadInput("Не удалось прочитать стандартный ввод.");
+    } else if (const std::optional<std::string> error =
+                   ReadFileLimited(PathOfUtf8(AArgs.InputPath), MaxInputBytes, text)) {
+        throw TBadInput(*error);
     }
+    if (text.size() > MaxInputBytes)
+        throw TBadInput(TooLargeMessage());
+    return text;
 }
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
@@ -98,11 +103,20 @@ int RunPdf(const TCliArgs& AArgs, const std::string& AText, std::ostream& AOut, 
         AErr << message << '\n';
         return ExitFailure;
     }
-    if (const std::optional<std::string> error = WriteFileAtomically(PathOfUtf8(AArgs.OutputPath), pdf)) {
+    if (AArgs.OutputPath == StandardOutputName) {
+        // Nothing else goes to standard output then: it carries the PDF alone.
+        AOut.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
+        AOut.flush();
+        return ExitSuccess;
+    }
+    const std::filesystem::path path = PathOfUtf8(AArgs.OutputPath);
+    if (const std::optional<std::string> error = SaveFile(path, pdf)) {
         AErr << *error << '\n';
         return ExitFailure;
     }
-    WriteJson(AOut, TJson{{"output", AArgs.OutputPath}, {"bytes", pdf.size()}}, AArgs.Pretty);
+    // /dev/stdout and the like: the summary would be mixed into the PDF.
+    if (!IsStandardOutput(path))
+        WriteJson(AOut, TJson{{"output", AArgs.OutputPath}, {"bytes", pdf.size()}}, AArgs.Pretty);
     return ExitSuccess;
 }
 

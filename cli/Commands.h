@@ -19,6 +19,12 @@ inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1;  // a file that cannot be written, a failed check, an internal fault
 inline constexpr int ExitBadInput = 2; // bad arguments or a bad input document: nothing is written
 
+// The largest input document read; a larger one is refused (exit code 2).
+inline constexpr std::size_t MaxInputBytes = 1024 * 1024;
+
+// The --output of pdf that writes the PDF to standard output.
+inline constexpr std::string_view StandardOutputName = "-";
+
 // offers: what the drop-down of every row offers now, exactly as the grids would, and the label of the
 // catalogue table of the series and rated current (null when there is none).
 TJson OffersJson(const TSelections& ASel);

@@ -5,7 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file/SaveFile.h"
+
+#include <csignal>
 #include <cstdlib>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace rk38::test {
 namespace {
@@ -128,6 +137,73 @@ TEST(Pdf, UnwritableTargetFailsAndLeavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
+
+// "-" is standard output, which then carries the PDF alone.
+TEST(Pdf, DashWritesThePdfToStandardOutput) {
+    const TTempDir dir;
+    const std::string doc = ConfigurationJson(Example1).dump();
+    const TRunResult run = RunTool({"pdf", "--output", "-", "--date", FixedDateArg}, doc);
+    EXPECT_EQ(run.ExitCode, ExitSuccess) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const std::string file = (dir / "q.pdf").string();
+    ASSERT_EQ(RunTool({"pdf", "--output", file, "--date", FixedDateArg}, doc).ExitCode, ExitSuccess);
+    EXPECT_TRUE(run.Out == ReadFileBytes(file)) << "standard output holds more or other than the PDF";
+}
+
+// What the path names keeps its kind; a fault names its true reason and writes nothing.
+TEST(Pdf, TargetsKeepTheirKindAndFaultsSayWhy) {
+    const TTempDir dir;
+    std::filesystem::create_directory(dir / "папка");
+    WriteFileBytes(dir / "old.pdf", "old");
+    struct TCase {
+        std::string Output;
+        int ExitCode;
+        std::string Err;
+    };
+    const std::string head = "Не удалось сохранить файл «";
+    const std::vector<TCase> cases{
+        {"/dev/null", ExitSuccess, ""},
+        {(dir / "папка").string(), ExitFailure, head + (dir / "папка").string() + "»: по этому пути находится папка.\n"},
+        {(dir / "old.pdf").string() + "/", ExitFailure,
+         head + (dir / "old.pdf").string() + "/»: путь оканчивается разделителем папок, а не именем файла.\n"},
+        {(dir / "new.pdf").string() + "/", ExitFailure,
+         head + (dir / "new.pdf").string() + "/»: путь оканчивается разделителем папок, а не именем файла.\n"},
+    };
+    for (const TCase& c : cases) {
+        const TRunResult run = RunTool({"pdf", "--output", c.Output}, ConfigurationJson(Example1).dump());
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Output;
+        EXPECT_EQ(run.Err, c.Err) << c.Output;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(ReadFileBytes(dir / "old.pdf"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
+#ifndef _WIN32
+// A signal while the temporary file exists: it is removed and the tool ends with 128 + the signal.
+TEST(Pdf, SignalDuringTheSaveRemovesTheTemporaryFile) {
+    const TTempDir dir;
+    const std::filesystem::path target = dir / "q.pdf";
+    WriteFileBytes(target, "old");
+    for (const int s : {SIGTERM, SIGINT, SIGHUP}) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            static int signalToRaise = 0;
+            signalToRaise = s;
+            ::signal(s, SIG_DFL);
+            SetSaveProbe([](const std::filesystem::path&) { ::raise(signalToRaise); });
+            const TRunResult run = RunTool({"pdf", "--output", target.string()}, ConfigurationJson(Example1).dump());
+            ::_exit(run.ExitCode == ExitSuccess ? 99 : 98);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << s;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + s);
+        EXPECT_EQ(ReadFileBytes(target), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << s;
+    }
+}
+#endif
 
 TEST(Pdf, NotesBreakLinesAsTheWindowsMemo) {
     struct TCase {
