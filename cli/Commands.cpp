@@ -59,17 +59,17 @@ long long MinutesOf(const std::tm& ATm) {
            ATm.tm_min;
 }
 
-// The local time of AMoment and its offset from UTC. std::localtime and std::gmtime share a static
-// buffer; each result is copied at once, and the tool calls this from one thread only.
+// The local time of AMoment and its offset from UTC. The re-entrant forms, because the HTTP service
+// dates PDFs on many threads at once.
 TPdfDate LocalPdfDate(std::time_t AMoment) {
-#ifdef _MSC_VER
-#pragma warning(push)
-#pragma warning(disable : 4996)
-#endif
-    const std::tm local = *std::localtime(&AMoment);
-    const std::tm utc = *std::gmtime(&AMoment);
-#ifdef _MSC_VER
-#pragma warning(pop)
+    std::tm local{};
+    std::tm utc{};
+#ifdef _WIN32
+    localtime_s(&local, &AMoment);
+    gmtime_s(&utc, &AMoment);
+#else
+    localtime_r(&AMoment, &local);
+    gmtime_r(&AMoment, &utc);
 #endif
     TPdfDate d;
     d.Year = local.tm_year + 1900;
@@ -89,20 +89,8 @@ void WriteJson(std::ostream& AOut, const TJson& AJson, bool APretty) {
 }
 
 int RunPdf(const TCliArgs& AArgs, const std::string& AText, std::ostream& AOut, std::ostream& AErr) {
-    TQuestionnaireFields fields;
-    const TConfigurationInput in = ReadConfiguration(ParseJsonDocument(AText), &fields);
-    const TQuestionnaireInput questionnaire = QuestionnaireOf(in, fields);
-    const TPdfDate date = AArgs.Date ? PdfDateOf(*AArgs.Date) : NowPdfDate();
-
-    std::string pdf;
-    std::vector<std::string> errors;
-    if (!BuildQuestionnairePdf(questionnaire, date, pdf, errors)) {
-        std::string message = "Опросный лист не подготовлен:";
-        for (const std::string& e : errors)
-            message += " " + e;
-        AErr << message << '\n';
-        return ExitFailure;
-    }
+    const TPdfAnswer answer = PdfOfDocument(AText, AArgs.Date ? PdfDateOf(*AArgs.Date) : NowPdfDate());
+    const std::string& pdf = answer.Pdf;
     if (AArgs.OutputPath == StandardOutputName) {
         // Nothing else goes to standard output then: it carries the PDF alone.
         AOut.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
@@ -211,6 +199,30 @@ TJson DecodeJson(std::string_view ACode) {
                  {"model", ModelJson(decoded->Model)}};
 }
 
+TJson OffersOfDocument(std::string_view ADocument) {
+    return OffersJson(ReadConfiguration(ParseJsonDocument(ADocument)).Selections);
+}
+
+TJson DescribeDocument(std::string_view ADocument) {
+    return DescribeJson(ReadConfiguration(ParseJsonDocument(ADocument)));
+}
+
+TPdfAnswer PdfOfDocument(std::string_view ADocument, const TPdfDate& ADate) {
+    TQuestionnaireFields fields;
+    const TConfigurationInput in = ReadConfiguration(ParseJsonDocument(ADocument), &fields);
+    const TQuestionnaireInput questionnaire = QuestionnaireOf(in, fields);
+    TPdfAnswer answer;
+    answer.OrderCode = questionnaire.OrderCode;
+    std::vector<std::string> errors;
+    if (!BuildQuestionnairePdf(questionnaire, ADate, answer.Pdf, errors)) {
+        std::string message = "Опросный лист не подготовлен:";
+        for (const std::string& e : errors)
+            message += " " + e;
+        throw TCommandFailure(message);
+    }
+    return answer;
+}
+
 TJson VerifyJson(const TVerifyReport& AReport) {
     const auto counts = [](const TVerifyCounts& ACounts) {
         return TJson{{"configurations", ACounts.Configurations},
@@ -266,13 +278,10 @@ int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
             AOut.flush();
             break;
         case TCliCommand::Offers:
-            WriteJson(AOut,
-                      OffersJson(ReadConfiguration(ParseJsonDocument(ReadInput(AArgs, AIn))).Selections),
-                      AArgs.Pretty);
+            WriteJson(AOut, OffersOfDocument(ReadInput(AArgs, AIn)), AArgs.Pretty);
             break;
         case TCliCommand::Describe:
-            WriteJson(AOut, DescribeJson(ReadConfiguration(ParseJsonDocument(ReadInput(AArgs, AIn)))),
-                      AArgs.Pretty);
+            WriteJson(AOut, DescribeDocument(ReadInput(AArgs, AIn)), AArgs.Pretty);
             break;
         case TCliCommand::Pdf:
             if (const int code = RunPdf(AArgs, ReadInput(AArgs, AIn), AOut, AErr); code != ExitSuccess)
@@ -289,6 +298,9 @@ int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
     } catch (const TBadInput& e) {
         AErr << e.what() << '\n';
         return ExitBadInput;
+    } catch (const TCommandFailure& e) {
+        AErr << e.what() << '\n';
+        return ExitFailure;
     } catch (const std::exception& e) {
         AErr << "Внутренняя ошибка: " << e.what() << '\n';
         return ExitFailure;

@@ -10,6 +10,7 @@
 
 #include <iosfwd>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ inline constexpr std::size_t MaxInputBytes = 1024 * 1024;
 
 // The --output of pdf that writes the PDF to standard output.
 inline constexpr std::string_view StandardOutputName = "-";
+
+// A command that cannot give its answer for a valid input (the report cannot be prepared): exit code 1.
+class TCommandFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // offers: what the drop-down of every row offers now, exactly as the grids would, and the label of the
 // catalogue table of the series and rated current (null when there is none).
@@ -43,6 +50,19 @@ std::string MemoText(std::string_view AText);
 
 // decode: the configuration and model of an order code. Throws TBadInput.
 TJson DecodeJson(std::string_view ACode);
+
+// One function per command from its input document to its answer, shared by the command line and the
+// HTTP service. Each throws TBadInput for a document the command refuses.
+TJson OffersOfDocument(std::string_view ADocument);
+TJson DescribeDocument(std::string_view ADocument);
+
+// pdf: the questionnaire file of a questionnaire document, dated ADate, and its order code (empty while
+// the model is undetermined). Throws TBadInput, or TCommandFailure when the report cannot be prepared.
+struct TPdfAnswer {
+    std::string Pdf;
+    std::string OrderCode;
+};
+TPdfAnswer PdfOfDocument(std::string_view ADocument, const TPdfDate& ADate);
 
 // verify: the counts per catalogue table, the total and the seconds taken.
 TJson VerifyJson(const TVerifyReport& AReport);
