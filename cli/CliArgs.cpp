@@ -24,6 +24,7 @@ constexpr std::string_view GeneralHelp =
     "  pdf          опросный лист в PDF, такой же, как сохраняет кнопка «Сохранить в pdf»\n"
     "  decode КОД   конфигурация и модель, которые обозначает код для заказа\n"
     "  verify       проверка всех конфигураций, которые допускает каталог\n"
+    "  serve        те же ответы по HTTP: offers, describe, pdf, decode\n"
     "\n"
     "Параметры:\n"
     "  --input ФАЙЛ    читать документ JSON из файла, а не со стандартного ввода\n"
@@ -31,6 +32,8 @@ constexpr std::string_view GeneralHelp =
     "  --output ФАЙЛ   (pdf) куда записать опросный лист\n"
     "  --date ДАТА     (pdf) дата создания файла по ISO 8601, например 2024-05-17T10:30:00+03:00\n"
     "  --jobs N        (verify) число потоков; по умолчанию все ядра\n"
+    "  --listen АДРЕС  (serve) адрес и порт, по умолчанию 127.0.0.1:8039\n"
+    "  --threads N     (serve) число потоков, по умолчанию 64\n"
     "  -h, --help      эта справка; rk38-cli КОМАНДА --help — справка по команде\n"
     "\n"
     "Конфигурация: {\"breaker\": [11 значений], \"accessories\": [6 значений], \"model\": модель}.\n"
@@ -86,6 +89,16 @@ constexpr std::string_view VerifyHelp =
     "таблицам каталога, итог и затраченное время; при первом нарушении выводит его и завершается с\n"
     "кодом 1.\n";
 
+constexpr std::string_view ServeHelp =
+    "Использование: rk38-cli serve [--listen АДРЕС:ПОРТ] [--threads N]\n"
+    "\n"
+    "Отвечает по HTTP/1.1 то же, что команды offers, describe, pdf и decode, в тех же форматах JSON:\n"
+    "POST /v1/offers, POST /v1/describe, POST /v1/pdf[?date=ДАТА], GET /v1/decode/КОД, GET /v1/health.\n"
+    "По умолчанию слушает 127.0.0.1:8039 (только этот компьютер); --listen 0.0.0.0:8039 — все адреса,\n"
+    "[::1]:8039 — IPv6, порт 0 — любой свободный. Каждое открытое соединение занимает один поток\n"
+    "(--threads, по умолчанию 64). Одна строка журнала на запрос в стандартный поток ошибок. SIGTERM\n"
+    "и SIGINT: дождаться начатых запросов и завершиться с кодом 0. Файлов не читает и не пишет.\n";
+
 struct TCommandInfo {
     std::string_view Name;
     TCliCommand Command;
@@ -94,15 +107,19 @@ struct TCommandInfo {
     bool TakesOutput;
     bool TakesCode;
     bool TakesJobs;
+    bool TakesListen;
 };
 
-constexpr std::array<TCommandInfo, 5> Commands{{
-    {"offers", TCliCommand::Offers, OffersHelp, true, false, false, false},
-    {"describe", TCliCommand::Describe, DescribeHelp, true, false, false, false},
-    {"pdf", TCliCommand::Pdf, PdfHelp, true, true, false, false},
-    {"decode", TCliCommand::Decode, DecodeHelp, false, false, true, false},
-    {"verify", TCliCommand::Verify, VerifyHelp, false, false, false, true},
+constexpr std::array<TCommandInfo, 6> Commands{{
+    {"offers", TCliCommand::Offers, OffersHelp, true, false, false, false, false},
+    {"describe", TCliCommand::Describe, DescribeHelp, true, false, false, false, false},
+    {"pdf", TCliCommand::Pdf, PdfHelp, true, true, false, false, false},
+    {"decode", TCliCommand::Decode, DecodeHelp, false, false, true, false, false},
+    {"verify", TCliCommand::Verify, VerifyHelp, false, false, false, true, false},
+    {"serve", TCliCommand::Serve, ServeHelp, false, false, false, false, true},
 }};
+
+constexpr std::string_view CommandList = "offers, describe, pdf, decode, verify, serve";
 
 std::string Quoted(std::string_view AText) {
     std::string s = "«";
@@ -192,14 +209,41 @@ std::optional<TIsoDate> ParseIsoDate(std::string_view AText) {
     return d;
 }
 
+std::string NotADateMessage(std::string_view AName, std::string_view AText) {
+    return "Параметр " + Quoted(AName) + ": " + Quoted(AText) +
+           " — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00).";
+}
+
+std::optional<TListenAddress> ParseListenAddress(std::string_view AText) {
+    const std::size_t colon = AText.rfind(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    std::string_view host = AText.substr(0, colon);
+    const std::string_view port = AText.substr(colon + 1);
+    if (!IsDigits(port) || port.size() > 5 || Number(port) > 65535)
+        return std::nullopt;
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    else if (host.find(':') != std::string_view::npos)
+        return std::nullopt; // an IPv6 address needs its brackets, or the port is ambiguous
+    for (char c : host)
+        if (static_cast<unsigned char>(c) <= ' ' || c == '[' || c == ']' || c == '/')
+            return std::nullopt;
+    TListenAddress address;
+    if (!host.empty())
+        address.Host = std::string(host);
+    address.Port = Number(port);
+    return address;
+}
+
 std::string UsageText() {
     return std::string(GeneralHelp);
 }
 
 std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AArgs) {
     if (AArgs.empty())
-        return TCliError{"Не указана команда. Команды: offers, describe, pdf, decode, verify; справка: "
-                         "rk38-cli --help."};
+        return TCliError{"Не указана команда. Команды: " + std::string(CommandList) +
+                         "; справка: rk38-cli --help."};
 
     CLI::App app("rk38-cli", "rk38-cli");
     // The help and every message are the tool's own, in Russian; CLI11 only splits the arguments.
@@ -211,7 +255,7 @@ std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AA
     struct TParsed {
         CLI::App* App = nullptr;
         bool Help = false;
-        std::string Input, Output, Date, Code, Jobs;
+        std::string Input, Output, Date, Code, Jobs, Listen;
         bool Pretty = false;
     };
     std::array<TParsed, Commands.size()> parsed;
@@ -232,6 +276,10 @@ std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AA
             p.App->add_option("code", p.Code);
         if (info.TakesJobs)
             p.App->add_option("--jobs", p.Jobs);
+        if (info.TakesListen) {
+            p.App->add_option("--listen", p.Listen);
+            p.App->add_option("--threads", p.Jobs);
+        }
     }
     app.require_subcommand(0, 1);
 
@@ -271,7 +319,7 @@ std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AA
         const std::string& first = extras.front();
         if (!info && first.rfind('-', 0) != 0)
             return TCliError{"Неизвестная команда " + Quoted(first) +
-                             ". Команды: offers, describe, pdf, decode, verify."};
+                             ". Команды: " + std::string(CommandList) + "."};
         if (first.rfind('-', 0) == 0)
             return TCliError{"Неизвестный параметр " + Quoted(first) +
                              (info ? " команды " + std::string(info->Name) : "") + "; справка: rk38-cli " +
@@ -279,8 +327,8 @@ std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AA
         return TCliError{"Лишний аргумент " + Quoted(first) + " команды " + std::string(info->Name) + "."};
     }
     if (!info)
-        return TCliError{"Не указана команда. Команды: offers, describe, pdf, decode, verify; справка: "
-                         "rk38-cli --help."};
+        return TCliError{"Не указана команда. Команды: " + std::string(CommandList) +
+                         "; справка: rk38-cli --help."};
 
     args.Command = info->Command;
     args.Pretty = p->Pretty;
@@ -294,8 +342,7 @@ std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AA
         if (p->App->count("--date") > 0) {
             args.Date = ParseIsoDate(p->Date);
             if (!args.Date)
-                return TCliError{"Параметр «--date»: " + Quoted(p->Date) +
-                                 " — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00)."};
+                return TCliError{NotADateMessage("--date", p->Date)};
         }
     }
     if (info->TakesCode) {
@@ -308,6 +355,21 @@ std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AA
             return TCliError{"Параметр «--jobs»: " + Quoted(p->Jobs) +
                              " — не число потоков (целое от 1 до 9999)."};
         args.Jobs = static_cast<unsigned>(Number(p->Jobs));
+    }
+    if (info->TakesListen) {
+        if (p->App->count("--listen") > 0) {
+            const std::optional<TListenAddress> listen = ParseListenAddress(p->Listen);
+            if (!listen)
+                return TCliError{"Параметр «--listen»: " + Quoted(p->Listen) +
+                                 " — не адрес и порт (например, 127.0.0.1:8039 или [::1]:8039)."};
+            args.Listen = *listen;
+        }
+        if (p->App->count("--threads") > 0) {
+            if (!IsDigits(p->Jobs) || p->Jobs.size() > 4 || Number(p->Jobs) < 1)
+                return TCliError{"Параметр «--threads»: " + Quoted(p->Jobs) +
+                                 " — не число потоков (целое от 1 до 9999)."};
+            args.Jobs = static_cast<unsigned>(Number(p->Jobs));
+        }
     }
     return args;
 }

@@ -4,11 +4,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace rk38 {
 
-enum class TCliCommand { Help, Offers, Describe, Pdf, Decode, Verify };
+enum class TCliCommand { Help, Offers, Describe, Pdf, Decode, Verify, Serve };
 
 // A moment given on the command line as ISO 8601: "YYYY-MM-DD", "YYYY-MM-DDThh:mm" or
 // "YYYY-MM-DDThh:mm:ss", each optionally followed by "Z" or an offset "+hh:mm" / "-hh:mm".
@@ -22,6 +23,21 @@ struct TIsoDate {
 // The date of AText, or nothing when it is not one of the forms above or names no real calendar moment.
 std::optional<TIsoDate> ParseIsoDate(std::string_view AText);
 
+// The message for a date parameter AName whose value AText is not a date by ParseIsoDate.
+std::string NotADateMessage(std::string_view AName, std::string_view AText);
+
+// The address the HTTP service listens on: a host name or address (an IPv6 address in brackets on the
+// command line) and a port, 0 for any free one.
+struct TListenAddress {
+    std::string Host = "127.0.0.1";
+    int Port = 8039;
+
+    friend bool operator==(const TListenAddress&, const TListenAddress&) = default;
+};
+
+// "HOST:PORT", "[IPV6]:PORT" or ":PORT" (loopback), or nothing when AText is none of these.
+std::optional<TListenAddress> ParseListenAddress(std::string_view AText);
+
 struct TCliArgs {
     TCliCommand Command = TCliCommand::Help;
     std::string HelpText;         // Help: what to print
@@ -30,7 +46,8 @@ struct TCliArgs {
     std::string OutputPath;       // pdf
     std::optional<TIsoDate> Date; // pdf: the dates of the file; none means now
     std::string Code;             // decode
-    unsigned Jobs = 0;            // verify: threads, 0 for every core
+    unsigned Jobs = 0;            // verify: threads, 0 for every core; serve: threads, 0 for the default
+    TListenAddress Listen;        // serve
 };
 
 struct TCliError {

@@ -290,6 +290,10 @@ int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
         case TCliCommand::Decode:
             WriteJson(AOut, DecodeJson(AArgs.Code), AArgs.Pretty);
             break;
+        case TCliCommand::Serve:
+            // The service runs as a process of its own (main), never inside another command.
+            AErr << "Команда serve запускается как отдельная программа: rk38-cli serve.\n";
+            return ExitFailure;
         case TCliCommand::Verify:
             if (const int code = RunVerify(AArgs, AOut, AErr); code != ExitSuccess)
                 return code;

@@ -76,7 +76,7 @@ TEST(ParseArguments, HelpForTheToolAndForEachCommand) {
         EXPECT_EQ(a.HelpText.rfind("Использование: rk38-cli КОМАНДА [ПАРАМЕТРЫ]\n", 0), 0u) << a.HelpText;
         EXPECT_NE(a.HelpText.find("  decode КОД "), std::string::npos);
     }
-    for (const std::string command : {"offers", "describe", "pdf", "decode", "verify"}) {
+    for (const std::string command : {"offers", "describe", "pdf", "decode", "verify", "serve"}) {
         const TCliArgs a = Parsed({command, "--help"});
         EXPECT_EQ(a.Command, TCliCommand::Help);
         EXPECT_EQ(a.HelpText.rfind("Использование: rk38-cli " + command + " ", 0), 0u) << a.HelpText;
@@ -89,9 +89,11 @@ TEST(ParseArguments, ErrorsInRussian) {
         std::string Message;
     };
     const std::vector<TCase> cases{
-        {{}, "Не указана команда. Команды: offers, describe, pdf, decode, verify; справка: rk38-cli --help."},
+        {{},
+         "Не указана команда. Команды: offers, describe, pdf, decode, verify, serve; справка: rk38-cli "
+         "--help."},
         {{"--pretty"}, "Неизвестный параметр «--pretty»; справка: rk38-cli --help."},
-        {{"print"}, "Неизвестная команда «print». Команды: offers, describe, pdf, decode, verify."},
+        {{"print"}, "Неизвестная команда «print». Команды: offers, describe, pdf, decode, verify, serve."},
         {{"offers", "--output", "o.pdf"},
          "Неизвестный параметр «--output» команды offers; справка: rk38-cli offers --help."},
         {{"offers", "q.json"}, "Лишний аргумент «q.json» команды offers."},
@@ -106,9 +108,46 @@ TEST(ParseArguments, ErrorsInRussian) {
         {{"offers", "--input", ""}, "Параметр «--input» задан неверно: имя файла пусто."},
         {{"verify", "--jobs", "0"}, "Параметр «--jobs»: «0» — не число потоков (целое от 1 до 9999)."},
         {{"verify", "--jobs", "два"}, "Параметр «--jobs»: «два» — не число потоков (целое от 1 до 9999)."},
+        {{"serve", "--listen", "8039"},
+         "Параметр «--listen»: «8039» — не адрес и порт (например, 127.0.0.1:8039 или [::1]:8039)."},
+        {{"serve", "--threads", "0"}, "Параметр «--threads»: «0» — не число потоков (целое от 1 до 9999)."},
+        {{"serve", "--jobs", "2"},
+         "Неизвестный параметр «--jobs» команды serve; справка: rk38-cli serve --help."},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ErrorOf(c.Args), c.Message) << ::testing::PrintToString(c.Args);
+}
+
+TEST(ParseArguments, ServeListensOnLoopbackUnlessTold) {
+    const TCliArgs plain = Parsed({"serve"});
+    EXPECT_EQ(plain.Command, TCliCommand::Serve);
+    EXPECT_EQ(plain.Listen, (TListenAddress{"127.0.0.1", 8039}));
+    EXPECT_EQ(plain.Jobs, 0u);
+    const TCliArgs told = Parsed({"serve", "--listen", "0.0.0.0:80", "--threads", "8"});
+    EXPECT_EQ(told.Listen, (TListenAddress{"0.0.0.0", 80}));
+    EXPECT_EQ(told.Jobs, 8u);
+}
+
+TEST(ParseListenAddress, Forms) {
+    struct TCase {
+        std::string Text;
+        std::optional<TListenAddress> Address;
+    };
+    const std::vector<TCase> cases{
+        {"127.0.0.1:8039", TListenAddress{"127.0.0.1", 8039}},
+        {"localhost:0", TListenAddress{"localhost", 0}},
+        {":9000", TListenAddress{"127.0.0.1", 9000}},
+        {"[::1]:8039", TListenAddress{"::1", 8039}},
+        {"[::]:65535", TListenAddress{"::", 65535}},
+        {"::1:8039", std::nullopt},
+        {"127.0.0.1", std::nullopt},
+        {"127.0.0.1:", std::nullopt},
+        {"127.0.0.1:65536", std::nullopt},
+        {"127.0.0.1:80a", std::nullopt},
+        {"my host:80", std::nullopt},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ParseListenAddress(c.Text), c.Address) << c.Text;
 }
 
 TEST(ParseIsoDate, AcceptedForms) {

@@ -1,0 +1,72 @@
+#pragma once
+// rk38-cli serve: the answers of offers, describe, pdf and decode over HTTP/1.1 from one long-running
+// process. The service keeps nothing between requests, reads and writes no file and takes no path; it
+// only turns requests into calls of the command functions (cli/Commands.h) and their answers into
+// responses. This header does not show the HTTP library.
+
+#include "cli/CliArgs.h"
+#include "cli/Commands.h"
+
+#include <chrono>
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace rk38 {
+
+// The limits of the service, stated once; the README documents the defaults.
+struct TServiceLimits {
+    // A request body above this is refused with 413 before it is read (by its Content-Length, or as soon
+    // as a chunked or compressed body grows past it): the command line's limit for an input document.
+    std::size_t MaxBodyBytes = MaxInputBytes;
+    // The request line and headers together; a request whose head grows past this is dropped.
+    std::size_t MaxHeadBytes = 64 * 1024;
+    // A request not received whole within this, from its first byte, is dropped without an answer.
+    std::chrono::milliseconds ReadTimeout{10'000};
+    // An answer that the client does not take within this is abandoned with its connection.
+    std::chrono::milliseconds WriteTimeout{10'000};
+    // A kept-alive connection with no request for this long is closed.
+    std::chrono::milliseconds IdleTimeout{5'000};
+    // Requests on one connection before the service closes it, so that waiting connections get a turn.
+    std::size_t KeepAliveRequests = 100;
+    // Accepted connections waiting for a thread; beyond this the service stops accepting for a while.
+    std::size_t MaxWaitingConnections = 256;
+};
+
+inline constexpr unsigned DefaultServiceThreads = 64;
+
+struct TServiceOptions {
+    TListenAddress Listen;
+    unsigned Threads = DefaultServiceThreads; // each open connection holds one
+    TServiceLimits Limits;
+};
+
+// One HTTP service: bind, run, stop. Every request is logged to ALog as one line (method, path, status,
+// body bytes, milliseconds); never a request body or a query string.
+class THttpService {
+public:
+    THttpService(const TServiceOptions& AOptions, std::ostream& ALog);
+    ~THttpService();
+    THttpService(const THttpService&) = delete;
+    THttpService& operator=(const THttpService&) = delete;
+
+    // Opens the listening socket: the port it listens on, or the Russian reason it cannot.
+    std::variant<int, std::string> Bind();
+    // Answers requests until Stop; returns once every request that had arrived is answered. False when
+    // the listening socket failed.
+    bool Run();
+    // Stops taking connections and requests; safe from any thread, at any time.
+    void Stop();
+
+private:
+    class TServer;
+    std::unique_ptr<TServer> FServer;
+};
+
+// The serve command: binds, tells the address on AErr, answers until SIGTERM or SIGINT, then returns
+// ExitSuccess once the requests in flight are answered (ExitFailure when it cannot listen).
+int RunServe(const TCliArgs& AArgs, std::ostream& AErr);
+
+} // namespace rk38

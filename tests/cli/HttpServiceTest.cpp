@@ -1,0 +1,647 @@
+// rk38-cli serve, tested over real loopback connections: in-process on an ephemeral port, and as a child
+// process for the signals.
+#include "CliTestSupport.h"
+
+#include "cli/HttpService.h"
+
+#include <httplib.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+extern char** environ;
+
+namespace rk38::test {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string FixedDate = "2024-05-17T10:30:00+03:00";
+
+TJson Questionnaire(const TWorkedExample& AExample, std::string_view AOrganisation) {
+    TJson doc = ConfigurationJson(AExample);
+    doc["organisation"] = AOrganisation;
+    doc["address"] = "г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67";
+    doc["contact"] = "Иванов Пётр Сергеевич";
+    doc["quantity"] = 12;
+    doc["notes"] = "Поставка во втором квартале\nСклад №2";
+    return doc;
+}
+
+std::string PercentEncoded(std::string_view AText) {
+    std::string s;
+    for (char c : AText) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+        s += buf;
+    }
+    return s;
+}
+
+// A file name as RFC 5987 writes it: the space and every byte outside ASCII percent-encoded.
+std::string FileNameEncoded(std::string_view AName) {
+    std::string s;
+    for (char c : AName)
+        s += c == ' ' || static_cast<unsigned char>(c) >= 0x80 ? PercentEncoded(std::string_view(&c, 1))
+                                                               : std::string(1, c);
+    return s;
+}
+
+// A log that the service's threads write to and a test reads.
+class TLog : public std::ostream {
+public:
+    TLog() : std::ostream(&FBuffer) {}
+    std::string Text() {
+        std::lock_guard lock(FMutex);
+        return FBuffer.str();
+    }
+
+private:
+    // The service writes whole lines under its own lock; reading needs one too.
+    class TBuffer : public std::stringbuf {
+    public:
+        explicit TBuffer(std::mutex& AMutex) : FMutex(AMutex) {}
+
+    protected:
+        std::streamsize xsputn(const char* AData, std::streamsize ASize) override {
+            std::lock_guard lock(FMutex);
+            return std::stringbuf::xsputn(AData, ASize);
+        }
+
+    private:
+        std::mutex& FMutex;
+    };
+    std::mutex FMutex;
+    TBuffer FBuffer{FMutex};
+};
+
+// The service on an ephemeral loopback port, running on a thread of its own for one test.
+class TRunningService {
+public:
+    explicit TRunningService(TServiceLimits ALimits = {}) {
+        TServiceOptions options;
+        options.Listen = {"127.0.0.1", 0};
+        options.Threads = 16;
+        options.Limits = ALimits;
+        FService = std::make_unique<THttpService>(options, FLog);
+        const auto bound = FService->Bind();
+        if (const auto* error = std::get_if<std::string>(&bound))
+            ADD_FAILURE() << *error;
+        else
+            FPort = std::get<int>(bound);
+        FThread = std::thread([this] { FService->Run(); });
+    }
+    ~TRunningService() {
+        FService->Stop();
+        FThread.join();
+    }
+
+    int Port() const { return FPort; }
+    httplib::Client Client() const {
+        httplib::Client c("127.0.0.1", FPort);
+        c.set_read_timeout(10s);
+        return c;
+    }
+    std::string LogText() { return FLog.Text(); }
+
+private:
+    TLog FLog;
+    std::unique_ptr<THttpService> FService;
+    int FPort = 0;
+    std::thread FThread;
+};
+
+// Raw bytes over one connection, for what a well-behaved client never sends.
+class TRawConnection {
+public:
+    explicit TRawConnection(int APort) {
+        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(APort));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(FSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    }
+    ~TRawConnection() { ::close(FSocket); }
+
+    bool Send(std::string_view ABytes) {
+        return ::send(FSocket, ABytes.data(), ABytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(ABytes.size());
+    }
+    // Everything the service sends until it closes the connection (or until ALimit passes).
+    std::string ReadToClose(std::chrono::milliseconds ALimit = 5000ms) {
+        std::string text;
+        const auto until = std::chrono::steady_clock::now() + ALimit;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd p{FSocket, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+                FClosed = false;
+                return text;
+            }
+            char buf[4096];
+            const ssize_t n = ::recv(FSocket, buf, sizeof buf, 0);
+            if (n <= 0) {
+                FClosed = true;
+                return text;
+            }
+            text.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    bool Closed() const { return FClosed; }
+
+private:
+    int FSocket = -1;
+    bool FClosed = false;
+};
+
+std::string CliPdf(const TJson& ADoc, const std::string& ADate) {
+    TTempDir dir;
+    const TRunResult run =
+        RunTool({"pdf", "--output", (dir / "q.pdf").string(), "--date", ADate}, ADoc.dump());
+    EXPECT_EQ(run.ExitCode, ExitSuccess) << run.Err;
+    return ReadFileBytes(dir / "q.pdf");
+}
+
+TEST(HttpService, EveryEndpointAnswersAsTheCommandLine) {
+    TRunningService service;
+    httplib::Client client = service.Client();
+
+    const TJson partial{{"breaker", {"Серия РК38-16 для защиты распределительных сетей", "1000 А"}}};
+    const auto offers = client.Post("/v1/offers", partial.dump(), "application/json");
+    ASSERT_TRUE(offers);
+    EXPECT_EQ(offers->status, 200);
+    EXPECT_EQ(offers->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(offers->body, RunTool({"offers"}, partial.dump()).Out);
+    EXPECT_THAT(offers->body, HasSubstr(R"x("table":"4  (11)")x"));
+
+    TJson two = ConfigurationJson(Example2);
+    two["model"] = "РК38-06";
+    const auto describe = client.Post("/v1/describe", two.dump(), "application/json");
+    ASSERT_TRUE(describe);
+    EXPECT_EQ(describe->status, 200);
+    EXPECT_EQ(describe->body, RunTool({"describe"}, two.dump()).Out);
+    const TJson described = TJson::parse(describe->body);
+    EXPECT_EQ(described["order_code"], Example2.OrderCode);
+    EXPECT_EQ(described["description"], Example2.Description);
+    EXPECT_EQ(described["structure"], Example2.Structure);
+
+    for (const TWorkedExample* example : {&Example1, &Example2}) {
+        const std::string path = "/v1/decode/" + PercentEncoded(example->OrderCode);
+        const auto decode = client.Get(path.c_str());
+        ASSERT_TRUE(decode);
+        EXPECT_EQ(decode->status, 200);
+        EXPECT_EQ(decode->body, RunTool({"decode", std::string(example->OrderCode)}).Out);
+        EXPECT_EQ(TJson::parse(decode->body)["breaker"][1], example->Breaker[1]);
+    }
+
+    const auto health = client.Get("/v1/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(health->body, "{\"status\":\"ok\"}\n");
+}
+
+TEST(HttpService, PdfIsTheBytesOfTheCommandLineForTheSameDate) {
+    TRunningService service;
+    httplib::Client client = service.Client();
+    TJson two = Questionnaire(Example2, "ООО «Секретный заказчик»");
+    two["model"] = "РК38-06";
+    struct TCase {
+        TJson Doc;
+        std::string Query; // the date as a client writes it in the query
+        std::string Date;  // the same date on the command line
+        std::string FileName;
+    };
+    const std::vector<TCase> cases{
+        {Questionnaire(Example1, "ООО «Секретный заказчик»"), "?date=2024-05-17T10%3A30%3A00%2B03%3A00",
+         FixedDate, "Опросный лист РК3802F25B1A7102BBBA.pdf"},
+        // A "+" left unencoded arrives as a space; the zone still stands.
+        {two, "?date=2024-05-17T10:30:00+03:00", FixedDate, "Опросный лист РК3806F25B8A1649AMAA.pdf"},
+        {Questionnaire(Example1, "ООО «Секретный заказчик»"), "?date=2023-12-31T23:59:59Z",
+         "2023-12-31T23:59:59Z", "Опросный лист РК3802F25B1A7102BBBA.pdf"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Query);
+        const auto pdf = client.Post(("/v1/pdf" + c.Query).c_str(), c.Doc.dump(), "application/json");
+        ASSERT_TRUE(pdf);
+        EXPECT_EQ(pdf->status, 200) << pdf->body;
+        EXPECT_EQ(pdf->get_header_value("Content-Type"), "application/pdf");
+        // The library's client percent-decodes header values; the raw header is checked below.
+        EXPECT_EQ(pdf->get_header_value("Content-Disposition"),
+                  "attachment; filename=\"questionnaire.pdf\"; filename*=UTF-8''" + c.FileName);
+        EXPECT_TRUE(pdf->body == CliPdf(c.Doc, c.Date)) << "the PDF differs from rk38-cli pdf";
+    }
+
+    TRawConnection raw(service.Port());
+    ASSERT_TRUE(raw.Send("POST /v1/pdf HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                         std::to_string(cases[0].Doc.dump().size()) + "\r\n\r\n" + cases[0].Doc.dump()));
+    EXPECT_THAT(raw.ReadToClose(),
+                HasSubstr("\r\nContent-Disposition: attachment; filename=\"questionnaire.pdf\"; "
+                          "filename*=UTF-8''" +
+                          FileNameEncoded(cases[0].FileName) + "\r\n"));
+
+    // Without a date the file is dated now, and still a questionnaire.
+    const auto undated = client.Post("/v1/pdf", cases[0].Doc.dump(), "application/json");
+    ASSERT_TRUE(undated);
+    EXPECT_EQ(undated->status, 200);
+    EXPECT_EQ(undated->body.rfind("%PDF-1.5", 0), 0u);
+
+    // The log names the requests and never the questionnaire's data.
+    const std::string log = service.LogText();
+    EXPECT_THAT(log, HasSubstr(" POST /v1/pdf 200 " + std::to_string(undated->body.size()) + " "));
+    EXPECT_THAT(log, Not(HasSubstr("Секретный")));
+    EXPECT_THAT(log, Not(HasSubstr("date=")));
+}
+
+TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
+    TRunningService service;
+    httplib::Client client = service.Client();
+    struct TCase {
+        std::string Name;
+        std::string Method;
+        std::string Path;
+        std::string Body;
+        int Status;
+        std::vector<std::string> CliArgs; // the command whose message the answer carries; empty: Message
+        std::string Message;
+    };
+    const std::string example1 = ConfigurationJson(Example1).dump();
+    const std::vector<TCase> cases{
+        {"not JSON", "POST", "/v1/offers", "{\"breaker\": [", 400, {"offers"}, ""},
+        {"empty body", "POST", "/v1/describe", "", 400, {"describe"}, ""},
+        {"unknown key", "POST", "/v1/offers", R"({"breakers": []})", 400, {"offers"}, ""},
+        {"wrong type", "POST", "/v1/offers", R"({"breaker": "1"})", 400, {"offers"}, ""},
+        {"value not offered", "POST", "/v1/offers", R"({"breaker": [0, "150 А"]})", 400, {"offers"}, ""},
+        {"incomplete configuration", "POST", "/v1/describe", R"({"breaker": [0]})", 400, {"describe"}, ""},
+        {"model not a candidate",
+         "POST",
+         "/v1/describe",
+         [] {
+             TJson d = ConfigurationJson(Example2);
+             d["model"] = "РК38-16";
+             return d.dump();
+         }(),
+         400,
+         {"describe"},
+         ""},
+        {"questionnaire field",
+         "POST",
+         "/v1/pdf",
+         [] {
+             TJson d = ConfigurationJson(Example1);
+             d["quantity"] = 0;
+             return d.dump();
+         }(),
+         400,
+         {"pdf", "--output", "/nonexistent/x.pdf"},
+         ""},
+        {"code",
+         "GET",
+         "/v1/decode/" + PercentEncoded("РК3816F25B1A7102BBBA"),
+         "",
+         400,
+         {"decode", "РК3816F25B1A7102BBBA"},
+         ""},
+        {"date",
+         "POST",
+         "/v1/pdf?date=17.05.2024",
+         example1,
+         400,
+         {},
+         "Параметр «date»: «17.05.2024» — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00)."},
+        {"date twice",
+         "POST",
+         "/v1/pdf?date=2024-05-17&date=2024-05-18",
+         example1,
+         400,
+         {},
+         "Параметр запроса «date» задан больше одного раза."},
+        {"unknown parameter",
+         "POST",
+         "/v1/describe?pretty=1",
+         example1,
+         400,
+         {},
+         "Неизвестный параметр запроса «pretty»."},
+        {"unknown path",
+         "GET",
+         "/v1/order",
+         "",
+         404,
+         {},
+         "Адреса «/v1/order» нет. Адреса службы: POST /v1/offers, POST /v1/describe, POST /v1/pdf, "
+         "GET /v1/decode/КОД, GET /v1/health."},
+        {"path with a body",
+         "POST",
+         "/v2/offers",
+         example1,
+         404,
+         {},
+         "Адреса «/v2/offers» нет. Адреса службы: POST /v1/offers, POST /v1/describe, POST /v1/pdf, "
+         "GET /v1/decode/КОД, GET /v1/health."},
+        {"GET of a command",
+         "GET",
+         "/v1/describe",
+         "",
+         405,
+         {},
+         "Метод «GET» не подходит для «/v1/describe»: нужен POST."},
+        {"POST of a reading",
+         "POST",
+         "/v1/health",
+         "{}",
+         405,
+         {},
+         "Метод «POST» не подходит для «/v1/health»: нужен GET."},
+        {"PUT", "PUT", "/v1/pdf", example1, 405, {}, "Метод «PUT» не подходит для «/v1/pdf»: нужен POST."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        httplib::Result r = c.Method == "GET"   ? client.Get(c.Path.c_str())
+                            : c.Method == "PUT" ? client.Put(c.Path.c_str(), c.Body, "application/json")
+                                                : client.Post(c.Path.c_str(), c.Body, "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.Status);
+        EXPECT_EQ(r->get_header_value("Content-Type"), "application/json");
+        std::string message = c.Message;
+        if (!c.CliArgs.empty()) {
+            const TRunResult cli = RunTool(c.CliArgs, c.Body);
+            EXPECT_EQ(cli.ExitCode, ExitBadInput);
+            message = cli.Err.substr(0, cli.Err.size() - 1); // without its line break
+        }
+        EXPECT_EQ(r->body, TJson({{"error", message}}).dump() + "\n");
+        if (c.Status == 405) {
+            EXPECT_EQ(r->get_header_value("Allow"), c.Path == "/v1/health" ? "GET, HEAD" : "POST");
+        }
+    }
+    // Every refusal is logged with its status, on one line each.
+    EXPECT_THAT(service.LogText(), HasSubstr(" GET /v1/order 404 "));
+    EXPECT_THAT(service.LogText(), HasSubstr(" PUT /v1/pdf 405 "));
+}
+
+TEST(HttpService, ABodyOverTheLimitIsRefusedUnread) {
+    TServiceLimits limits;
+    limits.MaxBodyBytes = 1000;
+    TRunningService service(limits);
+    const std::string refused = TJson({{"error", "Тело запроса больше 1000 байт."}}).dump() + "\n";
+
+    // By its length: the answer comes before a byte of the body is sent, and the connection closes.
+    {
+        TRawConnection raw(service.Port());
+        ASSERT_TRUE(raw.Send("POST /v1/pdf HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000000\r\n\r\n"));
+        const std::string answer = raw.ReadToClose();
+        EXPECT_TRUE(raw.Closed());
+        EXPECT_EQ(answer.rfind("HTTP/1.1 413 ", 0), 0u) << answer;
+        EXPECT_THAT(answer, HasSubstr(refused));
+    }
+    // The same for a client that asks before sending (Expect: 100-continue): no "100 Continue".
+    {
+        TRawConnection raw(service.Port());
+        ASSERT_TRUE(raw.Send("POST /v1/offers HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                             "Content-Length: 1001\r\n\r\n"));
+        const std::string answer = raw.ReadToClose();
+        EXPECT_EQ(answer.rfind("HTTP/1.1 413 ", 0), 0u) << answer;
+        EXPECT_TRUE(raw.Closed());
+    }
+    // In chunks: refused as soon as the chunks pass the limit.
+    {
+        TRawConnection raw(service.Port());
+        ASSERT_TRUE(raw.Send("POST /v1/offers HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             "400\r\n" +
+                             std::string(0x400, ' ') + "\r\n"));
+        const std::string answer = raw.ReadToClose();
+        EXPECT_EQ(answer.rfind("HTTP/1.1 413 ", 0), 0u) << answer;
+        EXPECT_THAT(answer, HasSubstr(refused));
+    }
+    // A body at the limit is read and answered, in one piece or in chunks.
+    httplib::Client client = service.Client();
+    std::string body = R"({"breaker": [0]})";
+    body.resize(1000, ' ');
+    const auto whole = client.Post("/v1/offers", body, "application/json");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200) << whole->body;
+    TRawConnection raw(service.Port());
+    ASSERT_TRUE(raw.Send("POST /v1/offers HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                         "Connection: close\r\n\r\n10\r\n" +
+                         body.substr(0, 16) + "\r\n0\r\n\r\n"));
+    const std::string chunked = raw.ReadToClose();
+    EXPECT_EQ(chunked.rfind("HTTP/1.1 200 ", 0), 0u) << chunked;
+    EXPECT_THAT(chunked, HasSubstr(whole->body));
+}
+
+TEST(HttpService, ARequestNotCompleteWithinTheReadTimeoutIsDropped) {
+    TServiceLimits limits;
+    limits.ReadTimeout = 300ms;
+    TRunningService service(limits);
+    struct TCase {
+        std::string Name;
+        std::string Sent;
+        bool Drip; // one byte every 100 ms: never silent for long, yet never complete in time
+    };
+    const std::vector<TCase> cases{
+        {"head cut short", "POST /v1/offers HTTP/1.1\r\nHost: x\r\n", false},
+        {"body cut short", "POST /v1/offers HTTP/1.1\r\nHost: x\r\nContent-Length: 20\r\n\r\n{\"breaker\"",
+         false},
+        {"head dripping", "GET /v1/health HTTP/1.1\r\nHost: x\r\nX-Slow: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRawConnection raw(service.Port());
+        const auto start = std::chrono::steady_clock::now();
+        if (c.Drip) {
+            for (char ch : c.Sent) {
+                if (!raw.Send(std::string_view(&ch, 1)))
+                    break;
+                std::this_thread::sleep_for(100ms);
+                if (std::chrono::steady_clock::now() - start > 2s)
+                    break;
+            }
+        } else {
+            ASSERT_TRUE(raw.Send(c.Sent));
+        }
+        const std::string answer = raw.ReadToClose(5s);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(raw.Closed());
+        EXPECT_EQ(answer, "");
+        EXPECT_GE(elapsed, 250ms);
+        EXPECT_LT(elapsed, 2500ms);
+    }
+    EXPECT_THAT(service.LogText(), HasSubstr(" POST /v1/offers - 0 "));
+    EXPECT_THAT(service.LogText(), HasSubstr("сброшен: запрос не получен целиком за время ожидания"));
+}
+
+TEST(HttpService, ManyConcurrentRequestsAreAllAnsweredCorrectly) {
+    TRunningService service;
+    TJson two = ConfigurationJson(Example2);
+    two["model"] = "РК38-06";
+    const std::string describe = RunTool({"describe"}, two.dump()).Out;
+    const TJson questionnaire = Questionnaire(Example1, "ООО «Электромонтаж»");
+    const std::string pdf = CliPdf(questionnaire, FixedDate);
+    const std::string decode = RunTool({"decode", std::string(Example1.OrderCode)}).Out;
+    const std::string decodePath = "/v1/decode/" + PercentEncoded(Example1.OrderCode);
+
+    constexpr int Clients = 32, Requests = 30;
+    std::atomic<int> right{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Clients; ++t)
+        threads.emplace_back([&, t] {
+            httplib::Client client = service.Client();
+            for (int i = 0; i < Requests; ++i) {
+                switch ((t + i) % 3) {
+                case 0:
+                    if (auto r = client.Post("/v1/describe", two.dump(), "application/json");
+                        r && r->body == describe)
+                        ++right;
+                    break;
+                case 1:
+                    if (auto r = client.Post("/v1/pdf?date=2024-05-17T10:30:00%2B03:00", questionnaire.dump(),
+                                             "application/json");
+                        r && r->body == pdf)
+                        ++right;
+                    break;
+                default:
+                    if (auto r = client.Get(decodePath.c_str()); r && r->body == decode)
+                        ++right;
+                    break;
+                }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(right.load(), Clients * Requests);
+}
+
+// A child process of rk38-cli serve on an ephemeral port, its standard error read through a pipe.
+class TServeProcess {
+public:
+    TServeProcess() {
+        int pipeFds[2];
+        EXPECT_EQ(::pipe(pipeFds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        const std::string program = RK38_CLI_PATH;
+        std::vector<std::string> args{program, "serve", "--listen", "127.0.0.1:0", "--threads", "8"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&FPid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        FErr = pipeFds[0];
+        // The first line tells the address: "... http://127.0.0.1:PORT/ ...".
+        const std::string first = ReadUntil("\n");
+        const std::size_t at = first.find("127.0.0.1:");
+        EXPECT_NE(at, std::string::npos) << first;
+        if (at != std::string::npos)
+            FPort = std::stoi(first.substr(at + 10));
+    }
+    ~TServeProcess() {
+        if (FPid > 0) {
+            ::kill(FPid, SIGKILL);
+            ::waitpid(FPid, nullptr, 0);
+        }
+        ::close(FErr);
+    }
+
+    int Port() const { return FPort; }
+    void Signal(int ASignal) { ::kill(FPid, ASignal); }
+    // The exit status once the process has ended, and everything it wrote to standard error.
+    int Wait(std::string& AErr) {
+        AErr = FText + ReadUntil("");
+        int status = 0;
+        ::waitpid(FPid, &status, 0);
+        FPid = -1;
+        return status;
+    }
+
+private:
+    std::string ReadUntil(std::string_view AEnd) {
+        std::string text;
+        char c;
+        while (::read(FErr, &c, 1) == 1) {
+            text += c;
+            if (!AEnd.empty() && text.ends_with(AEnd))
+                break;
+        }
+        FText += text;
+        return text;
+    }
+
+    pid_t FPid = -1;
+    int FErr = -1;
+    int FPort = 0;
+    std::string FText;
+};
+
+TEST(HttpServiceProcess, StopSignalsFinishTheRequestsInFlightAndExitZero) {
+    TJson two = ConfigurationJson(Example2);
+    two["model"] = "РК38-06";
+    const std::string describe = RunTool({"describe"}, two.dump()).Out;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TServeProcess serve;
+        ASSERT_GT(serve.Port(), 0);
+        std::atomic<int> answered{0}, wrong{0};
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> clients;
+        for (int t = 0; t < 8; ++t)
+            clients.emplace_back([&] {
+                httplib::Client client("127.0.0.1", serve.Port());
+                client.set_read_timeout(10s);
+                while (!stop) {
+                    const auto r = client.Post("/v1/describe", two.dump(), "application/json");
+                    if (!r) {
+                        // Refused or closed without an answer once the service stops taking requests.
+                        std::this_thread::sleep_for(1ms);
+                        continue;
+                    }
+                    if (r->status == 200 && r->body == describe)
+                        ++answered;
+                    else
+                        ++wrong;
+                }
+            });
+        while (answered < 200)
+            std::this_thread::sleep_for(1ms);
+        serve.Signal(signal);
+        std::string err;
+        const int status = serve.Wait(err);
+        stop = true;
+        for (std::thread& t : clients)
+            t.join();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(wrong.load(), 0) << "an answer was cut or wrong";
+        EXPECT_THAT(err, HasSubstr("rk38-cli serve: остановлен"));
+        // Every answer that a client received was logged: the log has at least as many lines.
+        std::size_t logged = 0;
+        for (std::size_t at = err.find(" POST /v1/describe 200 "); at != std::string::npos;
+             at = err.find(" POST /v1/describe 200 ", at + 1))
+            ++logged;
+        EXPECT_GE(logged, static_cast<std::size_t>(answered.load()));
+    }
+}
+
+} // namespace
+} // namespace rk38::test
