@@ -12,6 +12,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ public:
         for (char& c : name)
             if (c == '/')
                 c = '_';
+        // A random part keeps test runs of several build trees at once out of each other's folders.
+        name += "-" + std::to_string(std::random_device{}());
         FPath = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(FPath);
         std::filesystem::create_directories(FPath);

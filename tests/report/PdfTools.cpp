@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <fstream>
+#include <random>
 #include <regex>
+#include <string>
 
 namespace rk38::test {
 
@@ -16,7 +18,9 @@ TPdfFile::TPdfFile(std::string_view ABytes) {
             c = '_';
         }
     }
-    FPath = std::filesystem::temp_directory_path() / ("rk38_" + name + ".pdf");
+    // A random part keeps test runs of several build trees at once out of each other's files.
+    FPath = std::filesystem::temp_directory_path() /
+            ("rk38_" + name + "_" + std::to_string(std::random_device{}()) + ".pdf");
     std::ofstream(FPath, std::ios::binary).write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
 }
 
