@@ -15,6 +15,34 @@
 #include <io.h>
 #endif
 
+#ifdef RK38_SERVE_PROGRAM
+#include <cerrno>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// Replaces this process by the service program beside it, with the same arguments; returns only when
+// that fails.
+int StartServeProgram(char** AArgv) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        self = AArgv[0];
+    const std::string program = (self.parent_path() / RK38_SERVE_PROGRAM).string();
+    AArgv[0] = const_cast<char*>(program.c_str());
+    ::execv(program.c_str(), AArgv);
+    const int error = errno;
+    const std::string reason = error == ENOENT   ? "программа не найдена"
+                               : error == EACCES ? "нет прав на её запуск"
+                                                 : "системная ошибка " + std::to_string(error);
+    std::cerr << "Не удалось запустить службу HTTP «" << program << "»: " << reason << ".\n";
+    return rk38::ExitFailure;
+}
+
+} // namespace
+#endif
+
 int main(int argc, char** argv) {
 #ifdef _WIN32
     // JSON and PDF bytes pass through unchanged, without CR LF translation.
@@ -26,8 +54,10 @@ int main(int argc, char** argv) {
     const auto parsed = rk38::ParseArguments(args);
     if (const auto* cli = std::get_if<rk38::TCliArgs>(&parsed);
         cli && cli->Command == rk38::TCliCommand::Serve) {
-#ifdef RK38_HAVE_SERVE
+#if defined(RK38_HAVE_SERVE)
         return rk38::RunServe(*cli, std::cerr);
+#elif defined(RK38_SERVE_PROGRAM)
+        return StartServeProgram(argv);
 #else
         std::cerr << "Эта сборка rk38-cli не содержит службы HTTP (serve).\n";
         return rk38::ExitFailure;
