@@ -343,9 +343,9 @@ void TMainForm::FormCreate() {
     FModelName.clear();
 
     for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
-        FBreakerLists[Row] = MakeValueList(rk38::BreakerValueList(Row));
+        FBreakerLists[Row] = MakeValueList(rk38::ValueList(rk38::TGrid::Breaker, Row));
     for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
-        FAccessoryLists[Row] = MakeValueList(rk38::AccessoryValueList(Row));
+        FAccessoryLists[Row] = MakeValueList(rk38::ValueList(rk38::TGrid::Accessory, Row));
 
     // Before the grids get their rows, which they ask the texts of.
     FSelections.Clear();
@@ -385,7 +385,7 @@ void TMainForm::InspectorGrid1GetCellText(TInspectorGrid* ASender, TGridCell ACe
     if (ACell.Row < 0 || ACell.Row >= rk38::BreakerRowCount)
         return;
     if (ACell.Col == 0) {
-        AText = ToQString(rk38::BreakerRowCaptions[ACell.Row]);
+        AText = ToQString(rk38::Caption(rk38::TGrid::Breaker, ACell.Row));
     } else if (ACell.Col == 1) {
         const int Selection = FSelections.Breaker[ACell.Row];
         AText = Selection >= 0 ? FBreakerLists[ACell.Row][Selection].Text : QString();
@@ -396,9 +396,9 @@ void TMainForm::InspectorGrid1GetEditStyle(TInspectorGrid* ASender, TGridCell AC
                                            TInspectorGrid::TGridEditStyle& AStyle) {
     if (ACell.Col != 1)
         return;
-    const bool SubtypeFixed =
-        ASender == InspectorGrid1 && ACell.Row == 6 && rk38::SubtypeFixedByCurrent(FSelections);
-    AStyle = SubtypeFixed ? TInspectorGrid::geSimple : TInspectorGrid::gePickList;
+    const rk38::TGrid Grid = ASender == InspectorGrid1 ? rk38::TGrid::Breaker : rk38::TGrid::Accessory;
+    const bool Fixed = rk38::FixedPosition(FSelections, Grid, ACell.Row) >= 0;
+    AStyle = Fixed ? TInspectorGrid::geSimple : TInspectorGrid::gePickList;
 }
 
 void TMainForm::InspectorGrid1EditCanModify(TInspectorGrid* ASender, TGridCell ACell, bool& AAllow) {
@@ -412,7 +412,7 @@ void TMainForm::InspectorGrid1GetEditList(TInspectorGrid* ASender, TGridCell ACe
     FEditItems.clear();
     if (ACell.Row < 0 || ACell.Row >= rk38::BreakerRowCount)
         return;
-    const rk38::TEditList List = rk38::BreakerEditList(FSelections, ACell.Row);
+    const rk38::TEditList List = rk38::EditList(FSelections, rk38::TGrid::Breaker, ACell.Row);
     if (List.TablePos >= 0)
         TableIDLabel->setText(ToQString(rk38::TableLabel(rk38::CatalogTables[List.TablePos].TableNo)));
     for (const std::int8_t Position : List.Items)
@@ -430,11 +430,11 @@ void TMainForm::InspectorGrid1EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
     ClearResultMemos();
 
     const int Position = IndexOfText(FBreakerLists[ACell.Row], FEditItems[AIndex]);
-    const rk38::TBreakerPick Pick = rk38::PickBreaker(FSelections, ACell.Row, Position);
-    for (const int Row : Pick.ClearedBreakerRows)
+    const rk38::TPick Pick = rk38::Pick(FSelections, rk38::TGrid::Breaker, ACell.Row, Position);
+    for (const int Row : Pick.ClearedRows)
         InspectorGrid1->InvalidateCell({1, Row});
     if (Pick.SubtypeFixed)
-        InspectorGrid1->InvalidateCell({1, 6});
+        InspectorGrid1->InvalidateCell({1, rk38::BreakerRow::TripUnitSubtype});
 
     InspectorGrid2->InvalidateGrid();
     if (Pick.AccessoryCleared) {
@@ -452,7 +452,7 @@ void TMainForm::InspectorGrid2GetCellText(TInspectorGrid* ASender, TGridCell ACe
     if (ACell.Row < 0 || ACell.Row >= rk38::AccessoryRowCount)
         return;
     if (ACell.Col == 0) {
-        AText = ToQString(rk38::AccessoryRowCaptions[ACell.Row]);
+        AText = ToQString(rk38::Caption(rk38::TGrid::Accessory, ACell.Row));
     } else if (ACell.Col == 1) {
         const int Selection = FSelections.Accessory[ACell.Row];
         AText = Selection >= 0 ? FAccessoryLists[ACell.Row][Selection].Text : QString();
@@ -464,7 +464,7 @@ void TMainForm::InspectorGrid2GetEditList(TInspectorGrid* ASender, TGridCell ACe
     FEditItems.clear();
     if (ACell.Row < 0 || ACell.Row >= rk38::AccessoryRowCount)
         return;
-    const rk38::TEditList List = rk38::AccessoryEditList(FSelections, ACell.Row);
+    const rk38::TEditList List = rk38::EditList(FSelections, rk38::TGrid::Accessory, ACell.Row);
     if (List.TablePos >= 0)
         TableIDLabel->setText(ToQString(rk38::TableLabel(rk38::CatalogTables[List.TablePos].TableNo)));
     for (const std::int8_t Position : List.Items)
@@ -481,14 +481,12 @@ void TMainForm::InspectorGrid2EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
     ClearResultMemos();
 
     const int Position = IndexOfText(FAccessoryLists[ACell.Row], FEditItems[AIndex]);
-    const rk38::TAccessoryPick Pick = rk38::PickAccessory(FSelections, ACell.Row, Position);
-    for (const int Row : Pick.ClearedAccessoryRows)
+    const rk38::TPick Pick = rk38::Pick(FSelections, rk38::TGrid::Accessory, ACell.Row, Position);
+    for (const int Row : Pick.ClearedRows)
         InspectorGrid2->InvalidateCell({1, Row});
 
-    const bool Complete = AllSelected(FSelections.Breaker, rk38::BreakerRowCount - 1) &&
-                          AllSelected(FSelections.Accessory, rk38::AccessoryRowCount - 1);
-    Button1->setEnabled(Complete);
-    if (Complete)
+    Button1->setEnabled(Pick.Complete);
+    if (Pick.Complete)
         BuildResultTexts();
 }
 

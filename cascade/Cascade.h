@@ -1,23 +1,24 @@
 #pragma once
-// What each row of the two grids offers and what a pick does, without any widget. The window's grid
-// handlers call these and only move the results into widgets.
+// What each row of the two grids offers and what a pick does, without any widget. Every call names its
+// grid and row, so both grids go through the same functions; the questionnaire session and the walk
+// over the catalogue are built on them.
 //
-// How the window uses them (breaker grid; the accessory grid is the same with the Accessory functions):
+// How a front end uses them (for either grid):
 //
-// - Drop-down of value cell (1, r): L = BreakerEditList(Sel, r). When L.TablePos >= 0 the hidden table
-//   label shows TableLabel(CatalogTables[L.TablePos].TableNo); otherwise the label keeps its text. The
-//   drop-down (and the scratch list of the last offered items) holds the Name of every position of
-//   L.Items, in that order, from the row's full value list.
-// - Edit style: every value cell is a drop-down list, except breaker row 6 while
-//   SubtypeFixedByCurrent(Sel) holds (no list then). No cell takes typed text.
+// - Drop-down of row r: L = EditList(Sel, grid, r). When L.TablePos >= 0 the hidden table label shows
+//   TableLabel(CatalogTables[L.TablePos].TableNo); otherwise the label keeps its text. The drop-down
+//   (and the scratch list of the last offered items) holds the Name of every position of L.Items, in
+//   that order, from the row's full value list ValueList(grid, r).
+// - Edit style: every value cell is a drop-down list, except a row while FixedPosition(Sel, grid, r)
+//   is not -1 (no list then). No cell takes typed text.
 // - Close-up with item index k: when k < 0 nothing happens at all. Otherwise the window empties the
 //   result memos, takes the text of item k of the items last offered, and finds the first item of the
 //   row's full value list with that text, letter case ignored (-1 when none). It passes that position to
-//   PickBreaker / PickAccessory and repaints from the answer:
-//   * breaker grid: the value cells of ClearedBreakerRows, and row 6 when SubtypeFixed; then the whole
+//   Pick and repaints from the answer:
+//   * breaker grid: the value cells of ClearedRows, and the subtype row when SubtypeFixed; then the whole
 //     accessory grid; when AccessoryCleared it also closes and reopens the accessory grid's in-place
 //     editor and gives the keyboard focus to the breaker grid; finally it disables the save command;
-//   * accessory grid: the value cells of ClearedAccessoryRows; the save command is enabled exactly when
+//   * accessory grid: the value cells of ClearedRows; the save command is enabled exactly when
 //     Complete, and when Complete the result texts are built.
 //   A pick of the value a row already holds is a pick like any other.
 
@@ -41,6 +42,20 @@ struct TSelections {
         Accessory.fill(-1);
     }
 
+    // The selections of one grid.
+    std::span<std::int8_t> Of(TGrid AGrid) {
+        return AGrid == TGrid::Breaker ? std::span<std::int8_t>(Breaker) : std::span<std::int8_t>(Accessory);
+    }
+    std::span<const std::int8_t> Of(TGrid AGrid) const {
+        return AGrid == TGrid::Breaker ? std::span<const std::int8_t>(Breaker)
+                                       : std::span<const std::int8_t>(Accessory);
+    }
+    // The selection of row ARow of AGrid; -1 also for a row the grid does not have.
+    std::int8_t At(TGrid AGrid, int ARow) const {
+        return ARow >= 0 && ARow < RowCount(AGrid) ? Of(AGrid)[static_cast<std::size_t>(ARow)]
+                                                   : std::int8_t{-1};
+    }
+
     friend bool operator==(const TSelections&, const TSelections&) = default;
 };
 
@@ -48,58 +63,56 @@ struct TSelections {
 // past the end of ASel are not read.
 bool AllSelected(std::span<const std::int8_t> ASel, int ALast);
 
-// The positions that breaker row ARow (0..10) offers, as a value mask over the row's full value list
-// (bit i: position i). ATablePos is what FindCatalogTable gives for ASel's series and rated current; rows
-// 0 and 1 ignore it, rows 2..10 offer nothing when it is -1. A row whose governing row is unset, a row
-// out of range, and a selection that is no position of its list all yield 0.
-std::uint32_t BreakerOfferMask(const TSelections& ASel, int ARow, int ATablePos);
+// True when all seventeen rows are set.
+bool AllRowsSelected(const TSelections& ASel);
 
-// The same for accessory row ARow (0..5): 0 unless every breaker row is set; otherwise the table's mask
-// narrowed by the withdrawable, motor-drive, barrier and neutral-transformer rules.
-std::uint32_t AccessoryOfferMask(const TSelections& ASel, int ARow, int ATablePos);
+// The catalogue table of ASel's series and rated current (FindCatalogTable), -1 when there is none.
+int TableOf(const TSelections& ASel);
+
+// The positions that row ARow of AGrid offers, as a value mask over the row's full value list (bit i:
+// position i). ATablePos is what TableOf gives for ASel; breaker rows 0 and 1 ignore it, every other row
+// offers nothing when it is -1. A row whose governing row is unset, a row out of range, and a selection
+// that is no position of its list all yield 0. An accessory row offers nothing unless every breaker row
+// is set; otherwise the table's mask is narrowed by the withdrawable, motor-drive, barrier and
+// neutral-transformer rules.
+std::uint32_t OfferMask(const TSelections& ASel, TGrid AGrid, int ARow, int ATablePos);
+
+// The position that row ARow of AGrid holds without a drop-down, or -1 when the user picks it: the trip
+// subtype while the chosen rated current carries the flag 1 in ARatedCurrents (the catalogue's list
+// unless a test passes its own).
+int FixedPosition(const TSelections& ASel, TGrid AGrid, int ARow,
+                  std::span<const TParamItem> ARatedCurrents = RatedCurrentItems);
+
+// The positions a user can bring row ARow to: the fixed position alone, or else the row's offers.
+std::uint32_t ReachableMask(const TSelections& ASel, TGrid AGrid, int ARow, int ATablePos);
 
 // The drop-down of one row: the positions offered, in list order, and the catalogue table that the
 // lookup found (-1 when no lookup ran or none matched; a found table updates the hidden table label,
-// also when the row itself offers nothing because the row above is unset).
+// also when the row itself offers nothing because the row above is unset). Breaker row 0 offers every
+// series and row 1 the currents of the series' mask, without a lookup; every other breaker row looks the
+// table up and offers nothing when there is none; every accessory row offers nothing, without a lookup,
+// while a breaker row is unset.
 struct TEditList {
     std::vector<std::int8_t> Items;
     int TablePos = -1;
 };
+TEditList EditList(const TSelections& ASel, TGrid AGrid, int ARow);
 
-// Breaker row 0 offers every series and row 1 the currents of the series' mask, without a lookup; rows
-// 2..10 look the table up and offer nothing when there is none.
-TEditList BreakerEditList(const TSelections& ASel, int ARow);
-
-// Every accessory row offers nothing, without a lookup, while a breaker row is unset.
-TEditList AccessoryEditList(const TSelections& ASel, int ARow);
-
-// Breaker row 6 offers no drop-down while the chosen rated current carries the flag 1 in ARatedCurrents
-// (the catalogue's list unless a test passes its own).
-bool SubtypeFixedByCurrent(const TSelections& ASel,
-                           std::span<const TParamItem> ARatedCurrents = RatedCurrentItems);
-
-// What a pick changed, for the repaints the window has to make.
-struct TBreakerPick {
-    std::vector<int> ClearedBreakerRows; // rows below the pick that were set and were cleared, ascending
-                                         // (row 6 is then set again when SubtypeFixed)
-    bool SubtypeFixed = false;           // row 6 was set to 3 by the rated-current flag
-    bool AccessoryCleared = false;       // at least one accessory row was set and is now -1
+// What a pick changed, for the repaints a front end has to make.
+struct TPick {
+    std::vector<int> ClearedRows;  // rows of the picked grid below the pick that were set and were cleared,
+                                   // ascending (the subtype row is then set again when SubtypeFixed)
+    bool SubtypeFixed = false;     // a breaker pick: the subtype was set by the rated-current flag
+    bool AccessoryCleared = false; // a breaker pick: at least one accessory row was set and is now -1
+    bool Complete = false;         // all seventeen rows are set now
 };
 
-struct TAccessoryPick {
-    std::vector<int> ClearedAccessoryRows; // rows below the pick that were set and are now -1, ascending
-    bool Complete = false;                 // all seventeen rows are set now
-};
-
-// A pick of APosition (-1 when the picked text is not in the row's list) in breaker row ARow: the row
-// takes the position, rows below are cleared, the rated-current flag of ARatedCurrents applied (after
-// every pick, whichever row), and every accessory row cleared. A position that is not in the row's list
-// is stored as -1; a row out of range changes nothing.
-TBreakerPick PickBreaker(TSelections& ASel, int ARow, int APosition,
-                         std::span<const TParamItem> ARatedCurrents = RatedCurrentItems);
-
-// A pick in accessory row ARow: the row takes the position (as above), the accessory rows below are
-// cleared; the breaker rows stay as they are.
-TAccessoryPick PickAccessory(TSelections& ASel, int ARow, int APosition);
+// A pick of APosition (-1 when the picked text is not in the row's list) in row ARow of AGrid: the row
+// takes the position, the rows below it in its grid are cleared. A breaker pick then applies the
+// rated-current flag of ARatedCurrents (after every pick, whichever row) and clears every accessory row;
+// an accessory pick leaves the breaker rows as they are. A position that is not in the row's list is
+// stored as -1; a row out of range changes nothing.
+TPick Pick(TSelections& ASel, TGrid AGrid, int ARow, int APosition,
+           std::span<const TParamItem> ARatedCurrents = RatedCurrentItems);
 
 } // namespace rk38

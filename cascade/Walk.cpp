@@ -5,10 +5,12 @@ namespace rk38 {
 std::vector<TSeriesCurrent> ReachablePairs() {
     std::vector<TSeriesCurrent> pairs;
     TSelections sel;
-    for (std::uint32_t series = BreakerOfferMask(sel, 0, -1); series != 0; series &= series - 1) {
-        sel.Breaker[0] = static_cast<std::int8_t>(std::countr_zero(series));
-        for (std::uint32_t current = BreakerOfferMask(sel, 1, -1); current != 0; current &= current - 1)
-            pairs.push_back({sel.Breaker[0], static_cast<std::int8_t>(std::countr_zero(current))});
+    std::int8_t& series = sel.Breaker[BreakerRow::Series];
+    for (std::uint32_t s = OfferMask(sel, TGrid::Breaker, BreakerRow::Series, -1); s != 0; s &= s - 1) {
+        series = static_cast<std::int8_t>(std::countr_zero(s));
+        for (std::uint32_t c = OfferMask(sel, TGrid::Breaker, BreakerRow::RatedCurrent, -1); c != 0;
+             c &= c - 1)
+            pairs.push_back({series, static_cast<std::int8_t>(std::countr_zero(c))});
     }
     return pairs;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Every complete configuration that the drop-downs of both grids can reach, walked depth-first through
-// exactly the offers of BreakerOfferMask and AccessoryOfferMask, one (series, rated current) pair or one
-// smaller chunk of a pair at a time so that callers can share the work out among threads.
+// exactly the positions of ReachableMask (the offers, or the value a row is fixed to), one (series, rated
+// current) pair or one smaller chunk of a pair at a time so that callers can share the work out among
+// threads.
 
 #include "cascade/Cascade.h"
 
@@ -30,26 +31,11 @@ inline constexpr int WalkRowCount = BreakerRowCount + AccessoryRowCount;
 template <int Row, int End, class F> void WalkFrom(TSelections& ASel, int ATablePos, F& AVisit) {
     if constexpr (Row == End) {
         AVisit(std::as_const(ASel));
-    } else if constexpr (Row < BreakerRowCount) {
-        std::int8_t& cell = ASel.Breaker[Row];
-        if constexpr (Row == 6) {
-            // The flagged rated current sets the subtype on every pick and offers no drop-down for it.
-            if (SubtypeFixedByCurrent(ASel)) {
-                cell = 3;
-                WalkFrom<Row + 1, End>(ASel, ATablePos, AVisit);
-                cell = -1;
-                return;
-            }
-        }
-        for (std::uint32_t m = BreakerOfferMask(ASel, Row, ATablePos); m != 0; m &= m - 1) {
-            cell = static_cast<std::int8_t>(std::countr_zero(m));
-            WalkFrom<Row + 1, End>(ASel, ATablePos, AVisit);
-        }
-        cell = -1;
     } else {
-        constexpr int accessoryRow = Row - BreakerRowCount;
-        std::int8_t& cell = ASel.Accessory[accessoryRow];
-        for (std::uint32_t m = AccessoryOfferMask(ASel, accessoryRow, ATablePos); m != 0; m &= m - 1) {
+        constexpr TGrid grid = Row < BreakerRowCount ? TGrid::Breaker : TGrid::Accessory;
+        constexpr int row = Row < BreakerRowCount ? Row : Row - BreakerRowCount;
+        std::int8_t& cell = ASel.Of(grid)[row];
+        for (std::uint32_t m = ReachableMask(ASel, grid, row, ATablePos); m != 0; m &= m - 1) {
             cell = static_cast<std::int8_t>(std::countr_zero(m));
             WalkFrom<Row + 1, End>(ASel, ATablePos, AVisit);
         }
@@ -60,13 +46,15 @@ template <int Row, int End, class F> void WalkFrom(TSelections& ASel, int ATable
 // Walks rows 2..End-1 of the pair, when rows 0 and 1 offer it.
 template <int End, class F> void WalkPair(std::int8_t ASeries, std::int8_t ACurrent, F& AVisit) {
     TSelections sel;
-    if (ASeries < 0 || ASeries >= 32 || !((BreakerOfferMask(sel, 0, -1) >> ASeries) & 1u))
+    if (ASeries < 0 || ASeries >= 32 ||
+        !((OfferMask(sel, TGrid::Breaker, BreakerRow::Series, -1) >> ASeries) & 1u))
         return;
-    sel.Breaker[0] = ASeries;
-    if (ACurrent < 0 || ACurrent >= 32 || !((BreakerOfferMask(sel, 1, -1) >> ACurrent) & 1u))
+    sel.Breaker[BreakerRow::Series] = ASeries;
+    if (ACurrent < 0 || ACurrent >= 32 ||
+        !((OfferMask(sel, TGrid::Breaker, BreakerRow::RatedCurrent, -1) >> ACurrent) & 1u))
         return;
-    sel.Breaker[1] = ACurrent;
-    WalkFrom<2, End>(sel, FindCatalogTable(ASeries, ACurrent), AVisit);
+    sel.Breaker[BreakerRow::RatedCurrent] = ACurrent;
+    WalkFrom<BreakerRow::BreakingCapacity, End>(sel, TableOf(sel), AVisit);
 }
 
 } // namespace detail

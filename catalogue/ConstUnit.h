@@ -12,8 +12,40 @@
 
 namespace rk38 {
 
+// The two grids of the questionnaire: eleven breaker rows above six accessory rows.
+enum class TGrid : std::uint8_t { Breaker, Accessory };
+
 inline constexpr int BreakerRowCount = 11;
 inline constexpr int AccessoryRowCount = 6;
+
+constexpr int RowCount(TGrid AGrid) {
+    return AGrid == TGrid::Breaker ? BreakerRowCount : AccessoryRowCount;
+}
+
+// The rows of the breaker grid, numbered from 0 top-down as selections, masks and messages number them.
+namespace BreakerRow {
+inline constexpr int Series = 0;           // 1.1 Серия выключателя
+inline constexpr int RatedCurrent = 1;     // 1.2 Номинальный ток
+inline constexpr int BreakingCapacity = 2; // 1.3 Номинальная предельная наибольшая отключающая способность
+inline constexpr int Poles = 3;            // 1.4 Количество полюсов
+inline constexpr int Execution = 4;        // 1.5 Исполнение
+inline constexpr int TripUnitType = 5;     // 1.6 Тип максимального расцепителя
+inline constexpr int TripUnitSubtype = 6;  // 1.7 Подтип расцепителя
+inline constexpr int AuxContacts = 7;      // 1.8 Вспомогательные контакты
+inline constexpr int ShuntTrip = 8;        // 1.9 Независимый расцепитель
+inline constexpr int Undervoltage = 9; // 1.10 Расцепитель минимального напряжения
+inline constexpr int UvrDelay = 10; // 1.11 Блок выдержки времени расцепителя минимального напряжения
+} // namespace BreakerRow
+
+// The rows of the accessory grid, numbered from 0 top-down.
+namespace AccessoryRow {
+inline constexpr int TerminalCovers = 0; // 2.1 Крышки выводов
+inline constexpr int StdHandle = 1;      // 2.2 Стандартная поворотная рукоятка
+inline constexpr int RemoteHandle = 2;   // 2.3 Выносная поворотная рукоятка
+inline constexpr int MotorDrive = 3;     // 2.4 Моторный привод
+inline constexpr int PhaseBarriers = 4; // 2.5 Межполюсные перегородки (стандартные)
+inline constexpr int NeutralCt = 5; // 2.6 Трансформатор тока для нейтрали
+} // namespace AccessoryRow
 
 // One value of a value list: the text shown and a 32-bit mask or flag whose meaning depends on the list.
 struct TParamItem {
@@ -71,9 +103,10 @@ extern const std::array<TParamItem, 2> NeutralCtItems;
 extern const std::array<std::string_view, BreakerRowCount> BreakerRowCaptions;
 extern const std::array<std::string_view, AccessoryRowCount> AccessoryRowCaptions;
 
-// The full value list of breaker row 0..10 and of accessory row 0..5, in catalogue order.
-std::span<const TParamItem> BreakerValueList(int row);
-std::span<const TParamItem> AccessoryValueList(int row);
+// The full value list of row ARow of AGrid, in catalogue order; empty for a row the grid does not have.
+std::span<const TParamItem> ValueList(TGrid AGrid, int ARow);
+// The caption of row ARow of AGrid ("1.1 Серия выключателя"); empty for a row the grid does not have.
+std::string_view Caption(TGrid AGrid, int ARow);
 
 // ---- Catalogue tables ------------------------------------------------------------------------------
 

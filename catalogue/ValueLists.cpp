@@ -188,52 +188,33 @@ const std::array<std::string_view, AccessoryRowCount> AccessoryRowCaptions = {
     "2.4 Моторный привод", "2.5 Межполюсные перегородки (стандартные)", "2.6 Трансформатор тока для нейтрали",
 };
 
-std::span<const TParamItem> BreakerValueList(int row) {
-    switch (row) {
-    case 0:
-        return SeriesItems;
-    case 1:
-        return RatedCurrentItems;
-    case 2:
-        return BreakingCapacityItems;
-    case 3:
-        return PolesItems;
-    case 4:
-        return ExecutionItems;
-    case 5:
-        return TripUnitTypeItems;
-    case 6:
-        return TripUnitSubtypeItems;
-    case 7:
-        return AuxContactsItems;
-    case 8:
-        return ShuntTripItems;
-    case 9:
-        return UndervoltageItems;
-    case 10:
-        return UvrDelayItems;
-    default:
+namespace {
+
+constexpr std::array<std::span<const TParamItem>, BreakerRowCount> BreakerLists = {
+    SeriesItems,    RatedCurrentItems, BreakingCapacityItems, PolesItems,
+    ExecutionItems, TripUnitTypeItems, TripUnitSubtypeItems,  AuxContactsItems,
+    ShuntTripItems, UndervoltageItems, UvrDelayItems,
+};
+
+constexpr std::array<std::span<const TParamItem>, AccessoryRowCount> AccessoryLists = {
+    TerminalCoversItems, StdHandleItems,     RemoteHandleItems,
+    MotorDriveItems,     PhaseBarriersItems, NeutralCtItems,
+};
+
+} // namespace
+
+std::span<const TParamItem> ValueList(TGrid AGrid, int ARow) {
+    if (ARow < 0 || ARow >= RowCount(AGrid))
         return {};
-    }
+    const auto row = static_cast<std::size_t>(ARow);
+    return AGrid == TGrid::Breaker ? BreakerLists[row] : AccessoryLists[row];
 }
 
-std::span<const TParamItem> AccessoryValueList(int row) {
-    switch (row) {
-    case 0:
-        return TerminalCoversItems;
-    case 1:
-        return StdHandleItems;
-    case 2:
-        return RemoteHandleItems;
-    case 3:
-        return MotorDriveItems;
-    case 4:
-        return PhaseBarriersItems;
-    case 5:
-        return NeutralCtItems;
-    default:
+std::string_view Caption(TGrid AGrid, int ARow) {
+    if (ARow < 0 || ARow >= RowCount(AGrid))
         return {};
-    }
+    const auto row = static_cast<std::size_t>(ARow);
+    return AGrid == TGrid::Breaker ? BreakerRowCaptions[row] : AccessoryRowCaptions[row];
 }
 
 } // namespace rk38

@@ -64,35 +64,28 @@ std::string_view KindOf(const TJson& AValue) {
 
 // One row of either grid, for the messages and the cascade calls.
 struct TRow {
-    bool Accessory = false;
+    TGrid Grid = TGrid::Breaker;
     int Index = 0;
 
-    std::string_view Caption() const {
-        return Accessory ? AccessoryRowCaptions[static_cast<std::size_t>(Index)]
-                         : BreakerRowCaptions[static_cast<std::size_t>(Index)];
-    }
-    std::span<const TParamItem> List() const {
-        return Accessory ? AccessoryValueList(Index) : BreakerValueList(Index);
-    }
+    std::string_view Caption() const { return rk38::Caption(Grid, Index); }
+    std::span<const TParamItem> List() const { return ValueList(Grid, Index); }
     std::vector<std::int8_t> Offers(const TSelections& ASel) const {
-        return (Accessory ? AccessoryEditList(ASel, Index) : BreakerEditList(ASel, Index)).Items;
+        return EditList(ASel, Grid, Index).Items;
     }
-    std::int8_t Selection(const TSelections& ASel) const {
-        return Accessory ? ASel.Accessory[static_cast<std::size_t>(Index)]
-                         : ASel.Breaker[static_cast<std::size_t>(Index)];
-    }
+    std::int8_t Selection(const TSelections& ASel) const { return ASel.At(Grid, Index); }
 };
 
 // The first unset row above ARow in fill order (breaker rows, then accessory rows), if any.
 std::optional<TRow> FirstUnsetAbove(const TSelections& ASel, const TRow& ARow) {
-    const int breakerEnd = ARow.Accessory ? BreakerRowCount : ARow.Index;
+    const bool accessory = ARow.Grid == TGrid::Accessory;
+    const int breakerEnd = accessory ? BreakerRowCount : ARow.Index;
     for (int r = 0; r < breakerEnd; ++r)
         if (ASel.Breaker[static_cast<std::size_t>(r)] < 0)
-            return TRow{false, r};
-    if (ARow.Accessory)
+            return TRow{TGrid::Breaker, r};
+    if (accessory)
         for (int a = 0; a < ARow.Index; ++a)
             if (ASel.Accessory[static_cast<std::size_t>(a)] < 0)
-                return TRow{true, a};
+                return TRow{TGrid::Accessory, a};
     return std::nullopt;
 }
 
@@ -162,28 +155,29 @@ int PositionOf(const TSelections& ASel, const TRow& ARow, const TJson& AValue) {
 }
 
 // Picks the values of one grid's array top-down, as the user would in the grid.
-void ReadRows(const TJson& ADoc, std::string_view AKey, bool AAccessory, TSelections& ASel) {
+void ReadRows(const TJson& ADoc, std::string_view AKey, TGrid AGrid, TSelections& ASel) {
     const auto it = ADoc.find(AKey);
     if (it == ADoc.end() || it->is_null())
         return;
-    const int rowCount = AAccessory ? AccessoryRowCount : BreakerRowCount;
+    const bool accessory = AGrid == TGrid::Accessory;
+    const int rowCount = RowCount(AGrid);
     if (!it->is_array())
         throw TBadInput("Ключ " + Quoted(AKey) + " должен быть массивом значений строк, а не " +
                         std::string(KindOf(*it)) + ".");
     if (it->size() > static_cast<std::size_t>(rowCount))
         throw TBadInput("Ключ " + Quoted(AKey) + ": значений " + std::to_string(it->size()) + ", а строк " +
-                        (AAccessory ? "аксессуаров " : "выключателя ") + std::to_string(rowCount) + ".");
+                        (accessory ? "аксессуаров " : "выключателя ") + std::to_string(rowCount) + ".");
     for (int r = 0; r < static_cast<int>(it->size()); ++r) {
-        const TRow row{AAccessory, r};
+        const TRow row{AGrid, r};
         const TJson& value = (*it)[static_cast<std::size_t>(r)];
         const int position = PositionOf(ASel, row, value);
-        if (!AAccessory && r == 6 && SubtypeFixedByCurrent(ASel)) {
-            // The rated current fixes the subtype and the row has no drop-down: only that value stands.
-            if (position >= 0 && position != row.Selection(ASel))
+        if (const int fixed = FixedPosition(ASel, AGrid, r); fixed >= 0) {
+            // A row fixed by the rows above has no drop-down: only its value stands.
+            if (position >= 0 && position != fixed)
                 throw TBadInput("Строка " + Quoted(row.Caption()) +
                                 ": значение задано номинальным током и не "
                                 "выбирается; оно равно " +
-                                Quoted(row.List()[static_cast<std::size_t>(row.Selection(ASel))].Name) + ".");
+                                Quoted(row.List()[static_cast<std::size_t>(fixed)].Name) + ".");
             continue;
         }
         if (position < 0)
@@ -193,10 +187,7 @@ void ReadRows(const TJson& ADoc, std::string_view AKey, bool AAccessory, TSelect
             RowError(ASel, row,
                      "значение " + Quoted(row.List()[static_cast<std::size_t>(position)].Name) +
                          " сейчас не предлагается");
-        if (AAccessory)
-            PickAccessory(ASel, r, position);
-        else
-            PickBreaker(ASel, r, position);
+        Pick(ASel, AGrid, r, position);
     }
 }
 
@@ -288,18 +279,19 @@ TConfigurationInput ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* A
         AFields->Quantity = ReadQuantity(ADoc);
         AFields->Notes = ReadString(ADoc, NotesKey, false);
     }
-    ReadRows(ADoc, BreakerKey, false, in.Selections);
-    ReadRows(ADoc, AccessoriesKey, true, in.Selections);
+    ReadRows(ADoc, BreakerKey, TGrid::Breaker, in.Selections);
+    ReadRows(ADoc, AccessoriesKey, TGrid::Accessory, in.Selections);
     return in;
 }
 
 void RequireComplete(const TSelections& ASel) {
-    for (int r = 0; r < BreakerRowCount + AccessoryRowCount; ++r) {
-        const TRow row = r < BreakerRowCount ? TRow{false, r} : TRow{true, r - BreakerRowCount};
-        if (row.Selection(ASel) < 0)
-            throw TBadInput("Конфигурация заполнена не полностью: строка " + Quoted(row.Caption()) +
-                            " не заполнена; " + OfferPart(ASel, row) + ".");
-    }
+    for (const TGrid grid : {TGrid::Breaker, TGrid::Accessory})
+        for (int r = 0; r < RowCount(grid); ++r) {
+            const TRow row{grid, r};
+            if (row.Selection(ASel) < 0)
+                throw TBadInput("Конфигурация заполнена не полностью: строка " + Quoted(row.Caption()) +
+                                " не заполнена; " + OfferPart(ASel, row) + ".");
+        }
 }
 
 int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel) {
@@ -328,22 +320,25 @@ TJson ModelJson(int AModel) {
     return TJson{{"index", AModel}, {"name", e.Name}, {"code", e.Code}};
 }
 
-TJson BreakerTextsJson(const TSelections& ASel) {
+namespace {
+
+TJson RowTextsJson(const TSelections& ASel, TGrid AGrid) {
     TJson a = TJson::array();
-    for (int r = 0; r < BreakerRowCount; ++r) {
-        const std::int8_t s = ASel.Breaker[static_cast<std::size_t>(r)];
-        a.push_back(s < 0 ? TJson() : TJson(BreakerValueList(r)[static_cast<std::size_t>(s)].Name));
+    for (int r = 0; r < RowCount(AGrid); ++r) {
+        const std::int8_t s = ASel.At(AGrid, r);
+        a.push_back(s < 0 ? TJson() : TJson(ValueList(AGrid, r)[static_cast<std::size_t>(s)].Name));
     }
     return a;
 }
 
+} // namespace
+
+TJson BreakerTextsJson(const TSelections& ASel) {
+    return RowTextsJson(ASel, TGrid::Breaker);
+}
+
 TJson AccessoryTextsJson(const TSelections& ASel) {
-    TJson a = TJson::array();
-    for (int r = 0; r < AccessoryRowCount; ++r) {
-        const std::int8_t s = ASel.Accessory[static_cast<std::size_t>(r)];
-        a.push_back(s < 0 ? TJson() : TJson(AccessoryValueList(r)[static_cast<std::size_t>(s)].Name));
-    }
-    return a;
+    return RowTextsJson(ASel, TGrid::Accessory);
 }
 
 TJson TextsJson(std::span<const TParamItem> AList, const std::vector<std::int8_t>& AItems) {

@@ -128,13 +128,15 @@ int RunVerify(const TCliArgs& AArgs, std::ostream& AOut, std::ostream& AErr) {
 } // namespace
 
 TJson OffersJson(const TSelections& ASel) {
-    TJson breaker = TJson::array();
-    for (int r = 0; r < BreakerRowCount; ++r)
-        breaker.push_back(TextsJson(BreakerValueList(r), BreakerEditList(ASel, r).Items));
-    TJson accessories = TJson::array();
-    for (int a = 0; a < AccessoryRowCount; ++a)
-        accessories.push_back(TextsJson(AccessoryValueList(a), AccessoryEditList(ASel, a).Items));
-    const int table = FindCatalogTable(ASel.Breaker[0], ASel.Breaker[1]);
+    const auto offers = [&ASel](TGrid AGrid) {
+        TJson rows = TJson::array();
+        for (int r = 0; r < RowCount(AGrid); ++r)
+            rows.push_back(TextsJson(ValueList(AGrid, r), EditList(ASel, AGrid, r).Items));
+        return rows;
+    };
+    TJson breaker = offers(TGrid::Breaker);
+    TJson accessories = offers(TGrid::Accessory);
+    const int table = TableOf(ASel);
     return TJson{{"table", table < 0
                                ? TJson()
                                : TJson(TableLabel(CatalogTables[static_cast<std::size_t>(table)].TableNo))},

@@ -303,13 +303,9 @@ private:
     }
 
     std::uint32_t Candidates(int ARow) const {
-        std::uint32_t offered = 0;
-        if (ARow == 6 && SubtypeFixedByCurrent(FSel))
-            offered = Bit(3); // the flagged rated current sets the subtype without a drop-down
-        else if (ARow < BreakerRowCount)
-            offered = BreakerOfferMask(FSel, ARow, ARow < 2 ? -1 : FTablePos);
-        else
-            offered = AccessoryOfferMask(FSel, ARow - BreakerRowCount, FTablePos);
+        const std::uint32_t offered =
+            ARow < BreakerRowCount ? ReachableMask(FSel, TGrid::Breaker, ARow, FTablePos)
+                                   : ReachableMask(FSel, TGrid::Accessory, ARow - BreakerRowCount, FTablePos);
         if (ARow == 2)
             return offered &
                    Maps().Capacities[static_cast<std::size_t>(FFields.Model)][static_cast<std::size_t>(
@@ -329,7 +325,7 @@ private:
         for (std::uint32_t m = Candidates(ARow); m != 0; m &= m - 1) {
             cell = static_cast<std::int8_t>(std::countr_zero(m));
             if (ARow == 1)
-                FTablePos = FindCatalogTable(FSel.Breaker[0], FSel.Breaker[1]);
+                FTablePos = TableOf(FSel);
             // Model resolution reads the rows up to the subtype; the model must be one of its candidates.
             if (ARow == 6 && !ModelFits())
                 continue;

@@ -8,18 +8,16 @@ namespace rk38 {
 namespace {
 
 // The answer of a Param/Value dataset over the rows of one grid.
-void RowGetValue(std::span<const std::string_view> ACaptions, std::span<const std::int8_t> ASel,
-                 std::span<const TParamItem> (*AList)(int), std::string_view AField, int ARecNo,
+void RowGetValue(const TSelections& ASel, TGrid AGrid, std::string_view AField, int ARecNo,
                  std::optional<std::string>& AValue) {
-    if (ARecNo < 0 || ARecNo >= static_cast<int>(ACaptions.size())) {
+    if (ARecNo < 0 || ARecNo >= RowCount(AGrid)) {
         return;
     }
-    const auto row = static_cast<std::size_t>(ARecNo);
     if (AField == "Param") {
-        AValue = std::string(ACaptions[row]);
+        AValue = std::string(Caption(AGrid, ARecNo));
     } else if (AField == "Value") {
-        const int sel = ASel[row];
-        const std::span<const TParamItem> list = AList(ARecNo);
+        const int sel = ASel.At(AGrid, ARecNo);
+        const std::span<const TParamItem> list = ValueList(AGrid, ARecNo);
         AValue = (sel >= 0 && sel < static_cast<int>(list.size()))
                      ? std::string(list[static_cast<std::size_t>(sel)].Name)
                      : std::string();
@@ -61,12 +59,12 @@ TQuestionnaireReport::TQuestionnaireReport() : FReport(QuestionnaireTemplate()) 
 
 void BreakerRowGetValue(const TSelections& ASel, std::string_view AField, int ARecNo,
                         std::optional<std::string>& AValue) {
-    RowGetValue(BreakerRowCaptions, ASel.Breaker, &BreakerValueList, AField, ARecNo, AValue);
+    RowGetValue(ASel, TGrid::Breaker, AField, ARecNo, AValue);
 }
 
 void AccessoryRowGetValue(const TSelections& ASel, std::string_view AField, int ARecNo,
                           std::optional<std::string>& AValue) {
-    RowGetValue(AccessoryRowCaptions, ASel.Accessory, &AccessoryValueList, AField, ARecNo, AValue);
+    RowGetValue(ASel, TGrid::Accessory, AField, ARecNo, AValue);
 }
 
 void StructureLineGetValue(std::span<const std::string> ALines, std::string_view /*AField*/, int ARecNo,
@@ -90,7 +88,7 @@ void FillQuestionnaire(TQuestionnaireReport& AReport, const TQuestionnaireInput&
                                                ? AInput.AdditionalInfo
                                                : QuotedLiteral(AInput.AdditionalInfo));
     AReport.SetVariable(V::OrderCode, std::move(orderCode));
-    const int series = AInput.Selections.Breaker[0];
+    const int series = AInput.Selections.Breaker[BreakerRow::Series];
     AReport.SetVariable(V::Series, QuotedLiteral(series >= 0 && series < static_cast<int>(SeriesItems.size())
                                                      ? SeriesItems[static_cast<std::size_t>(series)].Name
                                                      : std::string_view()));

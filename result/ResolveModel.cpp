@@ -39,11 +39,11 @@ const std::array<std::uint32_t, ModelRuleCount>& RuleModelBits() {
 } // namespace
 
 std::vector<int> ModelCandidates(const TSelections& ASel) {
-    const int series = ASel.Breaker[0];
-    const int current = ASel.Breaker[1];
-    const int capacity = ASel.Breaker[2];
-    const int tripType = ASel.Breaker[5];
-    const int subtype = ASel.Breaker[6];
+    const int series = ASel.Breaker[BreakerRow::Series];
+    const int current = ASel.Breaker[BreakerRow::RatedCurrent];
+    const int capacity = ASel.Breaker[BreakerRow::BreakingCapacity];
+    const int tripType = ASel.Breaker[BreakerRow::TripUnitType];
+    const int subtype = ASel.Breaker[BreakerRow::TripUnitSubtype];
     const bool bothFrames =
         series == DistributionSeries && current == Current250 && tripType == ElectronicTripType;
 

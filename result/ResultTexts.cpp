@@ -22,33 +22,18 @@ constexpr std::string_view StdHandlePiece = "стандартная поворо
 constexpr std::string_view RemoteHandlePiece = "выносная поворотная рукоятка установлена, ";
 constexpr std::string_view MotorLead = "моторный привод установлен на номин. напряжение ";
 
-// Selections by row.
-enum TBreakerRow {
-    Series,
-    Current,
-    Capacity,
-    Poles,
-    Execution,
-    TripType,
-    Subtype,
-    Aux,
-    Shunt,
-    Undervoltage,
-    Delay
-};
-enum TAccessoryRow { Covers, StdHandle, RemoteHandle, Motor, Barriers, NeutralCt };
+using namespace BreakerRow;
+using namespace AccessoryRow;
 
 constexpr int DirectCurrentSeries = 0;
 
 // True when every selection is a position of its row's list.
 bool IsComplete(const TSelections& ASel) {
-    for (int r = 0; r < BreakerRowCount; ++r)
-        if (ASel.Breaker[r] < 0 || static_cast<std::size_t>(ASel.Breaker[r]) >= BreakerValueList(r).size())
-            return false;
-    for (int r = 0; r < AccessoryRowCount; ++r)
-        if (ASel.Accessory[r] < 0 ||
-            static_cast<std::size_t>(ASel.Accessory[r]) >= AccessoryValueList(r).size())
-            return false;
+    for (const TGrid grid : {TGrid::Breaker, TGrid::Accessory})
+        for (int r = 0; r < RowCount(grid); ++r)
+            if (ASel.At(grid, r) < 0 ||
+                static_cast<std::size_t>(ASel.At(grid, r)) >= ValueList(grid, r).size())
+                return false;
     return true;
 }
 
@@ -59,42 +44,42 @@ public:
     std::string Description() const {
         std::string d;
         d.append(BreakerHead).append(FModel.Name).append(Separator);
-        d.append(CurrentLead).append(Text(Current)).append(Separator);
-        d.append(CapacityLead).append(Text(Capacity)).append(Separator);
+        d.append(CurrentLead).append(Text(RatedCurrent)).append(Separator);
+        d.append(CapacityLead).append(Text(BreakingCapacity)).append(Separator);
         d.append(Text(Poles)).append(PolesTail);
         d.append(ExecutionPhrases[B(Execution)]).append(Separator);
-        d.append(LowerFirstChar(Text(Subtype))).append(Separator);
-        if (B(Aux) > 0)
+        d.append(LowerFirstChar(Text(TripUnitSubtype))).append(Separator);
+        if (B(AuxContacts) > 0)
             d.append(AuxPiece);
-        if (B(Shunt) > 0)
-            d.append(ShuntLead).append(Text(Shunt)).append(Separator);
+        if (B(ShuntTrip) > 0)
+            d.append(ShuntLead).append(Text(ShuntTrip)).append(Separator);
         if (B(Undervoltage) > 0)
             d.append(UndervoltageLead).append(Text(Undervoltage)).append(Separator);
-        if (A(Covers) == 1)
+        if (A(TerminalCovers) == 1)
             d.append(ShortCoversPiece);
-        if (A(Covers) == 2)
+        if (A(TerminalCovers) == 2)
             d.append(ExtendedCoversPiece);
         if (A(StdHandle) > 0)
             d.append(StdHandlePiece);
         if (A(RemoteHandle) > 0)
             d.append(RemoteHandlePiece);
-        if (A(Motor) > 0)
-            d.append(MotorLead).append(AccessoryText(Motor)).append(Separator);
+        if (A(MotorDrive) > 0)
+            d.append(MotorLead).append(AccessoryText(MotorDrive)).append(Separator);
         // Every piece ends in a separator; the last one goes.
         return DropLastChars(d, 2);
     }
 
     std::string OrderCode() const {
         std::string c(FModel.Code);
-        c.append(CurrentCodes[B(Current)]);
+        c.append(CurrentCodes[B(RatedCurrent)]);
         c += PolesCodeLetters[B(Poles)];
         c += ExecutionCodeDigits[B(Execution)];
-        c.append(TripSubtypeCodes[B(Subtype)]);
-        c += AuxContactsCodeLetters[B(Aux)];
+        c.append(TripSubtypeCodes[B(TripUnitSubtype)]);
+        c += AuxContactsCodeLetters[B(AuxContacts)];
         c.append(TwoDigits(ReleaseNumber()));
-        c += TerminalCoversCodeLetters[A(Covers)];
+        c += TerminalCoversCodeLetters[A(TerminalCovers)];
         c += HandleOrMotorLetter();
-        c += static_cast<char>('B' - A(Barriers));
+        c += static_cast<char>('B' - A(PhaseBarriers));
         c += static_cast<char>('A' + A(NeutralCt));
         return c;
     }
@@ -102,9 +87,9 @@ public:
     std::string Structure() const {
         std::string s;
         s.append(BreakerHead).append(DeleteChars(FModel.Name, " -"));
-        s.append(DropLastChars(Text(Current), 2)); // "250 А" -> "250"
-        s += CapacityStructureLetters[B(Capacity)];
-        const std::string_view trip = TripSubtypeStructureNames[B(Subtype)];
+        s.append(DropLastChars(Text(RatedCurrent), 2)); // "250 А" -> "250"
+        s += CapacityStructureLetters[B(BreakingCapacity)];
+        const std::string_view trip = TripSubtypeStructureNames[B(TripUnitSubtype)];
         if (B(Series) == DirectCurrentSeries)
             s.append(Text(Poles)).append("P").append(trip);
         else
@@ -114,20 +99,22 @@ public:
     }
 
 private:
-    std::size_t B(TBreakerRow ARow) const { return static_cast<std::size_t>(FSel.Breaker[ARow]); }
-    std::size_t A(TAccessoryRow ARow) const { return static_cast<std::size_t>(FSel.Accessory[ARow]); }
-    std::string_view Text(TBreakerRow ARow) const { return BreakerValueList(ARow)[B(ARow)].Name; }
-    std::string_view AccessoryText(TAccessoryRow ARow) const {
-        return AccessoryValueList(ARow)[A(ARow)].Name;
+    std::size_t B(int ARow) const {
+        return static_cast<std::size_t>(FSel.Breaker[static_cast<std::size_t>(ARow)]);
     }
+    std::size_t A(int ARow) const {
+        return static_cast<std::size_t>(FSel.Accessory[static_cast<std::size_t>(ARow)]);
+    }
+    std::string_view Text(int ARow) const { return ValueList(TGrid::Breaker, ARow)[B(ARow)].Name; }
+    std::string_view AccessoryText(int ARow) const { return ValueList(TGrid::Accessory, ARow)[A(ARow)].Name; }
 
     // A shunt trip wins; the time-delay block counts only beside an undervoltage release.
     int ReleaseNumber() const {
-        const int shunt = FSel.Breaker[Shunt];
+        const int shunt = FSel.Breaker[ShuntTrip];
         const int undervoltage = FSel.Breaker[Undervoltage];
         if (shunt > 0)
             return shunt;
-        if (undervoltage > 0 && FSel.Breaker[Delay] > 0)
+        if (undervoltage > 0 && FSel.Breaker[UvrDelay] > 0)
             return undervoltage + 37;
         if (undervoltage > 0)
             return undervoltage + 19;
@@ -141,8 +128,8 @@ private:
             letter = 'B';
         else if (A(RemoteHandle) > 0)
             letter = 'C';
-        if (A(Motor) > 0)
-            letter = MotorDriveCodeLetters[A(Motor) - 1];
+        if (A(MotorDrive) > 0)
+            letter = MotorDriveCodeLetters[A(MotorDrive) - 1];
         return letter;
     }
 

@@ -98,10 +98,10 @@ inline bool PickText(TInspectorGrid* AGrid, int ARow, const QString& AText) {
 }
 
 inline QString BreakerValue(int ARow, int APosition) {
-    return ToQString(rk38::BreakerValueList(ARow)[static_cast<std::size_t>(APosition)].Name);
+    return ToQString(rk38::ValueList(rk38::TGrid::Breaker, ARow)[static_cast<std::size_t>(APosition)].Name);
 }
 inline QString AccessoryValue(int ARow, int APosition) {
-    return ToQString(rk38::AccessoryValueList(ARow)[static_cast<std::size_t>(APosition)].Name);
+    return ToQString(rk38::ValueList(rk38::TGrid::Accessory, ARow)[static_cast<std::size_t>(APosition)].Name);
 }
 
 // Picks, row by row from the top, the given positions; a row given as -1 gets the first value it

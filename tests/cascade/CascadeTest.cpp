@@ -55,25 +55,25 @@ TEST(BreakerGrid, BeforeAnyPickOnlyTheSeriesRowOffersValues) {
     EXPECT_EQ(BreakerTexts(sel, 0),
               std::vector<std::string_view>(test::SeriesTexts.begin(), test::SeriesTexts.end()));
     for (int row = 1; row < BreakerRowCount; ++row) {
-        const TEditList list = BreakerEditList(sel, row);
+        const TEditList list = EditList(sel, TGrid::Breaker, row);
         EXPECT_THAT(list.Items, IsEmpty()) << "row " << row;
         EXPECT_EQ(list.TablePos, -1) << "row " << row;
     }
-    EXPECT_THAT(BreakerEditList(sel, -1).Items, IsEmpty());
-    EXPECT_THAT(BreakerEditList(sel, BreakerRowCount).Items, IsEmpty());
+    EXPECT_THAT(EditList(sel, TGrid::Breaker, -1).Items, IsEmpty());
+    EXPECT_THAT(EditList(sel, TGrid::Breaker, BreakerRowCount).Items, IsEmpty());
 }
 
 TEST(BreakerGrid, TheSeriesOffersItsRatedCurrents) {
     const std::array<int, 5> expectedCounts = {14, 17, 7, 5, 10};
     for (std::int8_t series = 0; series < 5; ++series) {
         TSelections sel;
-        PickBreaker(sel, 0, series);
-        const TEditList list = BreakerEditList(sel, 1);
+        Pick(sel, TGrid::Breaker, 0, series);
+        const TEditList list = EditList(sel, TGrid::Breaker, 1);
         EXPECT_EQ(static_cast<int>(list.Items.size()), expectedCounts[series]) << "series " << int{series};
         EXPECT_EQ(list.TablePos, -1) << "rows 0 and 1 need no table";
     }
     TSelections sel;
-    PickBreaker(sel, 0, LargeFrameSeries);
+    Pick(sel, TGrid::Breaker, 0, LargeFrameSeries);
     EXPECT_EQ(BreakerTexts(sel, 1),
               Texts({test::CurrentTexts[19], test::CurrentTexts[20], test::CurrentTexts[21],
                      test::CurrentTexts[22], test::CurrentTexts[23]}));
@@ -81,14 +81,14 @@ TEST(BreakerGrid, TheSeriesOffersItsRatedCurrents) {
 
 TEST(BreakerGrid, WithSeriesAndCurrentRowTwoOffersTheTableCapacitiesAndRowThreeNothing) {
     TSelections sel;
-    PickBreaker(sel, 0, DcSeries);
-    PickBreaker(sel, 1, 0);
-    const TEditList capacities = BreakerEditList(sel, 2);
+    Pick(sel, TGrid::Breaker, 0, DcSeries);
+    Pick(sel, TGrid::Breaker, 1, 0);
+    const TEditList capacities = EditList(sel, TGrid::Breaker, 2);
     EXPECT_EQ(capacities.Items, Positions({7, 8}));
     EXPECT_EQ(capacities.TablePos, 0);
     EXPECT_EQ(TableLabel(CatalogTables[static_cast<std::size_t>(capacities.TablePos)].TableNo), "1.1 (1)");
     for (int row = 3; row < BreakerRowCount; ++row) {
-        const TEditList list = BreakerEditList(sel, row);
+        const TEditList list = EditList(sel, TGrid::Breaker, row);
         EXPECT_THAT(list.Items, IsEmpty()) << "row " << row;
         EXPECT_EQ(list.TablePos, 0) << "the lookup still runs and names the table, row " << row;
     }
@@ -99,36 +99,37 @@ TEST(BreakerGrid, APairOutsideTheCatalogueOffersNothingBelow) {
     sel.Breaker[0] = DcSeries;
     sel.Breaker[1] = 9; // 150 А is no current of the direct-current series
     for (int row = 2; row < BreakerRowCount; ++row) {
-        EXPECT_THAT(BreakerEditList(sel, row).Items, IsEmpty());
-        EXPECT_EQ(BreakerEditList(sel, row).TablePos, -1);
+        EXPECT_THAT(EditList(sel, TGrid::Breaker, row).Items, IsEmpty());
+        EXPECT_EQ(EditList(sel, TGrid::Breaker, row).TablePos, -1);
     }
 }
 
 TEST(BreakerGrid, EveryRowHasADropDownWithTheCatalogueFlags) {
     TSelections sel;
-    PickBreaker(sel, 0, DistributionSeries);
+    Pick(sel, TGrid::Breaker, 0, DistributionSeries);
     for (std::int8_t current = 0; current < 24; ++current) {
         sel.Breaker[1] = current;
-        EXPECT_FALSE(SubtypeFixedByCurrent(sel)) << "current " << int{current};
+        EXPECT_EQ(FixedPosition(sel, TGrid::Breaker, BreakerRow::TripUnitSubtype), -1)
+            << "current " << int{current};
     }
 }
 
-struct TBreakerPickCase {
+struct TPickCase {
     const char* Name;
     int Row;
     std::vector<int> Cleared;
 };
 
-class BreakerPick : public ::testing::TestWithParam<TBreakerPickCase> {};
+class BreakerPick : public ::testing::TestWithParam<TPickCase> {};
 
 // A complete configuration, then one more pick of the value a row already holds.
 TEST_P(BreakerPick, ClearsTheSetRowsBelowAndEveryAccessoryRow) {
-    const TBreakerPickCase& c = GetParam();
+    const TPickCase& c = GetParam();
     TSelections sel = Configure(DistributionSeries, 13, {}, AccessoryRowCount);
     ASSERT_TRUE(AllSelected(sel.Accessory, AccessoryRowCount - 1));
     const TSelections before = sel;
-    const TBreakerPick pick = PickBreaker(sel, c.Row, before.Breaker[static_cast<std::size_t>(c.Row)]);
-    EXPECT_EQ(pick.ClearedBreakerRows, c.Cleared);
+    const TPick pick = Pick(sel, TGrid::Breaker, c.Row, before.Breaker[static_cast<std::size_t>(c.Row)]);
+    EXPECT_EQ(pick.ClearedRows, c.Cleared);
     EXPECT_TRUE(pick.AccessoryCleared);
     EXPECT_FALSE(pick.SubtypeFixed);
     for (int row = 0; row < BreakerRowCount; ++row)
@@ -137,42 +138,42 @@ TEST_P(BreakerPick, ClearsTheSetRowsBelowAndEveryAccessoryRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BreakerPick,
-                         ::testing::Values(TBreakerPickCase{"Series", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-                                           TBreakerPickCase{"Execution", 4, {5, 6, 7, 8, 9, 10}},
-                                           TBreakerPickCase{"UvrDelay", 10, {}}),
+                         ::testing::Values(TPickCase{"Series", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                                           TPickCase{"Execution", 4, {5, 6, 7, 8, 9, 10}},
+                                           TPickCase{"UvrDelay", 10, {}}),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(BreakerGrid, APickReportsOnlyTheRowsThatWereSet) {
     TSelections sel;
-    PickBreaker(sel, 0, DcSeries);
-    PickBreaker(sel, 1, 0);
-    PickBreaker(sel, 2, 7);
-    PickBreaker(sel, 3, 0);
-    const TBreakerPick pick = PickBreaker(sel, 0, DistributionSeries);
-    EXPECT_EQ(pick.ClearedBreakerRows, (std::vector<int>{1, 2, 3}));
+    Pick(sel, TGrid::Breaker, 0, DcSeries);
+    Pick(sel, TGrid::Breaker, 1, 0);
+    Pick(sel, TGrid::Breaker, 2, 7);
+    Pick(sel, TGrid::Breaker, 3, 0);
+    const TPick pick = Pick(sel, TGrid::Breaker, 0, DistributionSeries);
+    EXPECT_EQ(pick.ClearedRows, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(pick.AccessoryCleared) << "no accessory row was set";
     EXPECT_EQ(sel.Breaker[0], DistributionSeries);
 }
 
 TEST(BreakerGrid, APickOfATextOutsideTheListUnsetsTheRowAndStillClearsBelow) {
     TSelections sel = Configure(DcSeries, 0, {}, 2);
-    const TBreakerPick pick = PickBreaker(sel, 5, -1);
+    const TPick pick = Pick(sel, TGrid::Breaker, 5, -1);
     EXPECT_EQ(sel.Breaker[5], -1);
-    EXPECT_EQ(pick.ClearedBreakerRows, (std::vector<int>{6, 7, 8, 9, 10}));
+    EXPECT_EQ(pick.ClearedRows, (std::vector<int>{6, 7, 8, 9, 10}));
     EXPECT_TRUE(pick.AccessoryCleared);
     EXPECT_EQ(sel.Breaker[4], 0);
 }
 
 TEST(BreakerGrid, APositionPastTheListIsStoredAsUnset) {
     TSelections sel;
-    PickBreaker(sel, 0, 5);
+    Pick(sel, TGrid::Breaker, 0, 5);
     EXPECT_EQ(sel.Breaker[0], -1);
-    PickBreaker(sel, 0, 4);
+    Pick(sel, TGrid::Breaker, 0, 4);
     EXPECT_EQ(sel.Breaker[0], 4);
-    PickBreaker(sel, 1, 24);
+    Pick(sel, TGrid::Breaker, 1, 24);
     EXPECT_EQ(sel.Breaker[1], -1);
     const TSelections untouched = sel;
-    PickBreaker(sel, BreakerRowCount, 0);
+    Pick(sel, TGrid::Breaker, BreakerRowCount, 0);
     EXPECT_EQ(sel, untouched);
 }
 
@@ -181,34 +182,35 @@ TEST(BreakerGrid, AFlaggedRatedCurrentFixesTheSubtype) {
     std::array<TParamItem, 24> currents = RatedCurrentItems;
     currents[15].Mask = 1; // 400 А
     TSelections sel;
-    PickBreaker(sel, 0, DcSeries, currents);
-    EXPECT_FALSE(SubtypeFixedByCurrent(sel, currents));
+    Pick(sel, TGrid::Breaker, 0, DcSeries, currents);
+    EXPECT_EQ(FixedPosition(sel, TGrid::Breaker, BreakerRow::TripUnitSubtype, currents), -1);
 
-    TBreakerPick pick = PickBreaker(sel, 1, 15, currents);
-    EXPECT_TRUE(SubtypeFixedByCurrent(sel, currents));
-    EXPECT_FALSE(SubtypeFixedByCurrent(sel)) << "the catalogue's own list carries no flag";
+    TPick pick = Pick(sel, TGrid::Breaker, 1, 15, currents);
+    EXPECT_EQ(FixedPosition(sel, TGrid::Breaker, BreakerRow::TripUnitSubtype, currents), 3);
+    EXPECT_EQ(FixedPosition(sel, TGrid::Breaker, BreakerRow::TripUnitSubtype), -1)
+        << "the catalogue's own list carries no flag";
     EXPECT_TRUE(pick.SubtypeFixed);
     EXPECT_EQ(sel.Breaker[6], 3);
-    EXPECT_EQ(pick.ClearedBreakerRows, std::vector<int>{});
+    EXPECT_EQ(pick.ClearedRows, std::vector<int>{});
 
-    PickBreaker(sel, 2, 7, currents);
-    pick = PickBreaker(sel, 3, 0, currents);
-    EXPECT_EQ(pick.ClearedBreakerRows, std::vector<int>{6}) << "cleared, then fixed again";
+    Pick(sel, TGrid::Breaker, 2, 7, currents);
+    pick = Pick(sel, TGrid::Breaker, 3, 0, currents);
+    EXPECT_EQ(pick.ClearedRows, std::vector<int>{6}) << "cleared, then fixed again";
     EXPECT_TRUE(pick.SubtypeFixed);
     EXPECT_EQ(sel.Breaker[6], 3);
     EXPECT_EQ(sel.Breaker[4], -1);
 
-    pick = PickBreaker(sel, 1, 17, currents); // 550 А carries no flag
+    pick = Pick(sel, TGrid::Breaker, 1, 17, currents); // 550 А carries no flag
     EXPECT_FALSE(pick.SubtypeFixed);
     EXPECT_EQ(sel.Breaker[6], -1);
 }
 
 TEST(AccessoryGrid, NothingIsOfferedWhileABreakerRowIsUnset) {
     TSelections sel = Configure(DistributionSeries, 0);
-    PickBreaker(sel, 9, sel.Breaker[9]);
+    Pick(sel, TGrid::Breaker, 9, sel.Breaker[9]);
     ASSERT_EQ(sel.Breaker[10], -1);
     for (int row = 0; row < AccessoryRowCount; ++row) {
-        const TEditList list = AccessoryEditList(sel, row);
+        const TEditList list = EditList(sel, TGrid::Accessory, row);
         EXPECT_THAT(list.Items, IsEmpty()) << "row " << row;
         EXPECT_EQ(list.TablePos, -1) << "no lookup runs, row " << row;
     }
@@ -216,16 +218,16 @@ TEST(AccessoryGrid, NothingIsOfferedWhileABreakerRowIsUnset) {
 
 TEST(AccessoryGrid, WithTheBreakerCompleteOnlyRowZeroOffers) {
     const TSelections sel = Configure(DistributionSeries, 0);
-    const TEditList covers = AccessoryEditList(sel, 0);
-    EXPECT_EQ(TextsOf(AccessoryValueList(0), covers),
+    const TEditList covers = EditList(sel, TGrid::Accessory, 0);
+    EXPECT_EQ(TextsOf(ValueList(TGrid::Accessory, 0), covers),
               std::vector<std::string_view>(test::CoversTexts.begin(), test::CoversTexts.end()));
     EXPECT_EQ(covers.TablePos, 2);
     for (int row = 1; row < AccessoryRowCount; ++row) {
-        EXPECT_THAT(AccessoryEditList(sel, row).Items, IsEmpty()) << "row " << row;
-        EXPECT_EQ(AccessoryEditList(sel, row).TablePos, 2) << "row " << row;
+        EXPECT_THAT(EditList(sel, TGrid::Accessory, row).Items, IsEmpty()) << "row " << row;
+        EXPECT_EQ(EditList(sel, TGrid::Accessory, row).TablePos, 2) << "row " << row;
     }
-    EXPECT_THAT(AccessoryEditList(sel, -1).Items, IsEmpty());
-    EXPECT_THAT(AccessoryEditList(sel, AccessoryRowCount).Items, IsEmpty());
+    EXPECT_THAT(EditList(sel, TGrid::Accessory, -1).Items, IsEmpty());
+    EXPECT_THAT(EditList(sel, TGrid::Accessory, AccessoryRowCount).Items, IsEmpty());
 }
 
 struct TCoversCase {
@@ -263,7 +265,7 @@ TEST(AccessoryGrid, ARotaryHandleLeavesOnlyNoMotorDrive) {
     const TSelections noHandle = Configure(DistributionSeries, 0, {}, 3);
     EXPECT_EQ(AccessoryTexts(standardHandle, 3), Texts({test::AbsentOne}));
     EXPECT_EQ(AccessoryTexts(remoteHandle, 3), Texts({test::AbsentOne}));
-    EXPECT_EQ(AccessoryEditList(noHandle, 3).Items, Positions({0, 1, 2, 4, 6, 7, 10, 12, 15}));
+    EXPECT_EQ(EditList(noHandle, TGrid::Accessory, 3).Items, Positions({0, 1, 2, 4, 6, 7, 10, 12, 15}));
     // With the standard handle the remote one is not offered either.
     EXPECT_EQ(AccessoryTexts(standardHandle, 2), Texts({test::AbsentOne}));
 }
@@ -328,40 +330,40 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AccessoryGrid, APickClearsTheSetRowsBelowOnly) {
     TSelections sel = Configure(DistributionSeries, 0, {}, AccessoryRowCount);
     const TSelections before = sel;
-    const TAccessoryPick pick = PickAccessory(sel, 2, 0);
-    EXPECT_EQ(pick.ClearedAccessoryRows, (std::vector<int>{3, 4, 5}));
+    const TPick pick = Pick(sel, TGrid::Accessory, 2, 0);
+    EXPECT_EQ(pick.ClearedRows, (std::vector<int>{3, 4, 5}));
     EXPECT_FALSE(pick.Complete);
     EXPECT_EQ(sel.Breaker, before.Breaker);
     EXPECT_EQ(sel.Accessory[1], before.Accessory[1]);
     EXPECT_EQ(sel.Accessory[3], -1);
 
-    PickAccessory(sel, 3, 0);
-    const TAccessoryPick skipped = PickAccessory(sel, 1, 0);
-    EXPECT_EQ(skipped.ClearedAccessoryRows, (std::vector<int>{2, 3}));
+    Pick(sel, TGrid::Accessory, 3, 0);
+    const TPick skipped = Pick(sel, TGrid::Accessory, 1, 0);
+    EXPECT_EQ(skipped.ClearedRows, (std::vector<int>{2, 3}));
 }
 
 TEST(AccessoryGrid, ThePickInTheLastRowCompletesAndAnotherPickThereKeepsItComplete) {
     TSelections sel = Configure(DistributionSeries, 0, {}, AccessoryRowCount - 1);
-    EXPECT_FALSE(PickAccessory(sel, 4, 0).Complete);
-    TAccessoryPick pick = PickAccessory(sel, 5, 0);
+    EXPECT_FALSE(Pick(sel, TGrid::Accessory, 4, 0).Complete);
+    TPick pick = Pick(sel, TGrid::Accessory, 5, 0);
     EXPECT_TRUE(pick.Complete);
-    EXPECT_THAT(pick.ClearedAccessoryRows, IsEmpty());
-    pick = PickAccessory(sel, 5, 1);
+    EXPECT_THAT(pick.ClearedRows, IsEmpty());
+    pick = Pick(sel, TGrid::Accessory, 5, 1);
     EXPECT_TRUE(pick.Complete);
     EXPECT_EQ(sel.Accessory[5], 1);
-    pick = PickAccessory(sel, 5, -1);
+    pick = Pick(sel, TGrid::Accessory, 5, -1);
     EXPECT_FALSE(pick.Complete);
     EXPECT_EQ(sel.Accessory[5], -1);
 }
 
 TEST(AccessoryGrid, ABreakerPickAfterCompletionClearsTheAccessoryRows) {
     TSelections sel = Configure(DistributionSeries, 0, {}, AccessoryRowCount);
-    const TBreakerPick pick = PickBreaker(sel, 10, sel.Breaker[10]);
+    const TPick pick = Pick(sel, TGrid::Breaker, 10, sel.Breaker[10]);
     EXPECT_TRUE(pick.AccessoryCleared);
-    EXPECT_THAT(pick.ClearedBreakerRows, IsEmpty());
+    EXPECT_THAT(pick.ClearedRows, IsEmpty());
     EXPECT_EQ(sel.Accessory, TSelections().Accessory);
-    EXPECT_EQ(AccessoryEditList(sel, 0).Items, Positions({0, 1, 2}));
-    EXPECT_THAT(AccessoryEditList(sel, 1).Items, IsEmpty());
+    EXPECT_EQ(EditList(sel, TGrid::Accessory, 0).Items, Positions({0, 1, 2}));
+    EXPECT_THAT(EditList(sel, TGrid::Accessory, 1).Items, IsEmpty());
 }
 
 } // namespace

@@ -21,11 +21,11 @@ inline std::vector<std::string_view> TextsOf(std::span<const TParamItem> AList, 
 }
 
 inline std::vector<std::string_view> BreakerTexts(const TSelections& ASel, int ARow) {
-    return TextsOf(BreakerValueList(ARow), BreakerEditList(ASel, ARow));
+    return TextsOf(ValueList(TGrid::Breaker, ARow), EditList(ASel, TGrid::Breaker, ARow));
 }
 
 inline std::vector<std::string_view> AccessoryTexts(const TSelections& ASel, int ARow) {
-    return TextsOf(AccessoryValueList(ARow), AccessoryEditList(ASel, ARow));
+    return TextsOf(ValueList(TGrid::Accessory, ARow), EditList(ASel, TGrid::Accessory, ARow));
 }
 
 inline std::vector<std::int8_t> Positions(std::initializer_list<int> AList) {
@@ -69,9 +69,10 @@ inline TSelections Configure(std::int8_t ASeries, std::int8_t ACurrent,
     breaker[0] = ASeries;
     breaker[1] = ACurrent;
     for (int row = 0; row < BreakerRowCount; ++row)
-        PickBreaker(sel, row, choose(BreakerEditList(sel, row), row, breaker, true));
+        Pick(sel, TGrid::Breaker, row, choose(EditList(sel, TGrid::Breaker, row), row, breaker, true));
     for (int row = 0; row < AAccessoryRows; ++row)
-        PickAccessory(sel, row, choose(AccessoryEditList(sel, row), row, AAccessory, false));
+        Pick(sel, TGrid::Accessory, row,
+             choose(EditList(sel, TGrid::Accessory, row), row, AAccessory, false));
     return sel;
 }
 

@@ -26,8 +26,6 @@ std::vector<int> Values(const std::string& AText) {
     return values;
 }
 
-enum class TGrid { Breaker, Accessory };
-
 struct TOfferLine {
     TGrid Grid;
     int Row;
@@ -79,8 +77,8 @@ TEST_P(CatalogueOffers, RowOffersWhatTheTableAllows) {
     for (const int tableNo : Values(line.Tables)) {
         for (const int v : governing) {
             const TSelections sel = StateFor(line, tableNo - 1, v);
-            const TEditList list = line.Grid == TGrid::Breaker ? BreakerEditList(sel, line.Row)
-                                                               : AccessoryEditList(sel, line.Row);
+            const TEditList list = line.Grid == TGrid::Breaker ? EditList(sel, TGrid::Breaker, line.Row)
+                                                               : EditList(sel, TGrid::Accessory, line.Row);
             EXPECT_EQ(list.Items, expected) << "table " << tableNo << ", governing value " << v;
             EXPECT_EQ(list.TablePos, tableNo - 1) << "table " << tableNo;
         }

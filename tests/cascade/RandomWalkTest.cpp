@@ -16,8 +16,8 @@ std::int8_t RowValue(const TSelections& ASel, int ARow) {
 }
 
 TEditList Offers(const TSelections& ASel, int ARow) {
-    return ARow < BreakerRowCount ? BreakerEditList(ASel, ARow)
-                                  : AccessoryEditList(ASel, ARow - BreakerRowCount);
+    return ARow < BreakerRowCount ? EditList(ASel, TGrid::Breaker, ARow)
+                                  : EditList(ASel, TGrid::Accessory, ARow - BreakerRowCount);
 }
 
 bool Offered(const TEditList& AList, std::int8_t AValue) {
@@ -73,14 +73,14 @@ TEST(RandomPicks, KeepTheSelectionsConsistent) {
         const std::int8_t value = list.Items[rng() % list.Items.size()];
         const TSelections before = sel;
         if (row < BreakerRowCount) {
-            const TBreakerPick pick = PickBreaker(sel, row, value);
+            const TPick pick = Pick(sel, TGrid::Breaker, row, value);
             EXPECT_EQ(pick.AccessoryCleared, before.Accessory[0] != -1);
             EXPECT_FALSE(pick.SubtypeFixed);
             for (int above = 0; above < row; ++above)
                 EXPECT_EQ(sel.Breaker[above], before.Breaker[above]);
             EXPECT_EQ(sel.Accessory, TSelections().Accessory);
         } else {
-            const TAccessoryPick pick = PickAccessory(sel, row - BreakerRowCount, value);
+            const TPick pick = Pick(sel, TGrid::Accessory, row - BreakerRowCount, value);
             EXPECT_EQ(sel.Breaker, before.Breaker);
             EXPECT_EQ(pick.Complete, AllSelected(sel.Accessory, AccessoryRowCount - 1));
             EXPECT_EQ(pick.Complete, row == RowCount - 1);

@@ -21,19 +21,19 @@ std::size_t CodePoints(const std::string& AText) {
 // From the pair's rows downwards, one item of every drop-down picked at random, as a user would.
 TSelections RandomConfiguration(const TSeriesCurrent& APair, std::mt19937& ARng) {
     TSelections sel;
-    PickBreaker(sel, 0, APair.Series);
-    PickBreaker(sel, 1, APair.Current);
+    Pick(sel, TGrid::Breaker, 0, APair.Series);
+    Pick(sel, TGrid::Breaker, 1, APair.Current);
     for (int row = 2; row < BreakerRowCount; ++row) {
-        const TEditList list = BreakerEditList(sel, row);
+        const TEditList list = EditList(sel, TGrid::Breaker, row);
         if (list.Items.empty())
             return sel;
-        PickBreaker(sel, row, list.Items[ARng() % list.Items.size()]);
+        Pick(sel, TGrid::Breaker, row, list.Items[ARng() % list.Items.size()]);
     }
     for (int row = 0; row < AccessoryRowCount; ++row) {
-        const TEditList list = AccessoryEditList(sel, row);
+        const TEditList list = EditList(sel, TGrid::Accessory, row);
         if (list.Items.empty())
             return sel;
-        PickAccessory(sel, row, list.Items[ARng() % list.Items.size()]);
+        Pick(sel, TGrid::Accessory, row, list.Items[ARng() % list.Items.size()]);
     }
     return sel;
 }

@@ -35,14 +35,14 @@ void ReplayPicks(const TSelections& ASel, int ARow, TDigest& ADigest) {
         return;
     }
     const bool breaker = ARow < BreakerRowCount;
-    const TEditList list =
-        breaker ? BreakerEditList(ASel, ARow) : AccessoryEditList(ASel, ARow - BreakerRowCount);
+    const TEditList list = breaker ? EditList(ASel, TGrid::Breaker, ARow)
+                                   : EditList(ASel, TGrid::Accessory, ARow - BreakerRowCount);
     for (const std::int8_t position : list.Items) {
         TSelections next = ASel;
         if (breaker)
-            PickBreaker(next, ARow, position);
+            Pick(next, TGrid::Breaker, ARow, position);
         else
-            PickAccessory(next, ARow - BreakerRowCount, position);
+            Pick(next, TGrid::Accessory, ARow - BreakerRowCount, position);
         ReplayPicks(next, ARow + 1, ADigest);
     }
 }
@@ -51,9 +51,9 @@ TEST(ReachablePairs, AreTheSeriesCurrentsInListOrderEachWithATable) {
     const std::vector<TSeriesCurrent> pairs = ReachablePairs();
     std::vector<TSeriesCurrent> offered;
     TSelections sel;
-    for (const std::int8_t series : BreakerEditList(sel, 0).Items) {
-        PickBreaker(sel, 0, series);
-        for (const std::int8_t current : BreakerEditList(sel, 1).Items)
+    for (const std::int8_t series : EditList(sel, TGrid::Breaker, 0).Items) {
+        Pick(sel, TGrid::Breaker, 0, series);
+        for (const std::int8_t current : EditList(sel, TGrid::Breaker, 1).Items)
             offered.push_back({series, current});
     }
     EXPECT_EQ(pairs, offered);
@@ -104,10 +104,10 @@ TEST_P(WalkAgainstReplay, VisitsExactlyTheConfigurationsThePicksReach) {
     });
 
     TSelections start;
-    PickBreaker(start, 0, c.Series);
-    PickBreaker(start, 1, c.Current);
+    Pick(start, TGrid::Breaker, 0, c.Series);
+    Pick(start, TGrid::Breaker, 1, c.Current);
     for (std::size_t i = 0; i < c.Prefix.size(); ++i)
-        PickBreaker(start, static_cast<int>(2 + i), c.Prefix[i]);
+        Pick(start, TGrid::Breaker, static_cast<int>(2 + i), c.Prefix[i]);
     TDigest replayed;
     ReplayPicks(start, static_cast<int>(2 + c.Prefix.size()), replayed);
 

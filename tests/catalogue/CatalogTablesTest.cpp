@@ -151,8 +151,8 @@ TEST(CatalogTablesTest, MasksStayWithinTheirLists) {
         EXPECT_TRUE(within(t.CapacityMask, BreakingCapacityItems.size()));
         EXPECT_NE(t.CapacityMask, 0u);
         for (int row = 3; row <= 10; ++row) {
-            const std::size_t governing = BreakerValueList(row - 1).size();
-            const std::size_t governed = BreakerValueList(row).size();
+            const std::size_t governing = ValueList(TGrid::Breaker, row - 1).size();
+            const std::size_t governed = ValueList(TGrid::Breaker, row).size();
             const auto& masks = t.BreakerMasks[static_cast<std::size_t>(row - 3)];
             for (std::size_t v = 0; v < masks.size(); ++v) {
                 if (v < governing)
@@ -163,8 +163,8 @@ TEST(CatalogTablesTest, MasksStayWithinTheirLists) {
         }
         for (int row = 0; row < AccessoryRowCount; ++row) {
             const std::size_t governing =
-                row == 0 ? BreakerValueList(10).size() : AccessoryValueList(row - 1).size();
-            const std::size_t governed = AccessoryValueList(row).size();
+                row == 0 ? ValueList(TGrid::Breaker, 10).size() : ValueList(TGrid::Accessory, row - 1).size();
+            const std::size_t governed = ValueList(TGrid::Accessory, row).size();
             const auto& masks = t.AccessoryMasks[static_cast<std::size_t>(row)];
             for (std::size_t v = 0; v < masks.size(); ++v) {
                 if (v < governing)

@@ -66,18 +66,18 @@ TEST(ValueListsTest, RowsReachTheirListsInGridOrder) {
     ASSERT_EQ(accessory.size(), static_cast<std::size_t>(AccessoryRowCount));
     for (int row = 0; row < BreakerRowCount; ++row) {
         SCOPED_TRACE("breaker row " + std::to_string(row));
-        EXPECT_EQ(BreakerValueList(row).data(), breaker[static_cast<std::size_t>(row)].first);
-        EXPECT_EQ(BreakerValueList(row).size(), breaker[static_cast<std::size_t>(row)].second);
+        EXPECT_EQ(ValueList(TGrid::Breaker, row).data(), breaker[static_cast<std::size_t>(row)].first);
+        EXPECT_EQ(ValueList(TGrid::Breaker, row).size(), breaker[static_cast<std::size_t>(row)].second);
     }
     for (int row = 0; row < AccessoryRowCount; ++row) {
         SCOPED_TRACE("accessory row " + std::to_string(row));
-        EXPECT_EQ(AccessoryValueList(row).data(), accessory[static_cast<std::size_t>(row)].first);
-        EXPECT_EQ(AccessoryValueList(row).size(), accessory[static_cast<std::size_t>(row)].second);
+        EXPECT_EQ(ValueList(TGrid::Accessory, row).data(), accessory[static_cast<std::size_t>(row)].first);
+        EXPECT_EQ(ValueList(TGrid::Accessory, row).size(), accessory[static_cast<std::size_t>(row)].second);
     }
     for (int row : {-1, BreakerRowCount, 100})
-        EXPECT_TRUE(BreakerValueList(row).empty()) << row;
+        EXPECT_TRUE(ValueList(TGrid::Breaker, row).empty()) << row;
     for (int row : {-1, AccessoryRowCount, 100})
-        EXPECT_TRUE(AccessoryValueList(row).empty()) << row;
+        EXPECT_TRUE(ValueList(TGrid::Accessory, row).empty()) << row;
 }
 
 TEST(ValueListsTest, CaptionsNumberTheRows) {
@@ -92,6 +92,33 @@ TEST(ValueListsTest, CaptionsNumberTheRows) {
     EXPECT_EQ(BreakerRowCaptions[10], "1.11 Блок выдержки времени расцепителя минимального напряжения");
     EXPECT_EQ(AccessoryRowCaptions[4], "2.5 Межполюсные перегородки (стандартные)");
     EXPECT_EQ(AccessoryRowCaptions[5], "2.6 Трансформатор тока для нейтрали");
+}
+
+// Each named row is the row its caption numbers, and Caption answers both grids.
+TEST(ValueListsTest, NamedRowsAreTheCaptionedRows) {
+    const std::vector<std::pair<int, std::string_view>> breaker = {
+        {BreakerRow::Series, "1.1 "},         {BreakerRow::RatedCurrent, "1.2 "},
+        {BreakerRow::BreakingCapacity, "1.3 "}, {BreakerRow::Poles, "1.4 "},
+        {BreakerRow::Execution, "1.5 "},      {BreakerRow::TripUnitType, "1.6 "},
+        {BreakerRow::TripUnitSubtype, "1.7 "}, {BreakerRow::AuxContacts, "1.8 "},
+        {BreakerRow::ShuntTrip, "1.9 "},      {BreakerRow::Undervoltage, "1.10 "},
+        {BreakerRow::UvrDelay, "1.11 "},
+    };
+    const std::vector<std::pair<int, std::string_view>> accessory = {
+        {AccessoryRow::TerminalCovers, "2.1 "}, {AccessoryRow::StdHandle, "2.2 "},
+        {AccessoryRow::RemoteHandle, "2.3 "},   {AccessoryRow::MotorDrive, "2.4 "},
+        {AccessoryRow::PhaseBarriers, "2.5 "},  {AccessoryRow::NeutralCt, "2.6 "},
+    };
+    for (const auto& [row, prefix] : breaker)
+        EXPECT_TRUE(Caption(TGrid::Breaker, row).starts_with(prefix)) << row;
+    for (const auto& [row, prefix] : accessory)
+        EXPECT_TRUE(Caption(TGrid::Accessory, row).starts_with(prefix)) << row;
+    EXPECT_EQ(Caption(TGrid::Breaker, BreakerRow::TripUnitSubtype), "1.7 Подтип расцепителя");
+    EXPECT_EQ(Caption(TGrid::Accessory, AccessoryRow::MotorDrive), "2.4 Моторный привод");
+    for (int row : {-1, BreakerRowCount})
+        EXPECT_TRUE(Caption(TGrid::Breaker, row).empty()) << row;
+    for (int row : {-1, AccessoryRowCount})
+        EXPECT_TRUE(Caption(TGrid::Accessory, row).empty()) << row;
 }
 
 // One text with look-alike letters: its exact text (Cyrillic look-alikes spelt as \u escapes) and the

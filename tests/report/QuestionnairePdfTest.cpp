@@ -44,12 +44,12 @@ std::vector<std::string> Printed(const TQuestionnaireInput& AIn) {
     texts.emplace_back("1 Автоматический выключатель");
     for (int r = 0; r < BreakerRowCount; ++r) {
         texts.emplace_back(BreakerRowCaptions[r]);
-        texts.emplace_back(BreakerValueList(r)[AIn.Selections.Breaker[r]].Name);
+        texts.emplace_back(ValueList(TGrid::Breaker, r)[AIn.Selections.Breaker[r]].Name);
     }
     texts.emplace_back("2 Аксессуары");
     for (int r = 0; r < AccessoryRowCount; ++r) {
         texts.emplace_back(AccessoryRowCaptions[r]);
-        texts.emplace_back(AccessoryValueList(r)[AIn.Selections.Accessory[r]].Name);
+        texts.emplace_back(ValueList(TGrid::Accessory, r)[AIn.Selections.Accessory[r]].Name);
     }
     texts.emplace_back("Количество данного типоисполнения, шт.");
     texts.push_back(AIn.Quantity);

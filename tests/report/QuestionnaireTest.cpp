@@ -330,7 +330,7 @@ TEST_F(PreparedQuestionnaire, ColumnsFontsAndAlignment) {
     Prepare(test::WorkedExample1());
     // The breaker and accessory tables: 96 mm and 94 mm; the organisation table: 72 mm and 118 mm.
     const TTextItem& caption = Text(BreakerRowCaptions[1]);
-    const TTextItem& value = Text(BreakerValueList(1)[13].Name);
+    const TTextItem& value = Text(ValueList(TGrid::Breaker, 1)[13].Name);
     EXPECT_NEAR(caption.Clip.Width, 96 * PxPerMm, 1e-3);
     EXPECT_NEAR(value.Clip.Left - KMargin, 96 * PxPerMm, 1e-3);
     EXPECT_NEAR(value.Clip.Width, 94 * PxPerMm, 1e-3);
@@ -402,7 +402,7 @@ TEST_F(PreparedQuestionnaire, AWrappedCaptionGrowsItsRowAndTheValueBoxLevelsWith
         const TTextItem* valueItem = nullptr;
         for (std::size_t i = 0; i < items.size() && valueItem == nullptr; ++i) {
             const auto* text = std::get_if<TTextItem>(&items[i]);
-            if (text && text->Text == BreakerValueList(row)[FInput.Selections.Breaker[row]].Name &&
+            if (text && text->Text == ValueList(TGrid::Breaker, row)[FInput.Selections.Breaker[row]].Name &&
                 text->Baseline == parts[0]->Baseline) {
                 valueItem = text;
             }
