@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <tuple>
+#include <type_traits>
 
 namespace rk38 {
 
@@ -10,19 +12,28 @@ namespace {
 namespace B = BreakerRow;
 namespace A = AccessoryRow;
 
-constexpr int LengthOf(TGrid AGrid, int ARow) {
-    constexpr std::array<int, BreakerRowCount> breaker = {
-        SeriesItems.size(),          RatedCurrentItems.size(), BreakingCapacityItems.size(),
-        PolesItems.size(),           ExecutionItems.size(),    TripUnitTypeItems.size(),
-        TripUnitSubtypeItems.size(), AuxContactsItems.size(),  ShuntTripItems.size(),
-        UndervoltageItems.size(),    UvrDelayItems.size(),
-    };
-    constexpr std::array<int, AccessoryRowCount> accessory = {
-        TerminalCoversItems.size(), StdHandleItems.size(),     RemoteHandleItems.size(),
-        MotorDriveItems.size(),     PhaseBarriersItems.size(), NeutralCtItems.size(),
-    };
-    return AGrid == TGrid::Breaker ? breaker[static_cast<std::size_t>(ARow)]
-                                   : accessory[static_cast<std::size_t>(ARow)];
+template <class TList> constexpr int LengthOf() {
+    return static_cast<int>(std::tuple_size_v<std::remove_cvref_t<TList>>);
+}
+
+constexpr std::array<int, BreakerRowCount> BreakerListLengths = {
+    LengthOf<decltype(SeriesItems)>(),           LengthOf<decltype(RatedCurrentItems)>(),
+    LengthOf<decltype(BreakingCapacityItems)>(), LengthOf<decltype(PolesItems)>(),
+    LengthOf<decltype(ExecutionItems)>(),        LengthOf<decltype(TripUnitTypeItems)>(),
+    LengthOf<decltype(TripUnitSubtypeItems)>(),  LengthOf<decltype(AuxContactsItems)>(),
+    LengthOf<decltype(ShuntTripItems)>(),        LengthOf<decltype(UndervoltageItems)>(),
+    LengthOf<decltype(UvrDelayItems)>(),
+};
+
+constexpr std::array<int, AccessoryRowCount> AccessoryListLengths = {
+    LengthOf<decltype(TerminalCoversItems)>(), LengthOf<decltype(StdHandleItems)>(),
+    LengthOf<decltype(RemoteHandleItems)>(),   LengthOf<decltype(MotorDriveItems)>(),
+    LengthOf<decltype(PhaseBarriersItems)>(),  LengthOf<decltype(NeutralCtItems)>(),
+};
+
+int LengthOf(TGrid AGrid, int ARow) {
+    return AGrid == TGrid::Breaker ? BreakerListLengths[static_cast<std::size_t>(ARow)]
+                                   : AccessoryListLengths[static_cast<std::size_t>(ARow)];
 }
 
 // The masks index their governing value by these bounds; a longer list would break the table layout.
@@ -30,16 +41,11 @@ constexpr int BreakerMaskWidth =
     static_cast<int>(std::tuple_size_v<decltype(TCatalogTable{}.BreakerMasks)::value_type>);
 constexpr int AccessoryMaskWidth =
     static_cast<int>(std::tuple_size_v<decltype(TCatalogTable{}.AccessoryMasks)::value_type>);
-constexpr bool GoverningListsFit() {
-    for (int r = B::BreakingCapacity; r < BreakerRowCount; ++r)
-        if (LengthOf(TGrid::Breaker, r) > BreakerMaskWidth)
-            return false;
-    for (int r = 0; r < AccessoryRowCount; ++r)
-        if (LengthOf(TGrid::Accessory, r) > AccessoryMaskWidth)
-            return false;
-    return LengthOf(TGrid::Breaker, B::UvrDelay) <= AccessoryMaskWidth;
-}
-static_assert(GoverningListsFit());
+static_assert(*std::max_element(BreakerListLengths.begin() + B::BreakingCapacity, BreakerListLengths.end()) <=
+              BreakerMaskWidth);
+static_assert(*std::max_element(AccessoryListLengths.begin(), AccessoryListLengths.end()) <=
+              AccessoryMaskWidth);
+static_assert(BreakerListLengths[B::UvrDelay] <= AccessoryMaskWidth);
 
 // Bits 0..ALength-1: a mask bit past the end of the list it governs offers nothing.
 constexpr std::uint32_t ListBits(int ALength) {
@@ -59,8 +65,6 @@ constexpr TByteSet NeutralCtSubtypes = TByteSet::Of({{11, 11}, {13, 13}, {18, 19
 
 constexpr int WithdrawableTablePos = 10;
 constexpr int FirstWithdrawableExecution = 7;
-// The subtype that a rated current with the flag 1 sets.
-constexpr std::int8_t FlaggedSubtype = 3;
 
 std::vector<std::int8_t> ItemsOf(std::uint32_t AMask) {
     std::vector<std::int8_t> items;
@@ -70,39 +74,63 @@ std::vector<std::int8_t> ItemsOf(std::uint32_t AMask) {
     return items;
 }
 
+// Clears the rows of AGrid from AFirst on, noting each one that was set in ACleared; true when any was.
+bool ClearFrom(TSelections& ASel, TGrid AGrid, int AFirst, std::vector<int>* ACleared) {
+    bool any = false;
+    const std::span<std::int8_t> rows = ASel.Of(AGrid);
+    for (int j = AFirst; j < RowCount(AGrid); ++j) {
+        std::int8_t& cell = rows[static_cast<std::size_t>(j)];
+        if (cell >= 0) {
+            cell = -1;
+            any = true;
+            if (ACleared)
+                ACleared->push_back(j);
+        }
+    }
+    return any;
+}
+
+} // namespace
+
+namespace detail {
+
 std::uint32_t BreakerOfferMask(const TSelections& ASel, int ARow, int ATablePos) {
+    if (ARow < 0 || ARow >= BreakerRowCount)
+        return 0;
     if (ARow == B::Series)
-        return ListBits(LengthOf(TGrid::Breaker, B::Series));
+        return ListBits(BreakerListLengths[B::Series]);
     if (ARow == B::RatedCurrent) {
         const int series = ASel.Breaker[B::Series];
-        return InList(series, LengthOf(TGrid::Breaker, B::Series))
+        return InList(series, BreakerListLengths[B::Series])
                    ? SeriesItems[static_cast<std::size_t>(series)].Mask &
-                         ListBits(LengthOf(TGrid::Breaker, B::RatedCurrent))
+                         ListBits(BreakerListLengths[B::RatedCurrent])
                    : 0u;
     }
     if (!InList(ATablePos, CatalogTableCount))
         return 0;
     const TCatalogTable& table = CatalogTables[static_cast<std::size_t>(ATablePos)];
-    const std::uint32_t bits = ListBits(LengthOf(TGrid::Breaker, ARow));
+    const std::uint32_t bits = ListBits(BreakerListLengths[static_cast<std::size_t>(ARow)]);
     if (ARow == B::BreakingCapacity)
         return table.CapacityMask & bits;
     const int above = ASel.Breaker[static_cast<std::size_t>(ARow - 1)];
-    if (!InList(above, LengthOf(TGrid::Breaker, ARow - 1)))
+    if (!InList(above, BreakerListLengths[static_cast<std::size_t>(ARow - 1)]))
         return 0;
     return table.BreakerMasks[static_cast<std::size_t>(ARow - B::Poles)][static_cast<std::size_t>(above)] &
            bits;
 }
 
 std::uint32_t AccessoryOfferMask(const TSelections& ASel, int ARow, int ATablePos) {
-    if (!AllSelected(ASel.Breaker, BreakerRowCount - 1) || !InList(ATablePos, CatalogTableCount))
+    if (ARow < 0 || ARow >= AccessoryRowCount || !AllSelected(ASel.Breaker, BreakerRowCount - 1) ||
+        !InList(ATablePos, CatalogTableCount))
         return 0;
     const TCatalogTable& table = CatalogTables[static_cast<std::size_t>(ATablePos)];
-    const std::uint32_t bits = ListBits(LengthOf(TGrid::Accessory, ARow));
+    const std::uint32_t bits = ListBits(AccessoryListLengths[static_cast<std::size_t>(ARow)]);
     // The first accessory row is governed by the last breaker row.
-    const TGrid aboveGrid = ARow == 0 ? TGrid::Breaker : TGrid::Accessory;
-    const int aboveRow = ARow == 0 ? B::UvrDelay : ARow - 1;
-    const int above = ASel.At(aboveGrid, aboveRow);
-    if (!InList(above, LengthOf(aboveGrid, aboveRow)))
+    const int above =
+        ARow == 0 ? ASel.Breaker[B::UvrDelay] : ASel.Accessory[static_cast<std::size_t>(ARow - 1)];
+    const int aboveLength = ARow == 0 ? BreakerListLengths[B::UvrDelay]
+                                      : AccessoryListLengths[static_cast<std::size_t>(ARow - 1)];
+    if (!InList(above, aboveLength))
         return 0;
     std::uint32_t mask =
         table.AccessoryMasks[static_cast<std::size_t>(ARow)][static_cast<std::size_t>(above)];
@@ -132,23 +160,7 @@ std::uint32_t AccessoryOfferMask(const TSelections& ASel, int ARow, int ATablePo
     return mask & bits;
 }
 
-// Clears the rows of AGrid from AFirst on, noting each one that was set in ACleared; true when any was.
-bool ClearFrom(TSelections& ASel, TGrid AGrid, int AFirst, std::vector<int>* ACleared) {
-    bool any = false;
-    const std::span<std::int8_t> rows = ASel.Of(AGrid);
-    for (int j = AFirst; j < RowCount(AGrid); ++j) {
-        std::int8_t& cell = rows[static_cast<std::size_t>(j)];
-        if (cell >= 0) {
-            cell = -1;
-            any = true;
-            if (ACleared)
-                ACleared->push_back(j);
-        }
-    }
-    return any;
-}
-
-} // namespace
+} // namespace detail
 
 bool AllSelected(std::span<const std::int8_t> ASel, int ALast) {
     const int last = std::min(ALast, static_cast<int>(ASel.size()) - 1);
@@ -165,29 +177,6 @@ bool AllRowsSelected(const TSelections& ASel) {
 
 int TableOf(const TSelections& ASel) {
     return FindCatalogTable(ASel.Breaker[B::Series], ASel.Breaker[B::RatedCurrent]);
-}
-
-std::uint32_t OfferMask(const TSelections& ASel, TGrid AGrid, int ARow, int ATablePos) {
-    if (!InGrid(AGrid, ARow))
-        return 0;
-    return AGrid == TGrid::Breaker ? BreakerOfferMask(ASel, ARow, ATablePos)
-                                   : AccessoryOfferMask(ASel, ARow, ATablePos);
-}
-
-int FixedPosition(const TSelections& ASel, TGrid AGrid, int ARow,
-                  std::span<const TParamItem> ARatedCurrents) {
-    if (AGrid != TGrid::Breaker || ARow != B::TripUnitSubtype)
-        return -1;
-    // The rated current fixes the trip subtype.
-    const int current = ASel.Breaker[B::RatedCurrent];
-    const bool flagged = current >= 0 && static_cast<std::size_t>(current) < ARatedCurrents.size() &&
-                         ARatedCurrents[static_cast<std::size_t>(current)].Mask == 1;
-    return flagged ? FlaggedSubtype : -1;
-}
-
-std::uint32_t ReachableMask(const TSelections& ASel, TGrid AGrid, int ARow, int ATablePos) {
-    const int fixed = FixedPosition(ASel, AGrid, ARow);
-    return fixed >= 0 ? 1u << fixed : OfferMask(ASel, AGrid, ARow, ATablePos);
 }
 
 TEditList EditList(const TSelections& ASel, TGrid AGrid, int ARow) {

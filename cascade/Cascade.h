@@ -69,22 +69,44 @@ bool AllRowsSelected(const TSelections& ASel);
 // The catalogue table of ASel's series and rated current (FindCatalogTable), -1 when there is none.
 int TableOf(const TSelections& ASel);
 
+namespace detail {
+std::uint32_t BreakerOfferMask(const TSelections& ASel, int ARow, int ATablePos);
+std::uint32_t AccessoryOfferMask(const TSelections& ASel, int ARow, int ATablePos);
+// The subtype that a rated current with the flag 1 sets.
+inline constexpr std::int8_t FlaggedSubtype = 3;
+} // namespace detail
+
 // The positions that row ARow of AGrid offers, as a value mask over the row's full value list (bit i:
 // position i). ATablePos is what TableOf gives for ASel; breaker rows 0 and 1 ignore it, every other row
 // offers nothing when it is -1. A row whose governing row is unset, a row out of range, and a selection
 // that is no position of its list all yield 0. An accessory row offers nothing unless every breaker row
 // is set; otherwise the table's mask is narrowed by the withdrawable, motor-drive, barrier and
-// neutral-transformer rules.
-std::uint32_t OfferMask(const TSelections& ASel, TGrid AGrid, int ARow, int ATablePos);
+// neutral-transformer rules. (Inline, so that the walk over the catalogue resolves the grid at compile
+// time.)
+inline std::uint32_t OfferMask(const TSelections& ASel, TGrid AGrid, int ARow, int ATablePos) {
+    return AGrid == TGrid::Breaker ? detail::BreakerOfferMask(ASel, ARow, ATablePos)
+                                   : detail::AccessoryOfferMask(ASel, ARow, ATablePos);
+}
 
 // The position that row ARow of AGrid holds without a drop-down, or -1 when the user picks it: the trip
 // subtype while the chosen rated current carries the flag 1 in ARatedCurrents (the catalogue's list
 // unless a test passes its own).
-int FixedPosition(const TSelections& ASel, TGrid AGrid, int ARow,
-                  std::span<const TParamItem> ARatedCurrents = RatedCurrentItems);
+inline int FixedPosition(const TSelections& ASel, TGrid AGrid, int ARow,
+                         std::span<const TParamItem> ARatedCurrents = RatedCurrentItems) {
+    if (AGrid != TGrid::Breaker || ARow != BreakerRow::TripUnitSubtype)
+        return -1;
+    // The rated current fixes the trip subtype.
+    const int current = ASel.Breaker[BreakerRow::RatedCurrent];
+    const bool flagged = current >= 0 && static_cast<std::size_t>(current) < ARatedCurrents.size() &&
+                         ARatedCurrents[static_cast<std::size_t>(current)].Mask == 1;
+    return flagged ? detail::FlaggedSubtype : -1;
+}
 
 // The positions a user can bring row ARow to: the fixed position alone, or else the row's offers.
-std::uint32_t ReachableMask(const TSelections& ASel, TGrid AGrid, int ARow, int ATablePos);
+inline std::uint32_t ReachableMask(const TSelections& ASel, TGrid AGrid, int ARow, int ATablePos) {
+    const int fixed = FixedPosition(ASel, AGrid, ARow);
+    return fixed >= 0 ? 1u << fixed : OfferMask(ASel, AGrid, ARow, ATablePos);
+}
 
 // The drop-down of one row: the positions offered, in list order, and the catalogue table that the
 // lookup found (-1 when no lookup ran or none matched; a found table updates the hidden table label,
