@@ -1,0 +1,206 @@
+// The window against its floors, built the same way (this one program, linked as the window program is):
+//
+// - start: from exec until the window is exposed on the screen, the whole process, RK38's main window
+//   against a Qt hello-world window (a label). Target: at most 1.3 times the hello-world.
+// - pick: opening a drop-down and picking an item until the window has repainted, the breaker grid's last
+//   row (two values in turn, every breaker row set) against a plain QComboBox. Target: at most 2 times the
+//   plain drop-down.
+//
+//   rk38_window_bench [RUNS] [--callgrind]     prints both figures (run it under a display: xvfb-run -a)
+//   rk38_window_bench start-hello | start-rk38 one start, exits as soon as the window is exposed
+//
+// With --callgrind each start also runs once under valgrind's callgrind, whose instruction count stays the
+// same however loaded the machine is (times do not: other programs share the cores).
+
+#include "app/MainFrm.h"
+#include "platform/grid/InspectorGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+double Median(std::vector<double> AValues) {
+    std::sort(AValues.begin(), AValues.end());
+    const std::size_t n = AValues.size();
+    return n == 0 ? 0 : n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
+}
+
+// One start: the window is built, shown, and the process ends once it is exposed.
+int Start(int argc, char** argv, bool AMainForm) {
+    QApplication Application(argc, argv);
+    QWidget* Window = nullptr;
+    if (AMainForm) {
+        QApplication::setApplicationName(
+            QStringLiteral("Автоматические выключатели в литом корпусе серии РК38"));
+        Window = new TMainForm;
+    } else {
+        auto* Label = new QLabel(QStringLiteral("Здравствуй, мир"));
+        Window = Label;
+    }
+    Window->show();
+    const bool Exposed = QTest::qWaitForWindowExposed(Window);
+    std::fflush(nullptr);
+    _exit(Exposed ? 0 : 1); // the figure ends at the exposure, not at the teardown
+}
+
+// Wall milliseconds of one run of this program in AMode, or a negative value when it failed.
+double TimedRun(const std::string& AMode) {
+    const std::string self = "/proc/self/exe";
+    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(AMode.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Instructions(const std::string& AMode) {
+    const std::string command = "valgrind --tool=callgrind --callgrind-out-file=/dev/null /proc/" +
+                                std::to_string(getpid()) + "/exe " + AMode + " 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    double found = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe))
+        if (const char* at = std::strstr(line, "Collected : "))
+            found = std::atof(at + 12);
+    pclose(pipe);
+    return found;
+}
+
+// Lets every posted event run, the repaints among them, and the window's backing store reach the screen.
+void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// Milliseconds per pick, median of ARuns batches of ten picks.
+template <class F> double PerPick(int ARuns, F APick) {
+    std::vector<double> batches;
+    for (int run = -1; run < ARuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 10; ++i) {
+            APick(i);
+            Settle();
+        }
+        if (run >= 0)
+            batches.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e7);
+    }
+    return Median(batches);
+}
+
+int Measure(int argc, char** argv, int ARuns, bool ACallgrind) {
+    std::printf("%u cores; medians; other programs may be loading the machine\n",
+                std::thread::hardware_concurrency());
+
+    std::vector<double> rk38, hello, ratios;
+    for (int i = -1; i < ARuns; ++i) {
+        const double a = TimedRun("start-rk38"), b = TimedRun("start-hello");
+        if (a < 0 || b < 0) {
+            std::fprintf(stderr, "a start failed (is there a display?)\n");
+            return 1;
+        }
+        if (i < 0)
+            continue;
+        rk38.push_back(a);
+        hello.push_back(b);
+        ratios.push_back(a / b);
+    }
+    const double startX = Median(ratios);
+    std::printf("start: window %.1f ms, hello-world %.1f ms, ratio %.2f, target 1.3%s\n", Median(rk38),
+                Median(hello), startX, startX <= 1.3 ? "" : " !");
+    if (ACallgrind) {
+        const double a = Instructions("start-rk38"), b = Instructions("start-hello");
+        std::printf("start instructions: window %.0f, hello-world %.0f, ratio %.2f\n", a, b, a / b);
+    }
+
+    QApplication Application(argc, argv);
+    TMainForm Form;
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form))
+        return 1;
+    auto* Breakers = Form.findChild<TInspectorGrid*>(QStringLiteral("InspectorGrid1"));
+    const int Last = Breakers->RowCount() - 1;
+    for (int Row = 0; Row <= Last; ++Row) {
+        Breakers->SetFocusedCell({1, Row});
+        Breakers->OpenDropDown();
+        Breakers->CloseDropDown(0);
+    }
+    Breakers->SetFocusedCell({1, Last});
+    Breakers->OpenDropDown();
+    const bool TwoValues = Breakers->DropDownItems().size() >= 2;
+    Breakers->CloseDropDown(-1);
+    Settle();
+
+    QWidget Plain;
+    auto* Combo = new QComboBox(&Plain);
+    Combo->addItems({QStringLiteral("первый"), QStringLiteral("второй")});
+    (new QVBoxLayout(&Plain))->addWidget(Combo);
+    Plain.show();
+    if (!QTest::qWaitForWindowExposed(&Plain))
+        return 1;
+
+    const double grid = PerPick(ARuns, [&](int AIndex) {
+        Breakers->SetFocusedCell({1, Last});
+        Breakers->OpenDropDown();
+        Breakers->CloseDropDown(TwoValues ? AIndex % 2 : 0);
+    });
+    const double plain = PerPick(ARuns, [&](int AIndex) {
+        Combo->showPopup();
+        Combo->setCurrentIndex(AIndex % 2);
+        Combo->hidePopup();
+    });
+    const double pickX = grid / plain;
+    std::printf("pick: breaker row %d %.3f ms, plain drop-down %.3f ms, ratio %.2f, target 2.0%s\n", Last,
+                grid, plain, pickX, pickX <= 2.0 ? "" : " !");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "start-rk38") == 0)
+        return Start(argc, argv, true);
+    if (argc == 2 && std::strcmp(argv[1], "start-hello") == 0)
+        return Start(argc, argv, false);
+    int runs = 15;
+    bool callgrind = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--callgrind") == 0)
+            callgrind = true;
+        else
+            runs = std::max(1, std::atoi(argv[i]));
+    }
+    int qtArgc = 1;
+    return Measure(qtArgc, argv, runs, callgrind);
+}
