@@ -1,5 +1,6 @@
 // rk38-cli: the questionnaire, its texts and its PDF without the window.
 #include "cli/Commands.h"
+#include "platform/process/Process.h"
 
 #ifdef RK38_HAVE_SERVE
 #include "cli/HttpService.h"
@@ -9,11 +10,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #ifdef RK38_SERVE_PROGRAM
 #include <cerrno>
@@ -44,13 +40,9 @@ int StartServeProgram(char** AArgv) {
 #endif
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // JSON and PDF bytes pass through unchanged, without CR LF translation.
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    rk38::PrepareStandardStreams();
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = rk38::Utf8Arguments(argc, argv);
     const auto parsed = rk38::ParseArguments(args);
     if (const auto* cli = std::get_if<rk38::TCliArgs>(&parsed);
         cli && cli->Command == rk38::TCliCommand::Serve) {

@@ -4,6 +4,7 @@
 
 #include "cascade/Cascade.h"
 #include "cli/Commands.h"
+#include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -128,7 +128,7 @@ TEST(Offers, PrettyOutputIsIndentedUtf8) {
 TEST(Offers, ReadsTheInputFile) {
     const TTempDir dir;
     WriteFileBytes(dir / "вход.json", R"({"breaker": [3]})");
-    const TJson out = OutputOf(RunTool({"offers", "--input", (dir / "вход.json").string()}, "not read"));
+    const TJson out = OutputOf(RunTool({"offers", "--input", Utf8(dir / "вход.json")}, "not read"));
     EXPECT_EQ(out["breaker"][1].size(), 5u);
 }
 

@@ -75,19 +75,19 @@ TEST(Pdf, SameBytesAsTheWindowsSaveOfTheSameQuestionnaire) {
     };
     const TTempDir dir;
     for (const TCase& c : cases) {
-        const std::string path = (dir / "опросный лист.pdf").string();
-        const TRunResult run = RunTool({"pdf", "--output", path, "--date", FixedDateArg}, c.Doc.dump());
+        const std::filesystem::path path = dir / "опросный лист.pdf";
+        const TRunResult run = RunTool({"pdf", "--output", Utf8(path), "--date", FixedDateArg}, c.Doc.dump());
         ASSERT_EQ(run.ExitCode, ExitSuccess) << run.Err;
         const std::string expected = CorePdf(c.Window);
         EXPECT_EQ(ReadFileBytes(path), expected);
-        EXPECT_EQ(TJson::parse(run.Out), (TJson{{"output", path}, {"bytes", expected.size()}}));
+        EXPECT_EQ(TJson::parse(run.Out), (TJson{{"output", Utf8(path)}, {"bytes", expected.size()}}));
     }
 }
 
 TEST(Pdf, DefaultsAreThoseOfAFreshWindow) {
     // No typed fields: empty texts and the quantity 1, as after start or reset.
     const TTempDir dir;
-    const TRunResult run = RunTool({"pdf", "--output", (dir / "a.pdf").string(), "--date", FixedDateArg},
+    const TRunResult run = RunTool({"pdf", "--output", Utf8(dir / "a.pdf"), "--date", FixedDateArg},
                                    ConfigurationJson(Example1).dump());
     ASSERT_EQ(run.ExitCode, ExitSuccess) << run.Err;
     TQuestionnaireInput window =
@@ -98,12 +98,13 @@ TEST(Pdf, DefaultsAreThoseOfAFreshWindow) {
 }
 
 TEST(Pdf, PopplerReadsTheQuestionnaire) {
+    RK38_SKIP_UNDER_WINE();
     const TTempDir dir;
-    const TRunResult run = RunTool({"pdf", "--output", (dir / "q.pdf").string(), "--date", FixedDateArg},
+    const TRunResult run = RunTool({"pdf", "--output", Utf8(dir / "q.pdf"), "--date", FixedDateArg},
                                    Questionnaire(Example1, "ООО ab'c", 3, "строка 1\nстрока 2").dump());
     ASSERT_EQ(run.ExitCode, ExitSuccess) << run.Err;
     const std::string command =
-        "pdftotext -raw \"" + (dir / "q.pdf").string() + "\" \"" + (dir / "q.txt").string() + "\"";
+        "pdftotext -raw \"" + Utf8(dir / "q.pdf") + "\" \"" + Utf8(dir / "q.txt") + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string text = ReadFileBytes(dir / "q.txt");
     for (std::string_view expected :
@@ -119,7 +120,7 @@ TEST(Pdf, BadInputWritesNothing) {
     const TTempDir dir;
     WriteFileBytes(dir / "old.pdf", "the previous questionnaire");
     for (const std::string name : {"old.pdf", "new.pdf"}) {
-        const TRunResult run = RunTool({"pdf", "--output", (dir / name).string()}, R"({"breaker": [0, 13]})");
+        const TRunResult run = RunTool({"pdf", "--output", Utf8(dir / name)}, R"({"breaker": [0, 13]})");
         EXPECT_EQ(run.ExitCode, ExitBadInput);
         EXPECT_EQ(run.Out, "");
     }
@@ -130,10 +131,10 @@ TEST(Pdf, BadInputWritesNothing) {
 TEST(Pdf, UnwritableTargetFailsAndLeavesNothing) {
     const TTempDir dir;
     const std::filesystem::path target = dir / "нет такой папки" / "лист.pdf";
-    const TRunResult run = RunTool({"pdf", "--output", target.string()}, ConfigurationJson(Example1).dump());
+    const TRunResult run = RunTool({"pdf", "--output", Utf8(target)}, ConfigurationJson(Example1).dump());
     EXPECT_EQ(run.ExitCode, ExitFailure);
     EXPECT_EQ(run.Out, "");
-    EXPECT_NE(run.Err.find(target.string()), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(Utf8(target)), std::string::npos) << run.Err;
     EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }

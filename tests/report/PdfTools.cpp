@@ -30,7 +30,7 @@ TPdfFile::~TPdfFile() {
 }
 
 std::string TPdfFile::Quoted() const {
-    return "'" + FPath.string() + "'";
+    return "'" + Utf8(FPath) + "'";
 }
 
 TToolOutput TPdfFile::Read(std::string_view ATool, std::string_view AAfter) const {

@@ -100,6 +100,7 @@ std::string JoinedLines(const std::string& AText) {
 }
 
 TEST(QuestionnairePdf, PassesQpdfAndShowsTheDocumentSettings) {
+    RK38_SKIP_UNDER_WINE();
     const test::TPdfFile file(Pdf(test::WorkedExample1()));
     const test::TToolOutput check = file.Read("qpdf --check");
     EXPECT_EQ(check.ExitCode, 0) << check.Output;
@@ -131,6 +132,7 @@ TEST(QuestionnairePdf, PassesQpdfAndShowsTheDocumentSettings) {
 }
 
 TEST(QuestionnairePdf, PrintsEveryTextExactly) {
+    RK38_SKIP_UNDER_WINE();
     struct TCase {
         const char* Name;
         std::function<void(TQuestionnaireInput&)> Change;
@@ -165,6 +167,7 @@ TEST(QuestionnairePdf, PrintsEveryTextExactly) {
 }
 
 TEST(QuestionnairePdf, NotesWithLineBreaksPrintTheirLines) {
+    RK38_SKIP_UNDER_WINE();
     TQuestionnaireInput in = test::WorkedExample1();
     in.AdditionalInfo = "Первая строка\r\nit's вторая\r\n\r\nчетвёртая";
     const test::TPdfFile file(Pdf(in));
@@ -175,6 +178,7 @@ TEST(QuestionnairePdf, NotesWithLineBreaksPrintTheirLines) {
 }
 
 TEST(QuestionnairePdf, WordBoxesSitWhereTheTemplatePutsThem) {
+    RK38_SKIP_UNDER_WINE();
     const TQuestionnaireInput in = test::WorkedExample1();
     const test::TPdfFile file(Pdf(in));
     const std::vector<test::TWordBox> words = test::WordBoxes(file);
@@ -218,6 +222,7 @@ TEST(QuestionnairePdf, WordBoxesSitWhereTheTemplatePutsThem) {
 }
 
 TEST(QuestionnairePdf, LongNotesContinueOnFurtherPagesWithNothingLost) {
+    RK38_SKIP_UNDER_WINE();
     TQuestionnaireInput in = test::WorkedExample1();
     in.AdditionalInfo.clear();
     for (int i = 1; i <= 150; ++i) {

@@ -33,6 +33,9 @@ TToolResult RunTool(const std::string& ACommand) {
 }
 
 bool HasTool(const std::string& AName) {
+    if (UnderWine()) {
+        return false;
+    }
     const TToolResult result = RunTool(AName + " --version");
     return result.ExitCode == 0 || result.Output.find("version") != std::string::npos;
 }

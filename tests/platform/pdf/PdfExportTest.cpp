@@ -144,6 +144,7 @@ TEST(PdfExport, SameInputAndDateGiveTheSameBytes) {
 class PdfReadersTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RK38_SKIP_UNDER_WINE();
         for (const char* tool : {"qpdf", "pdfinfo", "pdffonts", "pdftotext"}) {
             if (!HasTool(tool)) {
                 GTEST_SKIP() << tool << " is not installed";
@@ -155,7 +156,7 @@ protected:
     std::string Run(const std::string& ATool, const std::string& ABefore = "",
                     const std::string& AAfter = "") {
         const test::TToolResult result =
-            RunTool(ATool + " " + ABefore + " \"" + FFile.Path().string() + "\" " + AAfter);
+            RunTool(ATool + " " + ABefore + " \"" + test::Utf8(FFile.Path()) + "\" " + AAfter);
         EXPECT_EQ(result.ExitCode, 0) << ATool << ": " << result.Output;
         return result.Output;
     }
