@@ -327,7 +327,8 @@ std::optional<TFailure> WriteInPlace(const fs::path& APath, std::string_view ABy
     if (file == INVALID_HANDLE_VALUE)
         return Failed(GetLastError());
     const bool disk = GetFileType(file) == FILE_TYPE_DISK;
-    std::optional<TFailure> failure = WriteHandle(file, ABytes, true);
+    // Only a file on a disk has buffers to flush: NUL and consoles refuse the flush itself.
+    std::optional<TFailure> failure = WriteHandle(file, ABytes, disk);
     if (!failure && disk && !SetEndOfFile(file))
         failure = Failed(GetLastError());
     if (!CloseHandle(file) && !failure)
@@ -373,26 +374,50 @@ std::optional<TFailure> Replace(const fs::path& ATarget, bool AExists, std::stri
     return failure;
 }
 
-std::optional<TFailure> SaveTarget(const TTarget& ATarget, std::string_view ABytes) {
+std::optional<TFailure> SaveTargetAsIs(const TTarget& ATarget, std::string_view ABytes) {
     const DWORD attributes = GetFileAttributesW(ATarget.Path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND)
-            return Replace(ATarget.Path, false, ABytes);
-        // Device names (NUL, CON, COM1) have no attributes on some systems.
-        HANDLE probe = CreateFileW(ATarget.Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (probe == INVALID_HANDLE_VALUE)
-            return Failed(error);
+    const DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+    if (error == ERROR_FILE_NOT_FOUND)
+        return Replace(ATarget.Path, false, ABytes);
+    if (error == 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return TFailure{TFault::IsAFolder, 0, {}};
+    // Device names (NUL, CON, COM1) are written where they are: some systems give them no attributes,
+    // others those of a plain file, and no temporary file can replace them.
+    HANDLE probe = CreateFileW(ATarget.Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
         const bool disk = GetFileType(probe) == FILE_TYPE_DISK;
         CloseHandle(probe);
-        return disk ? Replace(ATarget.Path, true, ABytes) : WriteInPlace(ATarget.Path, ABytes, {});
+        if (!disk)
+            return WriteInPlace(ATarget.Path, ABytes, {});
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return TFailure{TFault::IsAFolder, 0, {}};
+    if (error != 0)
+        return probe == INVALID_HANDLE_VALUE ? Failed(error) : Replace(ATarget.Path, true, ABytes);
     if (attributes & FILE_ATTRIBUTE_READONLY)
         return TFailure{TFault::ReadOnlyFile, 0, {}};
     return Replace(ATarget.Path, true, ABytes);
+}
+
+// Windows says "not found" also when a part of the path is a file, and wine when a name is longer than
+// a file system takes: the path itself tells these apart.
+TFault NotFoundReason(const fs::path& APath, TFault AFault) {
+    for (const fs::path& part : APath)
+        if (part.native().size() > 255)
+            return TFault::NameTooLong;
+    std::error_code ec;
+    for (fs::path p = APath.parent_path(); !p.empty() && p != p.parent_path(); p = p.parent_path()) {
+        const fs::file_status status = fs::status(p, ec);
+        if (fs::exists(status))
+            return fs::is_directory(status) ? AFault : TFault::NotAFolder;
+    }
+    return AFault;
+}
+
+std::optional<TFailure> SaveTarget(const TTarget& ATarget, std::string_view ABytes) {
+    std::optional<TFailure> failure = SaveTargetAsIs(ATarget, ABytes);
+    if (failure && (failure->Fault == TFault::MissingFolder || failure->Fault == TFault::MissingFile))
+        failure->Fault = NotFoundReason(ATarget.Path, failure->Fault);
+    return failure;
 }
 
 std::optional<TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes, std::string& AText) {

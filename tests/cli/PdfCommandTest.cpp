@@ -146,8 +146,8 @@ TEST(Pdf, DashWritesThePdfToStandardOutput) {
     const TRunResult run = RunTool({"pdf", "--output", "-", "--date", FixedDateArg}, doc);
     EXPECT_EQ(run.ExitCode, ExitSuccess) << run.Err;
     EXPECT_EQ(run.Err, "");
-    const std::string file = (dir / "q.pdf").string();
-    ASSERT_EQ(RunTool({"pdf", "--output", file, "--date", FixedDateArg}, doc).ExitCode, ExitSuccess);
+    const std::filesystem::path file = dir / "q.pdf";
+    ASSERT_EQ(RunTool({"pdf", "--output", Utf8(file), "--date", FixedDateArg}, doc).ExitCode, ExitSuccess);
     EXPECT_TRUE(run.Out == ReadFileBytes(file)) << "standard output holds more or other than the PDF";
 }
 
@@ -162,20 +162,28 @@ TEST(Pdf, TargetsKeepTheirKindAndFaultsSayWhy) {
         std::string Err;
     };
     const std::string head = "Не удалось сохранить файл «";
+#ifdef _WIN32
+    const std::string null = "NUL";
+#else
+    const std::string null = "/dev/null";
+#endif
     const std::vector<TCase> cases{
-        {"/dev/null", ExitSuccess, ""},
-        {(dir / "папка").string(), ExitFailure, head + (dir / "папка").string() + "»: по этому пути находится папка.\n"},
-        {(dir / "old.pdf").string() + "/", ExitFailure,
-         head + (dir / "old.pdf").string() + "/»: путь оканчивается разделителем папок, а не именем файла.\n"},
-        {(dir / "new.pdf").string() + "/", ExitFailure,
-         head + (dir / "new.pdf").string() + "/»: путь оканчивается разделителем папок, а не именем файла.\n"},
+        {null, ExitSuccess, ""},
+        {Utf8(dir / "папка"), ExitFailure,
+         head + Utf8(dir / "папка") + "»: по этому пути находится папка.\n"},
+        {Utf8(dir / "old.pdf") + "/", ExitFailure,
+         head + Utf8(dir / "old.pdf") + "/»: путь оканчивается разделителем папок, а не именем файла.\n"},
+        {Utf8(dir / "new.pdf") + "/", ExitFailure,
+         head + Utf8(dir / "new.pdf") + "/»: путь оканчивается разделителем папок, а не именем файла.\n"},
     };
     for (const TCase& c : cases) {
         const TRunResult run = RunTool({"pdf", "--output", c.Output}, ConfigurationJson(Example1).dump());
         EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Output;
         EXPECT_EQ(run.Err, c.Err) << c.Output;
     }
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+#ifndef _WIN32
+    EXPECT_TRUE(std::filesystem::is_character_file(null));
+#endif
     EXPECT_EQ(ReadFileBytes(dir / "old.pdf"), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
 }
@@ -193,7 +201,8 @@ TEST(Pdf, SignalDuringTheSaveRemovesTheTemporaryFile) {
             signalToRaise = s;
             ::signal(s, SIG_DFL);
             SetSaveProbe([](const std::filesystem::path&) { ::raise(signalToRaise); });
-            const TRunResult run = RunTool({"pdf", "--output", target.string()}, ConfigurationJson(Example1).dump());
+            const TRunResult run =
+                RunTool({"pdf", "--output", Utf8(target)}, ConfigurationJson(Example1).dump());
             ::_exit(run.ExitCode == ExitSuccess ? 99 : 98);
         }
         int status = 0;

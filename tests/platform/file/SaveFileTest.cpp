@@ -100,9 +100,8 @@ TEST_F(SaveFileTest, FaultsAreReportedByPathAndTrueReason) {
     fs::create_directory(FDir / "folder");
     WriteAll(FDir / "folder" / "inside.txt", "keep too");
     WriteAll(FDir / "read-only.pdf", "keep read-only");
-    fs::permissions(FDir / "read-only.pdf", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::create_symlink("loop-b", FDir / "loop-a");
-    fs::create_symlink("loop-a", FDir / "loop-b");
+    fs::permissions(FDir / "read-only.pdf",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     struct TCase {
         fs::path Target;
         std::string Reason;
@@ -117,9 +116,12 @@ TEST_F(SaveFileTest, FaultsAreReportedByPathAndTrueReason) {
         {FDir / (std::string(252, 'a') + ".pdf"), "слишком длинное имя файла"},
         // Read-only for everyone: refused also for root, who could write it.
         {FDir / "read-only.pdf", "файл защищён от записи (только для чтения)"},
-        {FDir / "loop-a", "символические ссылки образуют цикл"},
     };
 #ifndef _WIN32
+    // Symbolic links need a privilege on Windows.
+    fs::create_symlink("loop-b", FDir / "loop-a");
+    fs::create_symlink("loop-a", FDir / "loop-b");
+    cases.push_back({FDir / "loop-a", "символические ссылки образуют цикл"});
     // A folder that exists but takes no new files; the file in it is not replaced by a PDF.
     cases.push_back({"/proc/self/comm", "в этой папке нельзя создавать файлы"});
     // A FIFO that nobody reads is refused at once instead of waiting for a reader.
