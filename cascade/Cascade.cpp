@@ -175,6 +175,18 @@ bool AllRowsSelected(const TSelections& ASel) {
            AllSelected(ASel.Accessory, AccessoryRowCount - 1);
 }
 
+bool AllRowsInLists(const TSelections& ASel) {
+    for (int r = 0; r < BreakerRowCount; ++r)
+        if (!InList(ASel.Breaker[static_cast<std::size_t>(r)],
+                    BreakerListLengths[static_cast<std::size_t>(r)]))
+            return false;
+    for (int r = 0; r < AccessoryRowCount; ++r)
+        if (!InList(ASel.Accessory[static_cast<std::size_t>(r)],
+                    AccessoryListLengths[static_cast<std::size_t>(r)]))
+            return false;
+    return true;
+}
+
 int TableOf(const TSelections& ASel) {
     return FindCatalogTable(ASel.Breaker[B::Series], ASel.Breaker[B::RatedCurrent]);
 }

@@ -66,6 +66,9 @@ bool AllSelected(std::span<const std::int8_t> ASel, int ALast);
 // True when all seventeen rows are set.
 bool AllRowsSelected(const TSelections& ASel);
 
+// True when every one of the seventeen selections is a position of its row's list.
+bool AllRowsInLists(const TSelections& ASel);
+
 // The catalogue table of ASel's series and rated current (FindCatalogTable), -1 when there is none.
 int TableOf(const TSelections& ASel);
 

@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 
-#include "cli/OrderCodeDecoder.h"
+#include "result/OrderCode.h"
 #include "platform/file/SaveFile.h"
 #include "result/Result.h"
 

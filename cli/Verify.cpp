@@ -1,6 +1,6 @@
 #include "cli/Verify.h"
 
-#include "cli/OrderCodeDecoder.h"
+#include "result/OrderCode.h"
 #include "result/Result.h"
 #include "result/TextOps.h"
 
@@ -13,8 +13,6 @@
 namespace rk38 {
 
 namespace {
-
-constexpr std::size_t OrderCodeLength = 20;
 
 // Thrown out of the walk to stop it at the first violation.
 struct TStopWalk {};
@@ -57,7 +55,7 @@ std::optional<TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVe
         // The order code as the result texts build it, without the description and the structure.
         const std::string code = BuildOrderCode(ASel, model);
         ++ACounts.Codes;
-        if (CharCount(code) != OrderCodeLength)
+        if (CharCount(code) != static_cast<std::size_t>(OrderCodeLength))
             return Violation(ASel, model,
                              "Код для заказа " + code + " модели " + ModelText(model) + " состоит не из " +
                                  std::to_string(OrderCodeLength) + " символов.");

@@ -27,16 +27,6 @@ using namespace AccessoryRow;
 
 constexpr int DirectCurrentSeries = 0;
 
-// True when every selection is a position of its row's list.
-bool IsComplete(const TSelections& ASel) {
-    for (const TGrid grid : {TGrid::Breaker, TGrid::Accessory})
-        for (int r = 0; r < RowCount(grid); ++r)
-            if (ASel.At(grid, r) < 0 ||
-                static_cast<std::size_t>(ASel.At(grid, r)) >= ValueList(grid, r).size())
-                return false;
-    return true;
-}
-
 class TBuilder {
 public:
     TBuilder(const TSelections& ASel, const TModelEntry& AModel) : FSel(ASel), FModel(AModel) {}
@@ -69,21 +59,6 @@ public:
         return DropLastChars(d, 2);
     }
 
-    std::string OrderCode() const {
-        std::string c(FModel.Code);
-        c.append(CurrentCodes[B(RatedCurrent)]);
-        c += PolesCodeLetters[B(Poles)];
-        c += ExecutionCodeDigits[B(Execution)];
-        c.append(TripSubtypeCodes[B(TripUnitSubtype)]);
-        c += AuxContactsCodeLetters[B(AuxContacts)];
-        c.append(TwoDigits(ReleaseNumber()));
-        c += TerminalCoversCodeLetters[A(TerminalCovers)];
-        c += HandleOrMotorLetter();
-        c += static_cast<char>('B' - A(PhaseBarriers));
-        c += static_cast<char>('A' + A(NeutralCt));
-        return c;
-    }
-
     std::string Structure() const {
         std::string s;
         s.append(BreakerHead).append(DeleteChars(FModel.Name, " -"));
@@ -108,46 +83,15 @@ private:
     std::string_view Text(int ARow) const { return ValueList(TGrid::Breaker, ARow)[B(ARow)].Name; }
     std::string_view AccessoryText(int ARow) const { return ValueList(TGrid::Accessory, ARow)[A(ARow)].Name; }
 
-    // A shunt trip wins; the time-delay block counts only beside an undervoltage release.
-    int ReleaseNumber() const {
-        const int shunt = FSel.Breaker[ShuntTrip];
-        const int undervoltage = FSel.Breaker[Undervoltage];
-        if (shunt > 0)
-            return shunt;
-        if (undervoltage > 0 && FSel.Breaker[UvrDelay] > 0)
-            return undervoltage + 37;
-        if (undervoltage > 0)
-            return undervoltage + 19;
-        return 0;
-    }
-
-    // A motor drive wins over a handle, the standard handle over the remote one.
-    char HandleOrMotorLetter() const {
-        char letter = 'A';
-        if (A(StdHandle) > 0)
-            letter = 'B';
-        else if (A(RemoteHandle) > 0)
-            letter = 'C';
-        if (A(MotorDrive) > 0)
-            letter = MotorDriveCodeLetters[A(MotorDrive) - 1];
-        return letter;
-    }
-
     const TSelections& FSel;
     const TModelEntry& FModel;
 };
 
 } // namespace
 
-std::string BuildOrderCode(const TSelections& ASel, int AModel) {
-    if (!IsComplete(ASel) || AModel <= 0 || AModel >= ModelCount)
-        return {};
-    return TBuilder(ASel, Models[static_cast<std::size_t>(AModel)]).OrderCode();
-}
-
 TResultTexts BuildResultTexts(const TSelections& ASel, int AModel) {
     TResultTexts texts;
-    if (!IsComplete(ASel))
+    if (!AllRowsInLists(ASel))
         return texts;
     if (AModel <= 0 || AModel >= ModelCount) {
         texts.Description = Undetermined;
@@ -155,7 +99,7 @@ TResultTexts BuildResultTexts(const TSelections& ASel, int AModel) {
     }
     const TBuilder builder(ASel, Models[static_cast<std::size_t>(AModel)]);
     texts.Description = builder.Description();
-    texts.OrderCode = builder.OrderCode();
+    texts.OrderCode = BuildOrderCode(ASel, AModel);
     texts.Structure = builder.Structure();
     return texts;
 }

@@ -1,6 +1,6 @@
 #include "CliTestSupport.h"
 
-#include "cli/OrderCodeDecoder.h"
+#include "result/OrderCode.h"
 #include "cli/Verify.h"
 #include "result/Result.h"
 

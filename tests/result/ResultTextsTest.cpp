@@ -1,6 +1,7 @@
 // The three result texts: the worked examples exactly, then each rule of the order code, the description
 // and the structural composition.
 
+#include "result/OrderCode.h"
 #include "result/Result.h"
 #include "result/TextOps.h"
 #include "tests/result/TestText.h"
@@ -64,12 +65,12 @@ const TSelections Example2 = Config({1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 
 // Series 1 at 200 А, 36 kA, 3 poles, screw terminals, ТМР, and every optional part absent: model 3.
 const TSelections AllAbsent = Config({1, 11, 2, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
 
-// The order code cut into its eleven fields (widths in characters).
+// The order code cut into the eleven fields of its layout table.
 std::vector<std::string> Fields(const std::string& ACode) {
-    static constexpr std::size_t Widths[] = {7, 2, 1, 1, 2, 1, 2, 1, 1, 1, 1};
     std::vector<std::string> out;
     std::string rest = ACode;
-    for (std::size_t width : Widths) {
+    for (const TCodeField& field : OrderCodeFields) {
+        const auto width = static_cast<std::size_t>(field.Last - field.First + 1);
         std::size_t bytes = 0;
         for (std::size_t i = 0; i < width && bytes < rest.size(); ++i)
             bytes += static_cast<unsigned char>(rest[bytes]) < 0x80 ? 1 : 2;

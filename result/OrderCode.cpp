@@ -1,0 +1,449 @@
+#include "result/OrderCode.h"
+
+#include "result/Result.h"
+#include "result/TextOps.h"
+
+#include <algorithm>
+#include <bit>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace rk38 {
+
+namespace {
+
+namespace B = BreakerRow;
+namespace A = AccessoryRow;
+
+constexpr int FillRowCount = BreakerRowCount + AccessoryRowCount;
+
+constexpr int FillIndex(TGridRow ARow) {
+    return ARow.Grid == TGrid::Breaker ? ARow.Row : BreakerRowCount + ARow.Row;
+}
+
+// ---- Encoding ----------------------------------------------------------------------------------------
+
+// A shunt trip wins, numbered by its position 1..19; an undervoltage release follows as 20..37, or as
+// 38..55 with the time-delay block, which counts only beside it; neither gives 0.
+int ReleaseNumber(const TSelections& ASel) {
+    const int shunt = ASel.Breaker[B::ShuntTrip];
+    const int undervoltage = ASel.Breaker[B::Undervoltage];
+    if (shunt > 0)
+        return shunt;
+    if (undervoltage > 0 && ASel.Breaker[B::UvrDelay] > 0)
+        return undervoltage + 37;
+    if (undervoltage > 0)
+        return undervoltage + 19;
+    return 0;
+}
+
+// A motor drive wins over a handle, the standard handle over the remote one.
+char HandleOrMotorLetter(const TSelections& ASel) {
+    const int motor = ASel.Accessory[A::MotorDrive];
+    if (motor > 0)
+        return MotorDriveCodeLetters[static_cast<std::size_t>(motor - 1)];
+    if (ASel.Accessory[A::StdHandle] > 0)
+        return 'B';
+    if (ASel.Accessory[A::RemoteHandle] > 0)
+        return 'C';
+    return 'A';
+}
+
+// Appends the text of field AId, which reads only the rows the field table names for it (and the model).
+void AppendField(std::string& ACode, TCodeFieldId AId, const TSelections& ASel, int AModel) {
+    const auto b = [&ASel](int ARow) {
+        return static_cast<std::size_t>(ASel.Breaker[static_cast<std::size_t>(ARow)]);
+    };
+    const auto a = [&ASel](int ARow) { return ASel.Accessory[static_cast<std::size_t>(ARow)]; };
+    switch (AId) {
+    case TCodeFieldId::Model:
+        ACode.append(Models[static_cast<std::size_t>(AModel)].Code);
+        break;
+    case TCodeFieldId::RatedCurrent:
+        ACode.append(CurrentCodes[b(B::RatedCurrent)]);
+        break;
+    case TCodeFieldId::Poles:
+        ACode += PolesCodeLetters[b(B::Poles)];
+        break;
+    case TCodeFieldId::Execution:
+        ACode += ExecutionCodeDigits[b(B::Execution)];
+        break;
+    case TCodeFieldId::TripUnitSubtype:
+        ACode.append(TripSubtypeCodes[b(B::TripUnitSubtype)]);
+        break;
+    case TCodeFieldId::AuxContacts:
+        ACode += AuxContactsCodeLetters[b(B::AuxContacts)];
+        break;
+    case TCodeFieldId::ReleaseNumber:
+        ACode.append(TwoDigits(ReleaseNumber(ASel)));
+        break;
+    case TCodeFieldId::TerminalCovers:
+        ACode += TerminalCoversCodeLetters[static_cast<std::size_t>(a(A::TerminalCovers))];
+        break;
+    case TCodeFieldId::HandleOrMotor:
+        ACode += HandleOrMotorLetter(ASel);
+        break;
+    case TCodeFieldId::PhaseBarriers:
+        ACode += static_cast<char>('B' - a(A::PhaseBarriers));
+        break;
+    case TCodeFieldId::NeutralCt:
+        ACode += static_cast<char>('A' + a(A::NeutralCt));
+        break;
+    }
+}
+
+// ---- Decoding ----------------------------------------------------------------------------------------
+
+constexpr std::array<std::size_t, FillRowCount> FieldOfRow = [] {
+    std::array<std::size_t, FillRowCount> fields{};
+    for (std::size_t k = 0; k < OrderCodeFields.size(); ++k)
+        for (int i = 0; i < OrderCodeFields[k].RowCount; ++i)
+            fields[static_cast<std::size_t>(
+                FillIndex(OrderCodeFields[k].Rows[static_cast<std::size_t>(i)]))] = k;
+    return fields;
+}();
+
+// True for the last row of each field in fill order: once it is placed, the field is matched.
+constexpr std::array<bool, FillRowCount> EndsField = [] {
+    std::array<bool, FillRowCount> ends{};
+    for (const TCodeField& f : OrderCodeFields)
+        ends[static_cast<std::size_t>(FillIndex(f.Rows[static_cast<std::size_t>(f.RowCount - 1)]))] = true;
+    return ends;
+}();
+
+std::span<const TParamItem> ListOf(TGridRow ARow) {
+    return ValueList(ARow.Grid, ARow.Row);
+}
+
+// Decodes AText into code points; AOffsets[i] is the byte offset of code point i, and one more entry
+// holds the end of the last one stored. A byte that starts no valid sequence counts as one U+FFFD.
+// Returns the total number of code points, also beyond the capacity of AOut.
+std::size_t DecodeCodePoints(std::string_view AText, std::span<char32_t> AOut,
+                             std::span<std::size_t> AOffsets) {
+    std::size_t count = 0, i = 0;
+    while (i < AText.size()) {
+        const auto b0 = static_cast<unsigned char>(AText[i]);
+        std::size_t len = 1;
+        char32_t cp = 0xFFFD;
+        if (b0 < 0x80) {
+            cp = b0;
+        } else {
+            const std::size_t need = b0 >= 0xF0 && b0 < 0xF5   ? 4
+                                     : b0 >= 0xE0              ? 3
+                                     : b0 >= 0xC2 && b0 < 0xE0 ? 2
+                                                               : 0;
+            if (need > 0 && i + need <= AText.size()) {
+                char32_t v = b0 & (0x7F >> need);
+                bool ok = true;
+                for (std::size_t k = 1; k < need && ok; ++k) {
+                    const auto b = static_cast<unsigned char>(AText[i + k]);
+                    ok = (b & 0xC0) == 0x80;
+                    v = (v << 6) | (b & 0x3F);
+                }
+                if (ok) {
+                    cp = v;
+                    len = need;
+                }
+            }
+        }
+        if (count < AOut.size()) {
+            AOut[count] = cp;
+            AOffsets[count] = i;
+        }
+        i += len;
+        ++count;
+        if (count <= AOut.size())
+            AOffsets[count] = i;
+    }
+    return count;
+}
+
+constexpr std::size_t KeyBase = 128;
+
+// What the texts of one field (other than the model) say about its rows. Each text's row values form a
+// product of one mask per row, found by running the field's encoder over every combination of values.
+struct TFieldReader {
+    std::size_t Width = 0;                              // characters, 1 or 2, all ASCII
+    std::vector<std::int8_t> TextOfKey;                 // the key of the characters -> text, -1 none
+    std::vector<std::array<std::uint32_t, 3>> RowMasks; // per text, per row of the field
+
+    explicit TFieldReader(const TCodeField& AField);
+};
+
+TFieldReader::TFieldReader(const TCodeField& AField)
+    : Width(static_cast<std::size_t>(AField.Last - AField.First + 1)) {
+    TextOfKey.assign(Width == 1 ? KeyBase : KeyBase * KeyBase, -1);
+    std::vector<std::size_t> tuples; // per text: the combinations that give it
+    const auto count = static_cast<std::size_t>(AField.RowCount);
+    std::array<int, 3> value{};
+    TSelections sel;
+    const auto keyOf = [this, &AField](const std::string& AText) {
+        if (AText.size() != Width ||
+            std::any_of(AText.begin(), AText.end(), [](char c) { return (c & 0x80) != 0; }))
+            throw std::logic_error("the order-code field " + std::string(AField.Name) + " is not " +
+                                   std::to_string(Width) + " ASCII characters");
+        std::size_t key = 0;
+        for (char c : AText)
+            key = key * KeyBase + static_cast<unsigned char>(c);
+        return key;
+    };
+    for (;;) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const TGridRow row = AField.Rows[i];
+            sel.Of(row.Grid)[static_cast<std::size_t>(row.Row)] = static_cast<std::int8_t>(value[i]);
+        }
+        std::string text;
+        AppendField(text, AField.Id, sel, 0);
+        const std::size_t key = keyOf(text);
+        if (TextOfKey[key] < 0) {
+            TextOfKey[key] = static_cast<std::int8_t>(RowMasks.size());
+            RowMasks.push_back({});
+            tuples.push_back(0);
+        }
+        const auto t = static_cast<std::size_t>(TextOfKey[key]);
+        for (std::size_t i = 0; i < count; ++i)
+            RowMasks[t][i] |= 1u << value[i];
+        ++tuples[t];
+        // The next combination, the last row fastest.
+        std::size_t i = count;
+        while (i > 0 && ++value[i - 1] == static_cast<int>(ListOf(AField.Rows[i - 1]).size()))
+            value[--i] = 0;
+        if (i == 0)
+            break;
+    }
+    // A text read back as one mask per row must stand for every combination of those masks.
+    for (std::size_t t = 0; t < RowMasks.size(); ++t) {
+        std::size_t product = 1;
+        for (std::size_t i = 0; i < count; ++i)
+            product *= static_cast<std::size_t>(std::popcount(RowMasks[t][i]));
+        if (product != tuples[t])
+            throw std::logic_error("a text of the order-code field " + std::string(AField.Name) +
+                                   " stands for values that are not one mask per row");
+    }
+}
+
+// The readers of the code's fields and what the model rules say about series and capacity, built once.
+struct TReverseMaps {
+    std::array<std::array<char32_t, 7>, ModelCount> ModelCodes{};
+    // Per model, series and rated current: the capacities of the rules that admit the model there.
+    std::array<std::array<std::array<std::uint32_t, 32>, SeriesItems.size()>, ModelCount> Capacities{};
+    std::array<std::uint32_t, ModelCount> Series{}; // the series of the rules that admit the model
+    std::vector<TFieldReader> Readers;              // per field; the model's entry is empty
+
+    TReverseMaps();
+};
+
+TReverseMaps::TReverseMaps() {
+    for (std::size_t m = 0; m < ModelCount; ++m) {
+        std::array<std::size_t, 8> offsets{};
+        DecodeCodePoints(Models[m].Code, ModelCodes[m], offsets);
+    }
+    for (const TModelRule& rule : ModelRules)
+        for (int m = 1; m < ModelCount; ++m) {
+            if (!rule.ModelSet.Contains(m))
+                continue;
+            for (int s = 0; s < static_cast<int>(SeriesItems.size()); ++s) {
+                if (!rule.Series.Contains(s))
+                    continue;
+                Series[static_cast<std::size_t>(m)] |= 1u << s;
+                for (int c = 0; c < static_cast<int>(RatedCurrentItems.size()); ++c)
+                    for (int k = 0; k < static_cast<int>(BreakingCapacityItems.size()); ++k)
+                        if (rule.Currents.Contains(c) && rule.Capacities.Contains(k))
+                            Capacities[static_cast<std::size_t>(m)][static_cast<std::size_t>(s)]
+                                      [static_cast<std::size_t>(c)] |= 1u << k;
+            }
+        }
+    Readers.reserve(OrderCodeFields.size());
+    Readers.emplace_back(TFieldReader{OrderCodeFields[1]}); // a placeholder for the model, never read
+    for (std::size_t k = 1; k < OrderCodeFields.size(); ++k)
+        Readers.emplace_back(OrderCodeFields[k]);
+}
+
+const TReverseMaps& Maps() {
+    static const TReverseMaps maps;
+    return maps;
+}
+
+enum class TFieldState { Missing, Unknown, Known };
+
+// What the code's characters say about each row: a mask of the positions that give those characters.
+struct TCodeFields {
+    std::array<TFieldState, OrderCodeFields.size()> State{};
+    std::array<std::uint32_t, FillRowCount> Allowed{};
+    int Model = 0;
+};
+
+TCodeFields ReadFields(std::span<const char32_t> AChars, std::size_t ACount) {
+    const TReverseMaps& maps = Maps();
+    TCodeFields f;
+    for (std::size_t k = 0; k < OrderCodeFields.size(); ++k) {
+        const TCodeField& field = OrderCodeFields[k];
+        if (static_cast<std::size_t>(field.Last) > ACount) {
+            f.State[k] = TFieldState::Missing;
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(field.First - 1);
+        bool known = false;
+        if (field.Id == TCodeFieldId::Model) {
+            for (int m = 1; m < ModelCount && !known; ++m)
+                if (std::equal(maps.ModelCodes[static_cast<std::size_t>(m)].begin(),
+                               maps.ModelCodes[static_cast<std::size_t>(m)].end(),
+                               AChars.begin() + static_cast<std::ptrdiff_t>(at)))
+                    known = true, f.Model = m;
+            if (known)
+                f.Allowed[B::Series] = maps.Series[static_cast<std::size_t>(f.Model)];
+        } else {
+            const TFieldReader& reader = maps.Readers[k];
+            std::size_t key = 0;
+            known = true;
+            for (std::size_t i = 0; i < reader.Width && known; ++i) {
+                known = AChars[at + i] < KeyBase;
+                key = key * KeyBase + (known ? static_cast<std::size_t>(AChars[at + i]) : 0);
+            }
+            const int text = known ? reader.TextOfKey[key] : -1;
+            known = text >= 0;
+            if (known)
+                for (int i = 0; i < field.RowCount; ++i)
+                    f.Allowed[static_cast<std::size_t>(FillIndex(field.Rows[static_cast<std::size_t>(i)]))] =
+                        reader.RowMasks[static_cast<std::size_t>(text)][static_cast<std::size_t>(i)];
+        }
+        f.State[k] = known ? TFieldState::Known : TFieldState::Unknown;
+    }
+    return f;
+}
+
+// A depth-first search over the drop-downs, each row narrowed to the positions its field allows.
+class TCodeSearch {
+public:
+    explicit TCodeSearch(const TCodeFields& AFields) : FFields(AFields) {}
+
+    bool Run() { return Place(0); }
+    const TSelections& Selections() const { return FSel; }
+    // The number of leading fields that some reachable partial configuration matches.
+    std::size_t MatchedFields() const { return FMatched; }
+
+private:
+    static TGridRow RowAt(int AFill) {
+        return AFill < BreakerRowCount ? TGridRow{TGrid::Breaker, AFill}
+                                       : TGridRow{TGrid::Accessory, AFill - BreakerRowCount};
+    }
+
+    std::uint32_t Candidates(int AFill) const {
+        const TGridRow row = RowAt(AFill);
+        std::uint32_t candidates = ReachableMask(FSel, row.Grid, row.Row, FTablePos) &
+                                   FFields.Allowed[static_cast<std::size_t>(AFill)];
+        // The breaking capacity is not in the code: the model's rules admit it with the series and current.
+        if (AFill == B::BreakingCapacity)
+            candidates &= Maps().Capacities[static_cast<std::size_t>(FFields.Model)][static_cast<std::size_t>(
+                FSel.Breaker[B::Series])][static_cast<std::size_t>(FSel.Breaker[B::RatedCurrent])];
+        return candidates;
+    }
+
+    bool ModelFits() const {
+        const std::vector<int> candidates = ModelCandidates(FSel);
+        return std::find(candidates.begin(), candidates.end(), FFields.Model) != candidates.end();
+    }
+
+    bool Place(int AFill) {
+        if (AFill == FillRowCount)
+            return true;
+        const TGridRow row = RowAt(AFill);
+        std::int8_t& cell = FSel.Of(row.Grid)[static_cast<std::size_t>(row.Row)];
+        for (std::uint32_t m = Candidates(AFill); m != 0; m &= m - 1) {
+            cell = static_cast<std::int8_t>(std::countr_zero(m));
+            if (AFill == B::RatedCurrent)
+                FTablePos = TableOf(FSel);
+            // Model resolution reads the rows up to the subtype; the model must be one of its candidates.
+            if (AFill == B::TripUnitSubtype && !ModelFits())
+                continue;
+            const auto fill = static_cast<std::size_t>(AFill);
+            if (EndsField[fill])
+                FMatched = std::max(FMatched, FieldOfRow[fill] + 1);
+            if (Place(AFill + 1))
+                return true;
+        }
+        cell = -1;
+        if (AFill == B::RatedCurrent)
+            FTablePos = -1;
+        return false;
+    }
+
+    const TCodeFields& FFields;
+    TSelections FSel;
+    int FTablePos = -1;
+    std::size_t FMatched = 0;
+};
+
+std::string Quoted(std::string_view AText) {
+    std::string s = "«";
+    s.append(AText).append("»");
+    return s;
+}
+
+std::string FieldMessage(const TCodeField& AField, TFieldState AState, std::string_view AText,
+                         std::size_t ACount) {
+    std::string s = "Код для заказа: поле " + Quoted(AField.Name) + " (";
+    s += AField.First == AField.Last
+             ? "позиция " + std::to_string(AField.First)
+             : "позиции " + std::to_string(AField.First) + "–" + std::to_string(AField.Last);
+    s += ") ";
+    switch (AState) {
+    case TFieldState::Missing:
+        s += "отсутствует: в коде " + std::to_string(ACount) + " символов, а нужно " +
+             std::to_string(OrderCodeLength);
+        break;
+    case TFieldState::Unknown:
+        s += Quoted(AText) + " не соответствует ни одному значению";
+        break;
+    case TFieldState::Known:
+        s += Quoted(AText) + " не сочетается с предыдущими полями кода";
+        break;
+    }
+    return s + ".";
+}
+
+} // namespace
+
+std::string BuildOrderCode(const TSelections& ASel, int AModel) {
+    if (!AllRowsInLists(ASel) || AModel <= 0 || AModel >= ModelCount)
+        return {};
+    std::string code;
+    code.reserve(32);
+    for (const TCodeField& field : OrderCodeFields)
+        AppendField(code, field.Id, ASel, AModel);
+    return code;
+}
+
+std::optional<TDecodedCode> DecodeOrderCode(std::string_view ACode, std::string* AError) {
+    constexpr auto length = static_cast<std::size_t>(OrderCodeLength);
+    std::array<char32_t, length + 1> chars{};
+    std::array<std::size_t, length + 2> offsets{};
+    const std::size_t count = DecodeCodePoints(ACode, chars, offsets);
+    const auto fail = [&](std::string AMessage) -> std::optional<TDecodedCode> {
+        if (AError)
+            *AError = std::move(AMessage);
+        return std::nullopt;
+    };
+    if (count == 0)
+        return fail("Код для заказа пуст.");
+
+    const TCodeFields fields = ReadFields(chars, std::min(count, length));
+    TCodeSearch search(fields);
+    if (!search.Run()) {
+        const std::size_t k = search.MatchedFields();
+        const TCodeField& field = OrderCodeFields[k];
+        const auto first = static_cast<std::size_t>(field.First - 1);
+        const auto last = static_cast<std::size_t>(field.Last);
+        const std::string_view text = fields.State[k] == TFieldState::Missing
+                                          ? std::string_view()
+                                          : ACode.substr(offsets[first], offsets[last] - offsets[first]);
+        return fail(FieldMessage(field, fields.State[k], text, count));
+    }
+    if (count > length)
+        return fail("Код для заказа длиннее " + std::to_string(length) + " символов: после позиции " +
+                    std::to_string(length) + " стоит " + Quoted(ACode.substr(offsets[length])) + ".");
+    return TDecodedCode{search.Selections(), fields.Model};
+}
+
+} // namespace rk38

@@ -1,0 +1,91 @@
+// The order code's layout table and the decoder that reads a code back through it.
+
+#include "result/OrderCode.h"
+#include "cascade/Walk.h"
+#include "result/Result.h"
+#include "tests/result/TestText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace rk38 {
+namespace {
+
+using test::Config;
+
+TEST(OrderCodeFields, NamesAndPositionsAsTheMessagesShowThem) {
+    const std::vector<std::tuple<std::string_view, int, int>> expected = {
+        {"модель", 1, 7},
+        {"номинальный ток", 8, 9},
+        {"количество полюсов", 10, 10},
+        {"исполнение", 11, 11},
+        {"подтип расцепителя", 12, 13},
+        {"вспомогательные контакты", 14, 14},
+        {"номер расцепителя", 15, 16},
+        {"крышки выводов", 17, 17},
+        {"рукоятка или моторный привод", 18, 18},
+        {"межполюсные перегородки", 19, 19},
+        {"трансформатор тока для нейтрали", 20, 20},
+    };
+    ASSERT_EQ(OrderCodeFields.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(OrderCodeFields[k].Name, std::get<0>(expected[k]));
+        EXPECT_EQ(OrderCodeFields[k].First, std::get<1>(expected[k])) << k;
+        EXPECT_EQ(OrderCodeFields[k].Last, std::get<2>(expected[k])) << k;
+    }
+}
+
+TEST(DecodeOrderCode, WorkedExamplesComeBack) {
+    const TSelections example1 = Config({0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0});
+    const TSelections example2 = Config({1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0});
+    for (const auto& [sel, model] :
+         {std::pair{example1, 3}, std::pair{example2, 10}, std::pair{example2, 3}}) {
+        const std::string code = BuildOrderCode(sel, model);
+        std::string error;
+        const std::optional<TDecodedCode> decoded = DecodeOrderCode(code, &error);
+        ASSERT_TRUE(decoded) << code << ": " << error;
+        EXPECT_EQ(decoded->Selections, sel) << code;
+        EXPECT_EQ(decoded->Model, model) << code;
+    }
+}
+
+// Every release number and handle letter, through every configuration of one pair of the catalogue:
+// each code comes back as the configuration that gave it.
+TEST(DecodeOrderCode, EveryConfigurationOfAPairComesBack) {
+    std::size_t checked = 0;
+    ForEachReachable(1, 13, [&checked](const TSelections& ASel) {
+        // A sample of the pair's configurations keeps the test fast; the walk's order spreads it over
+        // every row.
+        if (++checked % 997 != 0)
+            return;
+        for (const int model : ModelCandidates(ASel)) {
+            const std::string code = BuildOrderCode(ASel, model);
+            const std::optional<TDecodedCode> decoded = DecodeOrderCode(code);
+            ASSERT_TRUE(decoded) << code;
+            ASSERT_EQ(decoded->Selections, ASel) << code;
+            ASSERT_EQ(decoded->Model, model) << code;
+        }
+    });
+    EXPECT_GT(checked, 100'000u);
+}
+
+TEST(DecodeOrderCode, TheFirstFieldThatCannotMatchIsNamed) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "Код для заказа пуст."},
+        {"РК3802F25B1A71", "Код для заказа: поле «номер расцепителя» (позиции 15–16) отсутствует: в коде 14 "
+                           "символов, а нужно 20."},
+        {"РК3802F25B1A7199BBBA", "Код для заказа: поле «номер расцепителя» (позиции 15–16) «99» не "
+                                 "соответствует ни одному значению."},
+        {"РК3802F25B1A7102BBBAX", "Код для заказа длиннее 20 символов: после позиции 20 стоит «X»."},
+    };
+    for (const auto& [code, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(DecodeOrderCode(code, &error)) << code;
+        EXPECT_EQ(error, message) << code;
+    }
+}
+
+} // namespace
+} // namespace rk38
