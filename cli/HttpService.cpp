@@ -486,6 +486,12 @@ void SetNoDelay(socket_t ASocket) {
     ::setsockopt(ASocket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
 }
 
+// "host:port", an IPv6 address in brackets, as in a URL.
+std::string HostAndPort(const std::string& AHost, int APort) {
+    const bool v6 = AHost.find(':') != std::string::npos;
+    return (v6 ? "[" + AHost + "]" : AHost) + ":" + std::to_string(APort);
+}
+
 std::string BindFailure(const TListenAddress& AListen, int AErrno) {
     std::string reason;
     switch (AErrno) {
@@ -502,8 +508,8 @@ std::string BindFailure(const TListenAddress& AListen, int AErrno) {
         reason = "адрес не найден или недоступен";
         break;
     }
-    return "Не удалось принимать соединения на " + Quoted(AListen.Host + ":" + std::to_string(AListen.Port)) +
-           ": " + reason + ".";
+    return "Не удалось принимать соединения на " + Quoted(HostAndPort(AListen.Host, AListen.Port)) + ": " +
+           reason + ".";
 }
 
 } // namespace
@@ -755,10 +761,8 @@ int RunServe(const TCliArgs& AArgs, std::ostream& AErr) {
             AErr << *error << '\n';
             code = ExitFailure;
         } else {
-            const std::string host = options.Listen.Host.find(':') != std::string::npos
-                                         ? "[" + options.Listen.Host + "]"
-                                         : options.Listen.Host;
-            AErr << "rk38-cli serve: принимаю запросы на http://" << host << ":" << std::get<int>(bound)
+            AErr << "rk38-cli serve: принимаю запросы на http://"
+                 << HostAndPort(options.Listen.Host, std::get<int>(bound))
                  << "/ (потоков: " << options.Threads << ")" << std::endl;
             std::thread waiter([&] {
                 int signal = 0;

@@ -530,6 +530,19 @@ TEST(HttpService, ManyConcurrentRequestsAreAllAnsweredCorrectly) {
     EXPECT_EQ(right.load(), Clients * Requests);
 }
 
+TEST(HttpService, ASecondCopyOnTheSamePortFailsInsteadOfSharingIt) {
+    TRunningService first;
+    TServiceOptions options;
+    options.Listen = {"127.0.0.1", first.Port()};
+    std::ostringstream log;
+    THttpService second(options, log);
+    const auto bound = second.Bind();
+    ASSERT_TRUE(std::holds_alternative<std::string>(bound));
+    EXPECT_EQ(std::get<std::string>(bound),
+              "Не удалось принимать соединения на «127.0.0.1:" + std::to_string(first.Port()) +
+                  "»: адрес уже занят другой программой.");
+}
+
 // A child process of rk38-cli serve on an ephemeral port, its standard error read through a pipe.
 class TServeProcess {
 public:
