@@ -108,9 +108,14 @@ public:
             FPort = std::get<int>(bound);
         FThread = std::thread([this] { FService->Run(); });
     }
-    ~TRunningService() {
+    ~TRunningService() { Stop(); }
+
+    // Stops the service and waits for it: every request it answered is logged then (a line is written
+    // after its answer).
+    void Stop() {
         FService->Stop();
-        FThread.join();
+        if (FThread.joinable())
+            FThread.join();
     }
 
     int Port() const { return FPort; }
@@ -119,7 +124,11 @@ public:
         c.set_read_timeout(10s);
         return c;
     }
-    std::string LogText() { return FLog.Text(); }
+    // The log once the service has stopped.
+    std::string LogText() {
+        Stop();
+        return FLog.Text();
+    }
 
 private:
     TLog FLog;
