@@ -42,8 +42,8 @@ void BM_NativeToChars(benchmark::State& AState) {
     for (auto _ : AState) {
         out.clear();
         std::array<char, 64> buffer{};
-        const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), values[i++ % values.size()],
-                                     std::chars_format::fixed, 3);
+        const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                     values[i++ % values.size()], std::chars_format::fixed, 3);
         char* end = r.ptr;
         while (end[-1] == '0')
             --end;

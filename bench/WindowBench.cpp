@@ -13,6 +13,7 @@
 // same however loaded the machine is (times do not: other programs share the cores).
 
 #include "app/MainFrm.h"
+#include "bench/ProcessRun.h"
 #include "platform/grid/InspectorGrid.h"
 
 #include <QApplication>
@@ -22,28 +23,18 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include <unistd.h>
 
 namespace {
 
-double Median(std::vector<double> AValues) {
-    std::sort(AValues.begin(), AValues.end());
-    const std::size_t n = AValues.size();
-    return n == 0 ? 0 : n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
-}
+using namespace rk38::bench;
 
 // One start: the window is built, shown, and the process ends once it is exposed.
 int Start(int argc, char** argv, bool AMainForm) {
@@ -65,35 +56,8 @@ int Start(int argc, char** argv, bool AMainForm) {
 
 // Wall milliseconds of one run of this program in AMode, or a negative value when it failed.
 double TimedRun(const std::string& AMode) {
-    const std::string self = "/proc/self/exe";
-    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(AMode.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Instructions(const std::string& AMode) {
-    const std::string command = "valgrind --tool=callgrind --callgrind-out-file=/dev/null /proc/" +
-                                std::to_string(getpid()) + "/exe " + AMode + " 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    double found = -1;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe))
-        if (const char* at = std::strstr(line, "Collected : "))
-            found = std::atof(at + 12);
-    pclose(pipe);
-    return found;
+    const std::optional<TRun> run = RunOnce({"/proc/self/exe", AMode});
+    return run ? run->WallMs : -1;
 }
 
 // Lets every posted event run, the repaints among them, and the window's backing store reach the screen.
@@ -140,7 +104,8 @@ int Measure(int argc, char** argv, int ARuns, bool ACallgrind) {
     std::printf("start: window %.1f ms, hello-world %.1f ms, ratio %.2f, target 1.3%s\n", Median(rk38),
                 Median(hello), startX, startX <= 1.3 ? "" : " !");
     if (ACallgrind) {
-        const double a = Instructions("start-rk38"), b = Instructions("start-hello");
+        const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+        const double a = Instructions({self, "start-rk38"}), b = Instructions({self, "start-hello"});
         std::printf("start instructions: window %.0f, hello-world %.0f, ratio %.2f\n", a, b, a / b);
     }
 
