@@ -1,0 +1,30 @@
+# The Windows installation: one folder with RK38.exe and rk38-cli.exe, the Qt DLLs and plugins the
+# window loads, Qt's Russian translation and the compiler's runtime DLLs. Included by
+# packaging/CMakeLists.txt; packaging/windows/rk38.nsi makes the installer of the folder.
+install(TARGETS rk38-cli RUNTIME DESTINATION .)
+if(NOT TARGET RK38)
+  return()
+endif()
+install(TARGETS RK38 RUNTIME DESTINATION .)
+
+get_target_property(qt_core Qt6::Core IMPORTED_LOCATION_RELEASE)
+get_filename_component(qt_bin "${qt_core}" DIRECTORY)
+get_filename_component(qt_prefix "${qt_bin}" DIRECTORY)
+install(FILES ${qt_bin}/Qt6Core.dll ${qt_bin}/Qt6Gui.dll ${qt_bin}/Qt6Widgets.dll DESTINATION .)
+# The platform plugin (without it the window cannot start) and the native widget style.
+install(FILES ${qt_prefix}/plugins/platforms/qwindows.dll DESTINATION platforms)
+install(FILES ${qt_prefix}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles OPTIONAL)
+install(FILES ${qt_prefix}/plugins/imageformats/qico.dll DESTINATION imageformats OPTIONAL)
+# Qt's own Russian texts (standard buttons, context menus) from Debian's qt6-translations-l10n.
+set(RK38_QT_TRANSLATIONS /usr/share/qt6/translations CACHE PATH "Folder with Qt's qtbase_*.qm files")
+install(FILES ${RK38_QT_TRANSLATIONS}/qtbase_ru.qm DESTINATION translations)
+
+# The compiler's runtime that Qt's DLLs were linked with.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
+                OUTPUT_VARIABLE libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgcc_s_seh-1.dll
+                OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+find_file(RK38_WINPTHREAD_DLL libwinpthread-1.dll PATHS /usr/${RK38_MINGW_TRIPLET}/lib NO_DEFAULT_PATH)
+install(FILES ${libstdcxx} ${libgcc} ${RK38_WINPTHREAD_DLL} DESTINATION .)
+# Qt finds its plugins and translations beside the program, wherever the user installed it.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/qt.conf DESTINATION .)
