@@ -1,14 +1,18 @@
 #include "app/MainFrm.h"
 
 #include "app/Cp1251Input.h"
+#include "app/OrderCodeFrm.h"
 #include "app/PdfGlyph.h"
 #include "app/QtText.h"
 #include "platform/file/SaveFile.h"
+#include "result/OrderCode.h"
 #include "result/Result.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -17,6 +21,7 @@
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSpinBox>
 
@@ -152,6 +157,7 @@ TMainForm::TMainForm(QWidget* AParent) : QWidget(AParent) {
     SetTabOrder();
     BindGridEvents();
     BindReportEvents();
+    CreateShortcuts();
     FormCreate();
     LayoutBands();
 }
@@ -237,9 +243,15 @@ void TMainForm::CreateControls() {
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(893, 8, KButton2Width, 25);
 
+    // The free part of the panel between "Сбросить" and "Закрыть".
+    Button4 = new QPushButton(QStringLiteral("Код для заказа…"), Panel1);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button4->setGeometry(216, 8, 121, 25);
+
     connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TMainForm::Button4Click);
 
     FBands = {{{StaticText1, 24},
                {Panel2, 85},
@@ -259,9 +271,9 @@ void TMainForm::CreateControls() {
 
 void TMainForm::SetTabOrder() {
     // Memo4 comes last although it stands above Memo1.
-    const std::initializer_list<QWidget*> Order = {Edit1,          Edit2,   Edit3,   InspectorGrid1,
-                                                   InspectorGrid2, Edit4,   Memo1,   Memo3,
-                                                   Button1,        Button3, Button2, Memo4};
+    const std::initializer_list<QWidget*> Order = {Edit1,   Edit2, Edit3,  InspectorGrid1, InspectorGrid2,
+                                                   Edit4,   Memo1, Memo3,  Button1,        Button3,
+                                                   Button2, Memo4, Button4};
     QWidget* Previous = nullptr;
     for (QWidget* Widget : Order) {
         if (Previous != nullptr)
@@ -509,6 +521,10 @@ void TMainForm::ResolveModel() {
 
 void TMainForm::BuildResultTexts() {
     ResolveModel();
+    ShowResultTexts();
+}
+
+void TMainForm::ShowResultTexts() {
     Memo1->clear();
     Memo2->clear();
     Memo3->clear();
@@ -615,4 +631,72 @@ void TMainForm::Button3Click() {
     Edit4->setValue(1);
     TableIDLabel->clear();
     Button1->setEnabled(false);
+}
+
+// ---- Order codes ---------------------------------------------------------------------------------------
+
+void TMainForm::CreateShortcuts() {
+    const std::initializer_list<std::pair<QKeySequence, QPushButton*>> Shortcuts = {
+        {QKeySequence(Qt::CTRL | Qt::Key_K), Button4}};
+    for (const auto& [Keys, Button] : Shortcuts) {
+        auto* Shortcut = new QShortcut(Keys, this);
+        Shortcut->setContext(Qt::WindowShortcut);
+        // Through the button, so that a disabled command stays disabled for its keys too.
+        connect(Shortcut, &QShortcut::activated, Button, &QPushButton::click);
+        Button->setToolTip(Keys.toString(QKeySequence::NativeText));
+    }
+    qApp->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    // The text fields claim Ctrl+K (delete to the end of the line on some systems) before the window's
+    // shortcut sees it; within this window the commands win.
+    if (AEvent->type() == QEvent::ShortcutOverride && AWatched->isWidgetType() &&
+        static_cast<QWidget*>(AWatched)->window() == this) {
+        const QKeySequence Pressed(static_cast<QKeyEvent*>(AEvent)->keyCombination());
+        for (const QShortcut* Shortcut : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+            if (Shortcut->key() == Pressed) {
+                AEvent->ignore();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TMainForm::ShowConfiguration(const rk38::TSelections& ASelections, int AModel) {
+    ClearResultMemos();
+    FSelections = ASelections;
+    ReopenEditor(InspectorGrid1, true);
+    ReopenEditor(InspectorGrid2, true);
+
+    const int Table = rk38::FindCatalogTable(FSelections.Breaker[0], FSelections.Breaker[1]);
+    TableIDLabel->setText(
+        Table >= 0 ? ToQString(rk38::TableLabel(rk38::CatalogTables[static_cast<std::size_t>(Table)].TableNo))
+                   : QString());
+
+    const bool Complete = AllSelected(FSelections.Breaker, rk38::BreakerRowCount - 1) &&
+                          AllSelected(FSelections.Accessory, rk38::AccessoryRowCount - 1);
+    FModelIndex = 0;
+    if (Complete) {
+        FModelChoices.clear();
+        for (const int Model : rk38::ModelCandidates(FSelections))
+            FModelChoices.append({ToQString(rk38::Models[Model].Name), Model});
+        FModelIndex = AModel;
+        FModelName = ToQString(rk38::Models[FModelIndex].Name);
+        FModelCode = ToQString(rk38::Models[FModelIndex].Code);
+        ShowResultTexts();
+    }
+    Button1->setEnabled(Complete);
+}
+
+void TMainForm::Button4Click() {
+    const std::optional<QString> Code = AskOrderCode(this, Memo2->toPlainText(), [](const QString& ACode) {
+        std::string Error;
+        return rk38::DecodeOrderCode(FromQString(ACode), &Error) ? QString() : ToQString(Error);
+    });
+    if (!Code)
+        return;
+    if (const std::optional<rk38::TDecodedCode> Decoded = rk38::DecodeOrderCode(FromQString(*Code)))
+        ShowConfiguration(Decoded->Selections, Decoded->Model);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's one window: the organisation's data, the breaker and accessory grids, the quantity, the
-// additional information, the result texts and the commands "Сохранить в pdf", "Сбросить", "Закрыть".
+// additional information, the result texts and the commands "Сохранить в pdf", "Сбросить", "Код для
+// заказа…" and "Закрыть".
 // The window owns all state of a questionnaire; its handlers ask the core and move the answers into
 // the widgets.
 
@@ -98,9 +99,16 @@ public:
     // The save dialog, the error box, the clock and the progress delay of the save command.
     TSaveSeams& SaveSeams() { return FSaveSeams; }
 
+    // "Код для заказа…" (Ctrl+K): shows the order code of the configuration and fills both grids, the
+    // model and the result texts from a code the user applies, as if the rows had been picked; the typed
+    // fields stay.
+    void Button4Click();
+
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
+    // Keeps the window's shortcuts from being taken by the line editing keys of the text fields.
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void CreateControls();
@@ -117,6 +125,12 @@ private:
     // A copy of what the save command reads from the window.
     rk38::TQuestionnaireInput SaveInput() const;
 
+    void CreateShortcuts();
+
+    // Puts a configuration and its model into the grids and the result texts, as if the rows had been
+    // picked top-down and AModel chosen; the typed fields stay.
+    void ShowConfiguration(const rk38::TSelections& ASelections, int AModel);
+
     // Empties Memo1, Memo2 and Memo3, each only when it holds a line.
     void ClearResultMemos();
     // True when none of the selections at positions 0..ALast is -1.
@@ -125,6 +139,8 @@ private:
     void ResolveModel();
     // Resolves the model and writes the description, the order code and the structural composition.
     void BuildResultTexts();
+    // Writes the result texts of the complete configuration and the model in force.
+    void ShowResultTexts();
 
     // Section headers and bands, top to bottom.
     QLabel* StaticText1;
@@ -155,6 +171,8 @@ private:
     QPushButton* Button1;
     QPushButton* Button3;
     QPushButton* Button2;
+    // "Код для заказа…", in the free part of the panel between "Сбросить" and "Закрыть".
+    QPushButton* Button4;
 
     struct TBand {
         QWidget* Widget;

@@ -54,5 +54,8 @@ function(rk38_add_qt_test name)
   rk38_target_options(${name})
   target_compile_definitions(${name} PRIVATE RK38_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # A settings folder of the test's own: the file dialogs neither read nor write the user's Qt settings
+  # (a folder remembered there, /proc say, would be listed when a dialog opens).
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}.config")
 endfunction()

@@ -9,6 +9,7 @@
 #include "platform/grid/InspectorGrid.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -285,5 +286,91 @@ inline void Answer(TSelModelForm* ADialog, TAnswer AHow, const QString& ACaption
         break;
     }
 }
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray ReadFileBytes(const QString& APath) {
+    QFile File(APath);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// Presses Ctrl with AKey in AFocus, its window active as after the user's last dialog has closed (the
+// offscreen platform gives the activation back to no window).
+inline void PressCtrl(QWidget* AFocus, Qt::Key AKey) {
+    AFocus->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(AFocus->window()));
+    AFocus->setFocus();
+    QTest::keyClick(AFocus, AKey, Qt::ControlModifier);
+}
+
+// The moment every filled window's PDF is dated.
+inline const rk38::TPdfDate KTestDate{2024, 3, 5, 14, 7, 9, 180};
+
+// The main window filled as a customer would, its save command writing where the test says.
+struct TFilledWindow : TWindow {
+    std::optional<QString> PdfAnswer;
+    QStringList Errors; // every error box, in order
+
+    TFilledWindow() {
+        TSaveSeams& PdfSeams = Form.SaveSeams();
+        PdfSeams.AskSaveFileName = [this](QWidget*, const QString&) { return PdfAnswer; };
+        PdfSeams.ShowError = [this](QWidget*, const QString& AText) { Errors.append(AText); };
+        PdfSeams.Now = [] { return KTestDate; };
+    }
+
+    void Type(const char* AEdit, const QString& AText) { TypeText(Find<QLineEdit>(&Form, AEdit), AText); }
+    // Types the lines into the additional information, pressing Enter between them.
+    void TypeNotes(const QStringList& ALines) {
+        auto* Memo = Find<QPlainTextEdit>(&Form, "Memo4");
+        for (qsizetype i = 0; i < ALines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(Memo, Qt::Key_Return);
+            TypeText(Memo, ALines[i]);
+        }
+    }
+    // Every typed field, the quantity and the notes.
+    void TypeFields() {
+        Type("Edit1", QStringLiteral("ООО «Ромашка» д'Артаньян"));
+        Type("Edit2", QStringLiteral("г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67"));
+        Type("Edit3", QStringLiteral("Иванов Пётр Сергеевич"));
+        Find<QSpinBox>(&Form, "Edit4")->setValue(12);
+        TypeNotes({QStringLiteral("Поставка во втором квартале"), QString(), QStringLiteral("Склад №2")});
+    }
+    // Picks the configuration (its first AAccessoryRows accessory rows), answering the model-choice
+    // dialog with the button AModel ("" declines).
+    QString PickWithModel(const TConfiguration& AConfiguration, const QString& AModel,
+                          int AAccessoryRows = rk38::AccessoryRowCount) {
+        TDialogAnswer Choose([AModel](TSelModelForm* ADialog) {
+            if (AModel.isEmpty())
+                ADialog->reject();
+            else
+                Answer(ADialog, TAnswer::Click, AModel);
+        });
+        return Pick(AConfiguration, AAccessoryRows);
+    }
+
+    QString Text(const char* AName) const {
+        if (const auto* Edit = Form.findChild<QLineEdit*>(QLatin1String(AName)))
+            return Edit->text();
+        if (const auto* Quantity = Form.findChild<QSpinBox*>(QLatin1String(AName)))
+            return Quantity->text();
+        return MemoText(&Form, AName);
+    }
+    // Everything the window shows of the questionnaire.
+    QStringList State() const {
+        QStringList State;
+        for (const char* Name : {"Edit1", "Edit2", "Edit3", "Edit4", "Memo1", "Memo2", "Memo3", "Memo4"})
+            State.append(Text(Name));
+        State += ValueTexts(Breakers) + ValueTexts(Accessories);
+        State.append(Save->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+        State.append(Find<QLabel>(&Form, "TableIDLabel")->text());
+        return State;
+    }
+    // The bytes "Сохранить в pdf" writes to APath for the window as it stands.
+    QByteArray Pdf(const QString& APath) {
+        PdfAnswer = APath;
+        QTest::mouseClick(Save, Qt::LeftButton);
+        return ReadFileBytes(APath);
+    }
+};
 
 } // namespace AppTest

@@ -23,7 +23,8 @@ QString FocusOwner(const QWidget* AForm) {
         QStringLiteral("Edit1"),          QStringLiteral("Edit2"),          QStringLiteral("Edit3"),
         QStringLiteral("InspectorGrid1"), QStringLiteral("InspectorGrid2"), QStringLiteral("Edit4"),
         QStringLiteral("Memo1"),          QStringLiteral("Memo3"),          QStringLiteral("Button1"),
-        QStringLiteral("Button3"),        QStringLiteral("Button2"),        QStringLiteral("Memo4")};
+        QStringLiteral("Button3"),        QStringLiteral("Button2"),        QStringLiteral("Memo4"),
+        QStringLiteral("Button4")};
     for (QWidget* W = QApplication::focusWidget(); W != nullptr && W != AForm; W = W->parentWidget()) {
         if (Controls.contains(W->objectName()))
             return W->objectName();
@@ -79,6 +80,7 @@ private slots:
         QTest::newRow("Button1") << QByteArray("Button1") << QStringLiteral("Сохранить в pdf");
         QTest::newRow("Button3") << QByteArray("Button3") << QStringLiteral("Сбросить");
         QTest::newRow("Button2") << QByteArray("Button2") << QStringLiteral("Закрыть");
+        QTest::newRow("Button4") << QByteArray("Button4") << QStringLiteral("Код для заказа…");
     }
     void captions() {
         QFETCH(QByteArray, control);
@@ -174,6 +176,8 @@ private slots:
         QTest::newRow("Button1") << QByteArray("Button1") << QRect(0, 8, 121, 25);
         QTest::newRow("Button3") << QByteArray("Button3") << QRect(128, 8, 75, 25);
         QTest::newRow("Button2") << QByteArray("Button2") << QRect(893, 8, 75, 25);
+        // The commands added in the free part of the panel, between "Сбросить" and "Закрыть".
+        QTest::newRow("Button4") << QByteArray("Button4") << QRect(216, 8, 121, 25);
     }
     void panelControls() {
         // Within Panel2 the places count from inside its one-pixel border.
@@ -320,7 +324,8 @@ private slots:
             QStringLiteral("Edit2"),          QStringLiteral("Edit3"),   QStringLiteral("InspectorGrid1"),
             QStringLiteral("InspectorGrid2"), QStringLiteral("Edit4"),   QStringLiteral("Memo1"),
             QStringLiteral("Memo3"),          QStringLiteral("Button1"), QStringLiteral("Button3"),
-            QStringLiteral("Button2"),        QStringLiteral("Memo4"),   QStringLiteral("Edit1")};
+            QStringLiteral("Button2"),        QStringLiteral("Memo4"),   QStringLiteral("Button4"),
+            QStringLiteral("Edit1")};
         if (!saveEnabled)
             Expected.removeAll(QStringLiteral("Button1"));
         QStringList Visited;

@@ -36,15 +36,11 @@ using namespace AppTest;
 
 namespace {
 
-const rk38::TPdfDate KDate{2024, 3, 5, 14, 7, 9, 180};
+// The moment the filled window dates its PDF.
+const rk38::TPdfDate KDate = KTestDate;
 
 const QString KTitle = QStringLiteral("Автоматические выключатели в литом корпусе серии РК38");
 const QString KStructureHeading = QStringLiteral("Структурный состав");
-
-QByteArray ReadBytes(const QString& APath) {
-    QFile File(APath);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
 
 bool WriteBytes(const QString& APath, const QByteArray& ABytes) {
     QFile File(APath);
@@ -118,59 +114,28 @@ bool InkBelow(const QString& APath, double ATop) {
     return false;
 }
 
-struct TSaveWindow : TWindow {
-    // What the save dialog was offered each time, what it answers, and the error boxes shown.
+struct TSaveWindow : TFilledWindow {
+    // What the save dialog was offered each time and what it answers.
     QStringList Offered;
     std::optional<QString> Answer;
-    QStringList Errors;
 
     TSaveWindow() {
-        TSaveSeams& Seams = Form.SaveSeams();
-        Seams.AskSaveFileName = [this](QWidget*, const QString& AFileName) {
+        Form.SaveSeams().AskSaveFileName = [this](QWidget*, const QString& AFileName) {
             Offered.append(AFileName);
             return Answer;
         };
-        Seams.ShowError = [this](QWidget*, const QString& AText) { Errors.append(AText); };
-        Seams.Now = [] { return KDate; };
     }
 
-    void Type(const char* AEdit, const QString& AText) { TypeText(Find<QLineEdit>(&Form, AEdit), AText); }
     void TypeQuantity(const QString& AText) {
         auto* Quantity = Find<QSpinBox>(&Form, "Edit4");
         Quantity->selectAll();
         TypeText(Quantity, AText);
-    }
-    // Types the lines into the additional information, pressing Enter between them.
-    void TypeLines(const QStringList& ALines) {
-        auto* Memo = Find<QPlainTextEdit>(&Form, "Memo4");
-        for (qsizetype i = 0; i < ALines.size(); ++i) {
-            if (i > 0)
-                QTest::keyClick(Memo, Qt::Key_Return);
-            TypeText(Memo, ALines[i]);
-        }
     }
 
     // Presses "Сохранить в pdf", the save dialog answering AAnswer (nullopt: cancelled).
     void SaveAs(std::optional<QString> AAnswer) {
         Answer = std::move(AAnswer);
         QTest::mouseClick(Save, Qt::LeftButton);
-    }
-
-    QString Text(const char* AName) const {
-        if (const auto* Edit = Form.findChild<QLineEdit*>(QLatin1String(AName)))
-            return Edit->text();
-        if (const auto* Quantity = Form.findChild<QSpinBox*>(QLatin1String(AName)))
-            return Quantity->text();
-        return MemoText(&Form, AName);
-    }
-    // Everything the window shows that a save could disturb.
-    QStringList State() const {
-        QStringList State;
-        for (const char* Name : {"Edit1", "Edit2", "Edit3", "Edit4", "Memo1", "Memo2", "Memo3", "Memo4"})
-            State.append(Text(Name));
-        State += ValueTexts(Breakers) + ValueTexts(Accessories);
-        State.append(Save->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
-        return State;
     }
 
     // Every text the document prints, top to bottom, for the window as it stands and the additional
@@ -242,7 +207,7 @@ private slots:
         W.Type("Edit3", fields[2]);
         if (!fields[3].isEmpty())
             W.TypeQuantity(fields[3]);
-        W.TypeLines(additional);
+        W.TypeNotes(additional);
         QCOMPARE(W.Text("Edit1"), fields[0]);
         QCOMPARE(W.Text("Edit4"), fields[3].isEmpty() ? QStringLiteral("1") : fields[3]);
         const QStringList Before = W.State();
@@ -250,7 +215,7 @@ private slots:
         const QString Path = Folder.filePath(QStringLiteral("опросный лист.pdf"));
         W.SaveAs(Path);
         QCOMPARE(W.Errors, QStringList());
-        QVERIFY(ReadBytes(Path).startsWith("%PDF-1.5"));
+        QVERIFY(ReadFileBytes(Path).startsWith("%PDF-1.5"));
         const QString Text = PdfText(Path);
         const QString Mismatch = InOrder(Joined(Text), W.Expected(additional));
         QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch));
@@ -327,7 +292,7 @@ private slots:
         W.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
         W.Type("Edit3", QStringLiteral("Иванов И. И."));
         W.TypeQuantity(QStringLiteral("3"));
-        W.TypeLines({QStringLiteral("одна"), QString(), QStringLiteral("три")});
+        W.TypeNotes({QStringLiteral("одна"), QString(), QStringLiteral("три")});
         const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
         W.SaveAs(Path);
 
@@ -346,7 +311,7 @@ private slots:
         std::string Pdf;
         std::vector<std::string> Errors;
         QVERIFY(rk38::BuildQuestionnairePdf(Input, KDate, Pdf, Errors));
-        QCOMPARE(ReadBytes(Path), QByteArray::fromStdString(Pdf));
+        QCOMPARE(ReadFileBytes(Path), QByteArray::fromStdString(Pdf));
 
         // The command-line tool, given the same questionnaire as JSON, writes the same file.
         std::string Json = R"({"organisation": "ООО 'Вектор'", "contact": "Иванов И. И.", "quantity": 3,
@@ -363,12 +328,12 @@ private slots:
         std::istringstream In(Json);
         std::ostringstream Out, Err;
         QCOMPARE(rk38::RunCli(Args, In, Out, Err), 0);
-        QCOMPARE(ReadBytes(ToolPath), ReadBytes(Path));
+        QCOMPARE(ReadFileBytes(ToolPath), ReadFileBytes(Path));
 
         // Saving again unchanged gives the same file.
         const QString Again = Folder.filePath(QStringLiteral("again.pdf"));
         W.SaveAs(Again);
-        QCOMPARE(ReadBytes(Again), ReadBytes(Path));
+        QCOMPARE(ReadFileBytes(Again), ReadFileBytes(Path));
     }
 
     void rememberedFileName() {
@@ -445,13 +410,13 @@ private slots:
         TSaveWindow W;
         QCOMPARE(W.Pick(KOneModel), QString());
         W.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
-        W.TypeLines({QStringLiteral("одна"), QStringLiteral("две")});
+        W.TypeNotes({QStringLiteral("одна"), QStringLiteral("две")});
         const QStringList Before = W.State();
         W.SaveAs(Target);
 
         QCOMPARE(W.Errors.size(), 1);
         QVERIFY2(W.Errors.front().contains(Target), qPrintable(W.Errors.front()));
-        QCOMPARE(ReadBytes(Kept), Old);
+        QCOMPARE(ReadFileBytes(Kept), Old);
         // No temporary file is left behind.
         QCOMPARE(Root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), Entries);
         if (fault == QStringLiteral("target is a folder"))
@@ -462,7 +427,7 @@ private slots:
         W.SaveAs(Good);
         QCOMPARE(W.Offered, (QStringList{QString(), Target}));
         QCOMPARE(W.Errors.size(), 1);
-        QVERIFY(ReadBytes(Good).startsWith("%PDF-1.5"));
+        QVERIFY(ReadFileBytes(Good).startsWith("%PDF-1.5"));
     }
 
     void replacesAnExistingFileWhole() {
@@ -472,7 +437,7 @@ private slots:
         TSaveWindow W;
         QCOMPARE(W.Pick(KOneModel), QString());
         W.SaveAs(Path);
-        const QByteArray Bytes = ReadBytes(Path);
+        const QByteArray Bytes = ReadFileBytes(Path);
         QVERIFY(Bytes.startsWith("%PDF-1.5"));
         QVERIFY(Bytes.trimmed().endsWith("%%EOF"));
         QVERIFY(!Bytes.contains("xxxx"));
@@ -526,7 +491,7 @@ private slots:
             QCOMPARE(Asked, 1);
             QCOMPARE(Chosen, Reply == QMessageBox::Yes ? std::optional<QString>(Existing) : std::nullopt);
         }
-        QCOMPARE(ReadBytes(Existing), QByteArray("old"));
+        QCOMPARE(ReadFileBytes(Existing), QByteArray("old"));
     }
 
     // Listing a folder reads no file: types come from names alone, and a FIFO, an unreadable file or the
@@ -659,7 +624,7 @@ private slots:
         QVERIFY(Seen);
         QVERIFY(Modal);
         QVERIFY(StaysOpen);
-        QVERIFY(ReadBytes(Path).startsWith("%PDF-1.5"));
+        QVERIFY(ReadFileBytes(Path).startsWith("%PDF-1.5"));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(W.Form.findChildren<QProgressDialog*>().size(), 0);
     }

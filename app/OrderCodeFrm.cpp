@@ -1,0 +1,143 @@
+#include "app/OrderCodeFrm.h"
+
+#include <QClipboard>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+// A pasted e-mail line may be long; a code is 20 characters, and the message names what is wrong.
+constexpr int KMaxTypedLength = 200;
+constexpr int KDialogWidth = 520;
+
+QLabel* MakeLabel(QWidget* AParent, const char* AName, const QString& AText) {
+    auto* Label = new QLabel(AText, AParent);
+    Label->setObjectName(QLatin1String(AName));
+    Label->setTextFormat(Qt::PlainText);
+    return Label;
+}
+
+QPushButton* MakeButton(QWidget* AParent, const char* AName, const QString& ACaption) {
+    auto* Button = new QPushButton(ACaption, AParent);
+    Button->setObjectName(QLatin1String(AName));
+    Button->setMinimumWidth(90);
+    return Button;
+}
+
+// Codes read best in a face whose letters and digits differ clearly (0 and О, 1 and l).
+QFont CodeFont(const QFont& ABase) {
+    QFont Font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    Font.setPixelSize(ABase.pixelSize() > 0 ? ABase.pixelSize() + 2 : 13);
+    return Font;
+}
+
+} // namespace
+
+TOrderCodeForm::TOrderCodeForm(QWidget* AOwner, const QString& ACurrentCode, TOrderCodeCheck ACheck)
+    : QDialog(AOwner,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      FCheck(std::move(ACheck)) {
+    setObjectName(QStringLiteral("OrderCodeForm"));
+    setWindowTitle(QStringLiteral("Код для заказа"));
+
+    CurrentLabel = MakeLabel(this, "CurrentLabel", QStringLiteral("Код для заказа текущей конфигурации:"));
+    CurrentEdit = new QLineEdit(ACurrentCode, this);
+    CurrentEdit->setObjectName(QStringLiteral("CurrentEdit"));
+    CurrentEdit->setReadOnly(true);
+    CurrentEdit->setFont(CodeFont(font()));
+    CurrentEdit->setPlaceholderText(QStringLiteral("нет: заполнены не все строки или модель не определена"));
+    CurrentLabel->setBuddy(CurrentEdit);
+    CopyButton = MakeButton(this, "CopyButton", QStringLiteral("Копировать"));
+    CopyButton->setEnabled(!ACurrentCode.isEmpty());
+    CopyButton->setAutoDefault(false);
+
+    CodeLabel = MakeLabel(this, "CodeLabel", QStringLiteral("Заполнить опросный лист по коду для заказа:"));
+    CodeEdit = new QLineEdit(this);
+    CodeEdit->setObjectName(QStringLiteral("CodeEdit"));
+    CodeEdit->setFont(CodeFont(font()));
+    CodeEdit->setMaxLength(KMaxTypedLength);
+    CodeEdit->setClearButtonEnabled(true);
+    CodeLabel->setBuddy(CodeEdit);
+
+    MessageLabel = MakeLabel(this, "MessageLabel", QString());
+    MessageLabel->setWordWrap(true);
+    MessageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette Palette = MessageLabel->palette();
+    Palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    MessageLabel->setPalette(Palette);
+    MessageLabel->hide();
+
+    ApplyButton = MakeButton(this, "ApplyButton", QStringLiteral("Применить"));
+    ApplyButton->setDefault(true);
+    CloseButton = MakeButton(this, "CloseButton", QStringLiteral("Закрыть"));
+    CloseButton->setAutoDefault(false);
+
+    auto* Current = new QHBoxLayout;
+    Current->addWidget(CurrentEdit, 1);
+    Current->addWidget(CopyButton);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch(1);
+    Buttons->addWidget(ApplyButton);
+    Buttons->addWidget(CloseButton);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(CurrentLabel);
+    Layout->addLayout(Current);
+    Layout->addSpacing(8);
+    Layout->addWidget(CodeLabel);
+    Layout->addWidget(CodeEdit);
+    Layout->addWidget(MessageLabel);
+    Layout->addSpacing(4);
+    Layout->addLayout(Buttons);
+    Layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(KDialogWidth);
+    // The fixed-size constraint takes the width from the widest row; the labels' rows give it.
+    CodeEdit->setMinimumWidth(KDialogWidth - 2 * Layout->contentsMargins().left());
+
+    connect(CopyButton, &QPushButton::clicked, this, &TOrderCodeForm::CopyButtonClick);
+    connect(ApplyButton, &QPushButton::clicked, this, &TOrderCodeForm::ApplyButtonClick);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    // An edited code makes the message of the previous one stale.
+    connect(CodeEdit, &QLineEdit::textEdited, MessageLabel, &QWidget::hide);
+
+    setTabOrder(CodeEdit, ApplyButton);
+    setTabOrder(ApplyButton, CloseButton);
+    setTabOrder(CloseButton, CurrentEdit);
+    setTabOrder(CurrentEdit, CopyButton);
+    CodeEdit->setFocus();
+}
+
+void TOrderCodeForm::CopyButtonClick() {
+    if (!CurrentEdit->text().isEmpty())
+        QGuiApplication::clipboard()->setText(CurrentEdit->text());
+}
+
+void TOrderCodeForm::ApplyButtonClick() {
+    const QString Code = CodeEdit->text().trimmed();
+    const QString Message = Code.isEmpty() ? QStringLiteral("Введите код для заказа.") : FCheck(Code);
+    if (!Message.isEmpty()) {
+        MessageLabel->setText(Message);
+        MessageLabel->show();
+        CodeEdit->setFocus();
+        return;
+    }
+    FCode = Code;
+    accept();
+}
+
+std::optional<QString> AskOrderCode(QWidget* AOwner, const QString& ACurrentCode,
+                                    const TOrderCodeCheck& ACheck) {
+    TOrderCodeForm Form(AOwner, ACurrentCode, ACheck);
+    if (Form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Form.Code();
+}
