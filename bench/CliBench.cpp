@@ -1,7 +1,9 @@
 // rk38-cli end to end.
 //
-// BM_VerifyWholeCatalogue: "rk38-cli verify" on two threads, once (target: every reachable configuration
-// within 60 s). The counters give the configurations and codes checked.
+// BM_VerifyWholeCatalogue/N: "rk38-cli verify" on N threads, once. Targets: on one thread at most 420 ns
+// of CPU per configuration ("ns_per_configuration"); the speed-up over one thread at least 0.8 N up
+// to 4 threads and 0.6 N on 15 (divide the one-thread time by the N-thread time; the machine's other
+// load shows in both). The counters give the configurations and codes checked.
 //
 // BM_PdfWorkedExample1: "rk38-cli pdf" for the questionnaire of the first worked example, from the JSON
 // document to the file written (target: under 5 ms, peak memory under 15 MiB). Peak memory is counted
@@ -24,7 +26,7 @@ using namespace rk38;
 void BM_VerifyWholeCatalogue(benchmark::State& AState) {
     TVerifyReport report;
     for (auto _ : AState) {
-        report = VerifyCatalogue(2);
+        report = VerifyCatalogue(static_cast<unsigned>(AState.range(0)));
         benchmark::DoNotOptimize(report.Total.Codes);
     }
     if (report.Violation)
@@ -33,8 +35,18 @@ void BM_VerifyWholeCatalogue(benchmark::State& AState) {
     AState.counters["two_models"] = static_cast<double>(report.Total.TwoModels);
     AState.counters["codes"] = static_cast<double>(report.Total.Codes);
     AState.counters["seconds"] = report.Seconds;
+    // On one thread the wall time of the walk is its CPU time.
+    AState.counters["ns_per_configuration"] =
+        report.Seconds * 1e9 / static_cast<double>(std::max<std::uint64_t>(report.Total.Configurations, 1));
 }
-BENCHMARK(BM_VerifyWholeCatalogue)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_VerifyWholeCatalogue)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(15)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 constexpr std::string_view WorkedExample1 = R"({
   "breaker": [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0],

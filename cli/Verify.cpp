@@ -5,6 +5,7 @@
 #include "result/TextOps.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -27,40 +28,95 @@ std::string ModelText(int AModel) {
 
 } // namespace
 
+namespace {
+
+// What the checks learn from the breaker rows alone, kept per thread while the walk changes only the
+// accessory rows below them (the last rows change fastest): model resolution reads only breaker rows, and
+// the order code's fields before the accessory ones are written from them and the model.
+struct TBreakerChecks {
+    std::array<std::int8_t, BreakerRowCount> Breaker{};
+    bool Valid = false;
+    std::vector<int> Candidates;
+    std::array<int, ModelCount> Resolved{}; // per candidate: what resolution gives when the dialog picks it
+    std::array<bool, ModelCount> Asked{};   // per candidate: whether the dialog was asked
+    int Declined = 0;                       // what resolution gives when the dialog is declined
+    std::array<std::string, ModelCount> CodeStart;        // per candidate: the breaker fields of the code
+    std::array<std::size_t, ModelCount> CodeStartChars{}; // and their characters
+    std::string Code;                                     // the code being checked, its buffer kept
+    TOrderCodeDecoder Decoder;
+
+    void Build(const TSelections& ASel) {
+        Breaker = ASel.Breaker;
+        Valid = true;
+        Candidates = ModelCandidates(ASel);
+        TSelections breakerRows = ASel; // with accessory rows that are in their lists
+        breakerRows.Accessory.fill(0);
+        const bool inLists = AllRowsInLists(breakerRows);
+        for (const int model : Candidates) {
+            if (model <= 0)
+                continue;
+            const auto m = static_cast<std::size_t>(model);
+            // The dialog is asked exactly when two or more candidates remain, and its answer is the model.
+            struct TAnswer {
+                const std::vector<int>* Offered;
+                int Model;
+                bool Asked;
+            } answer{&Candidates, model, false};
+            // One pointer fits the chooser's small buffer: no allocation per call.
+            Resolved[m] = ResolveModel(ASel, [a = &answer](const std::vector<int>& ACandidates) {
+                a->Asked = true;
+                return ACandidates == *a->Offered ? a->Model : -1;
+            });
+            Asked[m] = answer.Asked;
+            CodeStart[m].clear();
+            if (inLists)
+                AppendOrderCodeFields(CodeStart[m], ASel, model, 0, FirstAccessoryCodeField);
+            CodeStartChars[m] = CharCount(CodeStart[m]);
+        }
+        Declined = Candidates.size() >= 2 ? ResolveModel(ASel, [](const std::vector<int>&) { return 0; }) : 0;
+    }
+};
+
+} // namespace
+
 std::optional<TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVerifyCounts& ACounts) {
-    const std::vector<int> candidates = ModelCandidates(ASel);
+    thread_local TBreakerChecks checks;
+    if (!checks.Valid || checks.Breaker != ASel.Breaker)
+        checks.Build(ASel);
+    const std::vector<int>& candidates = checks.Candidates;
     ++ACounts.Configurations;
     if (candidates.size() >= 2)
         ++ACounts.TwoModels;
     if (candidates.empty() || candidates.front() <= 0)
         return Violation(ASel, 0, "Конфигурация не даёт ни одной модели.");
 
+    const bool inLists = AllRowsInLists(ASel);
     for (int model : candidates) {
-        // The dialog is asked exactly when two or more candidates remain, and its answer is the model.
-        struct TAnswer {
-            const std::vector<int>* Offered;
-            int Model;
-            bool Asked;
-        } answer{&candidates, model, false};
-        // One pointer fits the chooser's small buffer: no allocation per call.
-        const int resolved = ResolveModel(ASel, [a = &answer](const std::vector<int>& ACandidates) {
-            a->Asked = true;
-            return ACandidates == *a->Offered ? a->Model : -1;
-        });
-        if (resolved != model || answer.Asked != (candidates.size() >= 2))
+        const auto m = static_cast<std::size_t>(model);
+        const int resolved = checks.Resolved[m];
+        if (resolved != model || checks.Asked[m] != (candidates.size() >= 2))
             return Violation(ASel, model,
                              "Выбор модели " + ModelText(model) + " даёт модель " + std::to_string(resolved) +
                                  ".");
 
-        // The order code as the result texts build it, without the description and the structure.
-        const std::string code = BuildOrderCode(ASel, model);
+        // The order code as the result texts build it (BuildOrderCode), without the description and the
+        // structure: the breaker fields kept, the accessory fields appended.
+        std::string& code = checks.Code;
+        code.clear();
+        std::size_t chars = 0;
+        if (inLists) {
+            code = checks.CodeStart[m];
+            AppendOrderCodeFields(code, ASel, model, FirstAccessoryCodeField, OrderCodeFields.size());
+            chars = checks.CodeStartChars[m] +
+                    CharCount(std::string_view(code).substr(checks.CodeStart[m].size()));
+        }
         ++ACounts.Codes;
-        if (CharCount(code) != static_cast<std::size_t>(OrderCodeLength))
+        if (chars != static_cast<std::size_t>(OrderCodeLength))
             return Violation(ASel, model,
                              "Код для заказа " + code + " модели " + ModelText(model) + " состоит не из " +
                                  std::to_string(OrderCodeLength) + " символов.");
         std::string error;
-        const std::optional<TDecodedCode> decoded = DecodeOrderCode(code, &error);
+        const std::optional<TDecodedCode> decoded = checks.Decoder.Decode(code, &error);
         if (!decoded)
             return Violation(ASel, model, "Код для заказа " + code + " не расшифровывается: " + error);
         if (decoded->Selections != ASel || decoded->Model != model)
@@ -69,7 +125,7 @@ std::optional<TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVe
                                  " расшифровывается в другую конфигурацию или модель " +
                                  ModelText(decoded->Model) + ".");
     }
-    if (candidates.size() >= 2 && ResolveModel(ASel, [](const std::vector<int>&) { return 0; }) != 0)
+    if (candidates.size() >= 2 && checks.Declined != 0)
         return Violation(ASel, 0, "Отказ от выбора модели не оставляет модель неопределённой.");
     return std::nullopt;
 }

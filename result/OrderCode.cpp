@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -274,10 +275,11 @@ struct TCodeFields {
     int Model = 0;
 };
 
-TCodeFields ReadFields(std::span<const char32_t> AChars, std::size_t ACount) {
+// Reads fields AFirst and later; the fields before it stay Missing and allow nothing.
+TCodeFields ReadFields(std::span<const char32_t> AChars, std::size_t ACount, std::size_t AFirst = 0) {
     const TReverseMaps& maps = Maps();
     TCodeFields f;
-    for (std::size_t k = 0; k < OrderCodeFields.size(); ++k) {
+    for (std::size_t k = AFirst; k < OrderCodeFields.size(); ++k) {
         const TCodeField& field = OrderCodeFields[k];
         if (static_cast<std::size_t>(field.Last) > ACount) {
             f.State[k] = TFieldState::Missing;
@@ -319,7 +321,18 @@ public:
     explicit TCodeSearch(const TCodeFields& AFields) : FFields(AFields) {}
 
     bool Run() { return Place(0); }
+    // The search of the accessory rows alone, below the breaker rows ABreakerRows (of catalogue table
+    // ATablePos), as the whole search makes it once it has reached them.
+    bool RunBelow(const TSelections& ABreakerRows, int ATablePos) {
+        FSel = ABreakerRows;
+        FTablePos = ATablePos;
+        return Place(BreakerRowCount);
+    }
     const TSelections& Selections() const { return FSel; }
+    // The breaker rows that the search reached first, whether or not the accessory rows then matched,
+    // and their catalogue table; empty when it reached none.
+    const std::optional<TSelections>& FirstBreakerRows() const { return FFirstBreakerRows; }
+    int FirstTablePos() const { return FFirstTablePos; }
     // The number of leading fields that some reachable partial configuration matches.
     std::size_t MatchedFields() const { return FMatched; }
 
@@ -340,12 +353,13 @@ private:
         return candidates;
     }
 
-    bool ModelFits() const {
-        const std::vector<int> candidates = ModelCandidates(FSel);
-        return std::find(candidates.begin(), candidates.end(), FFields.Model) != candidates.end();
-    }
+    bool ModelFits() const { return (ModelCandidateMask(FSel) >> FFields.Model) & 1u; }
 
     bool Place(int AFill) {
+        if (AFill == BreakerRowCount && !FFirstBreakerRows) {
+            FFirstBreakerRows = FSel;
+            FFirstTablePos = FTablePos;
+        }
         if (AFill == FillRowCount)
             return true;
         const TGridRow row = RowAt(AFill);
@@ -373,6 +387,8 @@ private:
     TSelections FSel;
     int FTablePos = -1;
     std::size_t FMatched = 0;
+    std::optional<TSelections> FFirstBreakerRows;
+    int FFirstTablePos = -1;
 };
 
 std::string Quoted(std::string_view AText) {
@@ -405,14 +421,57 @@ std::string FieldMessage(const TCodeField& AField, TFieldState AState, std::stri
 
 } // namespace
 
+void AppendOrderCodeFields(std::string& ACode, const TSelections& ASel, int AModel, std::size_t AFirst,
+                           std::size_t ALast) {
+    for (std::size_t k = AFirst; k < ALast; ++k)
+        AppendField(ACode, OrderCodeFields[k].Id, ASel, AModel);
+}
+
 std::string BuildOrderCode(const TSelections& ASel, int AModel) {
     if (!AllRowsInLists(ASel) || AModel <= 0 || AModel >= ModelCount)
         return {};
     std::string code;
     code.reserve(32);
-    for (const TCodeField& field : OrderCodeFields)
-        AppendField(code, field.Id, ASel, AModel);
+    AppendOrderCodeFields(code, ASel, AModel, 0, OrderCodeFields.size());
     return code;
+}
+
+std::optional<TDecodedCode> TOrderCodeDecoder::Decode(std::string_view ACode, std::string* AError) {
+    constexpr auto length = static_cast<std::size_t>(OrderCodeLength);
+    constexpr auto accessoryAt = static_cast<std::size_t>(OrderCodeFields[FirstAccessoryCodeField].First - 1);
+    std::array<char32_t, length + 1> chars{};
+    std::array<std::size_t, length + 2> offsets{};
+    if (!FBreakerFields.empty() && ACode.starts_with(FBreakerFields)) {
+        // The breaker fields of the last code: the whole search reaches the same breaker rows first, and
+        // what it finds below them is its answer.
+        const std::size_t rest =
+            DecodeCodePoints(ACode.substr(FBreakerFields.size()), std::span(chars).subspan(accessoryAt),
+                             std::span(offsets).subspan(accessoryAt));
+        if (rest == length - accessoryAt) {
+            const TCodeFields fields = ReadFields(chars, length, FirstAccessoryCodeField);
+            TCodeSearch search(fields);
+            if (search.RunBelow(FFirstBreakerRows, FTablePos))
+                return TDecodedCode{search.Selections(), FModel};
+        }
+        return DecodeOrderCode(ACode, AError);
+    }
+
+    const std::size_t count = DecodeCodePoints(ACode, chars, offsets);
+    if (count != length) // every code that decodes has exactly this length
+        return DecodeOrderCode(ACode, AError);
+    const TCodeFields fields = ReadFields(chars, count);
+    TCodeSearch search(fields);
+    const bool found = search.Run();
+    FBreakerFields.clear();
+    if (search.FirstBreakerRows()) {
+        FBreakerFields.assign(ACode.substr(0, offsets[accessoryAt]));
+        FFirstBreakerRows = *search.FirstBreakerRows();
+        FModel = fields.Model;
+        FTablePos = search.FirstTablePos();
+    }
+    if (found)
+        return TDecodedCode{search.Selections(), fields.Model};
+    return DecodeOrderCode(ACode, AError);
 }
 
 std::optional<TDecodedCode> DecodeOrderCode(std::string_view ACode, std::string* AError) {

@@ -133,6 +133,21 @@ struct TDecodedCode {
     friend bool operator==(const TDecodedCode&, const TDecodedCode&) = default;
 };
 
+// The index in OrderCodeFields of the first field of the accessory rows: the fields before it are
+// written from the breaker rows (and the model) only.
+inline constexpr std::size_t FirstAccessoryCodeField = [] {
+    std::size_t k = 0;
+    while (OrderCodeFields[k].Rows[0].Grid == TGrid::Breaker)
+        ++k;
+    return k;
+}();
+
+// Appends the texts of fields AFirst up to (not including) ALast of OrderCodeFields, for a configuration
+// whose rows those fields read are all in their lists and a model 1..19. BuildOrderCode (result/Result.h)
+// is every field in turn, after the checks.
+void AppendOrderCodeFields(std::string& ACode, const TSelections& ASel, int AModel, std::size_t AFirst,
+                           std::size_t ALast);
+
 // The complete configuration, reachable through the drop-downs, and its candidate model whose order
 // code is ACode (UTF-8). The series and the breaking capacity are not in the code; they follow from the
 // model, the rated current and the rows below. When no reachable configuration gives ACode the result is
@@ -140,5 +155,20 @@ struct TDecodedCode {
 // cannot be matched with the fields before it. Thread-safe; allocates only for the model check and the
 // message.
 std::optional<TDecodedCode> DecodeOrderCode(std::string_view ACode, std::string* AError = nullptr);
+
+// DecodeOrderCode for one code after another, the same answers: it keeps the breaker rows that the search
+// reached first for the last code's breaker fields, and for a code with the same breaker fields searches
+// only the accessory rows below them again (all of the search when they lead to no answer). For a walk
+// over many configurations, whose last rows change fastest. Not thread-safe: one decoder per thread.
+class TOrderCodeDecoder {
+public:
+    std::optional<TDecodedCode> Decode(std::string_view ACode, std::string* AError = nullptr);
+
+private:
+    std::string FBreakerFields;    // the bytes of the last code's breaker fields, empty when none is kept
+    TSelections FFirstBreakerRows; // the breaker rows reached first for them, accessory rows -1
+    int FModel = 0;
+    int FTablePos = -1;
+};
 
 } // namespace rk38

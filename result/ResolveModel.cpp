@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace rk38 {
@@ -38,7 +39,7 @@ const std::array<std::uint32_t, ModelRuleCount>& RuleModelBits() {
 
 } // namespace
 
-std::vector<int> ModelCandidates(const TSelections& ASel) {
+std::uint32_t ModelCandidateMask(const TSelections& ASel) {
     const int series = ASel.Breaker[BreakerRow::Series];
     const int current = ASel.Breaker[BreakerRow::RatedCurrent];
     const int capacity = ASel.Breaker[BreakerRow::BreakingCapacity];
@@ -59,11 +60,13 @@ std::vector<int> ModelCandidates(const TSelections& ASel) {
             continue;
         candidates |= modelBits[r];
     }
+    return candidates;
+}
 
+std::vector<int> ModelCandidates(const TSelections& ASel) {
     std::vector<int> result;
-    for (int i = 0; i < ModelCount; ++i)
-        if ((candidates >> i) & 1u)
-            result.push_back(i);
+    for (std::uint32_t m = ModelCandidateMask(ASel); m != 0; m &= m - 1)
+        result.push_back(std::countr_zero(m));
     if (result.empty())
         result.push_back(0);
     return result;

@@ -4,6 +4,7 @@
 
 #include "cascade/Cascade.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ namespace rk38 {
 
 // The candidate model indices of a configuration, ascending; {0} when no rule admits a model.
 std::vector<int> ModelCandidates(const TSelections& ASel);
+
+// The same as a word of model bits (bit i: model index i), 0 when no rule admits a model; allocates
+// nothing. Resolution reads only the breaker rows up to the trip-unit subtype.
+std::uint32_t ModelCandidateMask(const TSelections& ASel);
 
 // Asked only when two or more candidates remain: returns the chosen model index, or 0 when declined.
 using TModelChooser = std::function<int(const std::vector<int>& ACandidates)>;

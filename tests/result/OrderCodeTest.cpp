@@ -87,5 +87,40 @@ TEST(DecodeOrderCode, TheFirstFieldThatCannotMatchIsNamed) {
     }
 }
 
+// The decoder that keeps the breaker rows of the last code answers what DecodeOrderCode answers, for codes
+// in walk order (the last rows fastest), codes of the same breaker fields with accessory fields that do not
+// match, and codes that fail before them.
+TEST(TOrderCodeDecoder, AnswersAsDecodeOrderCodeCodeAfterCode) {
+    std::vector<std::string> codes;
+    std::size_t visited = 0;
+    ForEachReachable(1, 13, [&](const TSelections& ASel) {
+        // Runs of eight neighbours, spread over the pair's whole walk.
+        if (++visited % 20011 >= 8)
+            return;
+        for (const int model : ModelCandidates(ASel)) {
+            std::string code = BuildOrderCode(ASel, model);
+            codes.push_back(code);
+            // The same breaker fields with accessory fields that no configuration gives, or shortened.
+            codes.push_back(code.substr(0, code.size() - 4) + "ZZZZ");
+            codes.push_back(code.substr(0, code.size() - 1) + "Z");
+            codes.push_back(code.substr(0, code.size() - 1));
+            codes.push_back(code + "A");
+        }
+    });
+    for (const char* code : {"", "РК3802F25B1A71", "РК3802F25B1A7199BBBA", "РК3802F25B1A7102BBBA",
+                             "РК3802F25B1A7102BBBAX", "РК3802F25B1A7102BBBA"})
+        codes.emplace_back(code);
+    ASSERT_GT(codes.size(), 10'000u);
+
+    TOrderCodeDecoder decoder;
+    for (const std::string& code : codes) {
+        std::string expectedError, error;
+        const std::optional<TDecodedCode> expected = DecodeOrderCode(code, &expectedError);
+        const std::optional<TDecodedCode> decoded = decoder.Decode(code, &error);
+        ASSERT_EQ(decoded, expected) << code;
+        ASSERT_EQ(error, expectedError) << code;
+    }
+}
+
 } // namespace
 } // namespace rk38
