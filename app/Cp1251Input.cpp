@@ -1,6 +1,8 @@
 #include "app/Cp1251Input.h"
 
+#include "app/QtText.h"
 #include "platform/text/Cp1251.h"
+#include "platform/text/TextRules.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -13,16 +15,16 @@ namespace {
 
 constexpr int KHintMilliseconds = 5000;
 
-// Refuses, as one, any edit of the line whose result holds a character outside the code page; the line
-// edit then restores the text it had before the edit.
+// Refuses, as one, any edit of the line whose result breaks a rule of its field; the line edit then
+// restores the text it had before the edit.
 class TCp1251Validator : public QValidator {
 public:
-    explicit TCp1251Validator(QLineEdit* AEdit) : QValidator(AEdit), FEdit(AEdit) {}
+    TCp1251Validator(QLineEdit* AEdit, rk38::TTypedField AField) : QValidator(AEdit), FEdit(AEdit), FField(AField) {}
 
     State validate(QString& AInput, int& APos) const override {
         Q_UNUSED(APos);
-        if (const std::optional<char32_t> Refused = FirstNonCp1251(AInput)) {
-            ShowCp1251Refusal(FEdit, *Refused);
+        if (const std::optional<QString> Refusal = TypedFieldRefusal(FField, AInput)) {
+            ShowRefusalHint(FEdit, *Refusal);
             return Invalid;
         }
         return Acceptable;
@@ -30,6 +32,7 @@ public:
 
 private:
     QLineEdit* FEdit;
+    rk38::TTypedField FField;
 };
 
 QLabel* HintLabel(QWidget* AWindow) {
@@ -63,17 +66,31 @@ std::optional<char32_t> FirstNonCp1251(const QString& AText) {
     return std::nullopt;
 }
 
-QString Cp1251RefusalText(char32_t ACode) {
-    const QString Character = QString::fromUcs4(&ACode, 1);
-    const QString Number =
-        QStringLiteral("U+%1").arg(static_cast<uint>(ACode), 4, 16, QLatin1Char('0')).toUpper();
-    return QStringLiteral("Символ «%1» (%2) нельзя сохранить в опросном листе (кодировка Windows-1251)")
-        .arg(Character, Number);
+namespace {
+
+// The core's reason as a hint: a sentence with a capital.
+QString HintOf(const std::string& AReason) {
+    QString Text = ToQString(AReason);
+    if (!Text.isEmpty())
+        Text[0] = Text[0].toUpper();
+    return Text;
 }
 
-void ShowCp1251Refusal(QWidget* AField, char32_t ACode) {
+} // namespace
+
+QString Cp1251RefusalText(char32_t ACode) {
+    return HintOf(rk38::RefusalReason({rk38::TCharFault::NotCp1251, ACode}));
+}
+
+std::optional<QString> TypedFieldRefusal(rk38::TTypedField AField, const QString& AText) {
+    if (const std::optional<std::string> Problem = rk38::TypedFieldProblem(AField, FromQString(AText)))
+        return HintOf(*Problem);
+    return std::nullopt;
+}
+
+void ShowRefusalHint(QWidget* AField, const QString& AText) {
     QLabel* Hint = HintLabel(AField->window());
-    Hint->setText(Cp1251RefusalText(ACode));
+    Hint->setText(AText);
     Hint->adjustSize();
     Hint->move(AField->mapToGlobal(QPoint(0, AField->height())));
     Hint->show();
@@ -82,15 +99,34 @@ void ShowCp1251Refusal(QWidget* AField, char32_t ACode) {
         Timer->start();
 }
 
-void RestrictToCp1251(QLineEdit* AEdit) {
-    AEdit->setValidator(new TCp1251Validator(AEdit));
+void ShowCp1251Refusal(QWidget* AField, char32_t ACode) {
+    ShowRefusalHint(AField, Cp1251RefusalText(ACode));
 }
 
-TCp1251Memo::TCp1251Memo(QWidget* AParent) : QPlainTextEdit(AParent) {}
+void RestrictToCp1251(QLineEdit* AEdit, rk38::TTypedField AField) {
+    AEdit->setValidator(new TCp1251Validator(AEdit, AField));
+}
+
+TCp1251Memo::TCp1251Memo(QWidget* AParent, rk38::TTypedField AField) : QPlainTextEdit(AParent), FField(AField) {}
+
+bool TCp1251Memo::Refuses(const QString& AInserted) {
+    const QTextCursor Cursor = textCursor();
+    QString Result = toPlainText();
+    Result.replace(Cursor.selectionStart(), Cursor.selectionEnd() - Cursor.selectionStart(), AInserted);
+    if (const std::optional<QString> Refusal = TypedFieldRefusal(FField, Result)) {
+        ShowRefusalHint(this, *Refusal);
+        return true;
+    }
+    return false;
+}
 
 void TCp1251Memo::keyPressEvent(QKeyEvent* AEvent) {
-    if (const std::optional<char32_t> Refused = FirstNonCp1251(AEvent->text())) {
-        ShowCp1251Refusal(this, *Refused);
+    // Keys whose text is a control character (Backspace, Delete, Ctrl+V, Escape) are commands, not
+    // text; Enter inserts a line break.
+    const QString Text = AEvent->text();
+    const bool Enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+    const bool Inserts = !Text.isEmpty() && !rk38::IsControlChar(Text.front().unicode());
+    if ((Enter || Inserts) && Refuses(Enter ? QStringLiteral("\n") : Text)) {
         AEvent->accept();
         return;
     }
@@ -98,8 +134,7 @@ void TCp1251Memo::keyPressEvent(QKeyEvent* AEvent) {
 }
 
 void TCp1251Memo::inputMethodEvent(QInputMethodEvent* AEvent) {
-    if (const std::optional<char32_t> Refused = FirstNonCp1251(AEvent->commitString())) {
-        ShowCp1251Refusal(this, *Refused);
+    if (!AEvent->commitString().isEmpty() && Refuses(AEvent->commitString())) {
         // The composition still ends; only its result is dropped.
         QInputMethodEvent Dropped(AEvent->preeditString(), AEvent->attributes());
         QPlainTextEdit::inputMethodEvent(&Dropped);
@@ -111,11 +146,7 @@ void TCp1251Memo::inputMethodEvent(QInputMethodEvent* AEvent) {
 
 void TCp1251Memo::insertFromMimeData(const QMimeData* ASource) {
     // Paste and drop insert the plain text of the data.
-    if (ASource != nullptr && ASource->hasText()) {
-        if (const std::optional<char32_t> Refused = FirstNonCp1251(ASource->text())) {
-            ShowCp1251Refusal(this, *Refused);
-            return;
-        }
-    }
+    if (ASource != nullptr && ASource->hasText() && Refuses(ASource->text()))
+        return;
     QPlainTextEdit::insertFromMimeData(ASource);
 }

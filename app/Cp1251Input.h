@@ -1,8 +1,11 @@
 #pragma once
-// The questionnaire is written in Windows-1251, so the typed fields take only characters that this code
-// page holds. A typed, pasted, dropped or composed character that it lacks is refused as a whole input:
-// the field keeps its text and a hint under the field names the character, so nothing is silently
-// replaced in the saved file.
+// The typed fields of the window take only what the questionnaire file can hold, by the core's rules
+// (report/TypedFields.h): characters that Windows-1251 has, no control character but the tab (and the
+// line breaks of the notes), and at most the field's length. A typed, pasted, dropped or composed
+// input that would break a rule is refused as a whole: the field keeps its text and a hint under the
+// field says why, so nothing is silently replaced or cut in the saved file.
+
+#include "report/TypedFields.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,20 +23,30 @@ std::optional<char32_t> FirstNonCp1251(const QString& AText);
 // The hint that names a refused character.
 QString Cp1251RefusalText(char32_t ACode);
 
-// Shows the refusal hint for ACode under AField (a popup label named "Cp1251Hint" owned by the field's
+// The hint that says why AText cannot be the text of AField, or nothing when it can.
+std::optional<QString> TypedFieldRefusal(rk38::TTypedField AField, const QString& AText);
+
+// Shows the refusal hint AText under AField (a popup label named "Cp1251Hint" owned by the field's
 // window, one per window); it hides again after a few seconds.
+void ShowRefusalHint(QWidget* AField, const QString& AText);
 void ShowCp1251Refusal(QWidget* AField, char32_t ACode);
 
-// Makes AEdit refuse every input that would put a character outside Windows-1251 into its text.
-void RestrictToCp1251(QLineEdit* AEdit);
+// Makes AEdit refuse every input that would break the rules of AField.
+void RestrictToCp1251(QLineEdit* AEdit, rk38::TTypedField AField);
 
-// A memo that refuses every input that would put a character outside Windows-1251 into its text.
+// A memo that refuses every input that would break the rules of its field.
 class TCp1251Memo : public QPlainTextEdit {
 public:
-    explicit TCp1251Memo(QWidget* AParent = nullptr);
+    explicit TCp1251Memo(QWidget* AParent = nullptr, rk38::TTypedField AField = rk38::TTypedField::Notes);
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void inputMethodEvent(QInputMethodEvent* AEvent) override;
     void insertFromMimeData(const QMimeData* ASource) override;
+
+private:
+    // True (and the hint shown) when putting AInserted in place of the selection breaks a rule.
+    bool Refuses(const QString& AInserted);
+
+    rk38::TTypedField FField;
 };

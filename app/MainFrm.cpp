@@ -89,11 +89,11 @@ QLabel* MakeLabel(QFrame* APanel, const char* AName, const QString& AText, int A
     return Label;
 }
 
-QLineEdit* MakeEdit(QFrame* APanel, const char* AName, int ALeft, int ATop) {
+QLineEdit* MakeEdit(QFrame* APanel, const char* AName, int ALeft, int ATop, rk38::TTypedField AField) {
     auto* Edit = new QLineEdit(APanel);
     Edit->setObjectName(QLatin1String(AName));
     Edit->setGeometry(APanel->frameWidth() + ALeft, APanel->frameWidth() + ATop, KEditWidth, 21);
-    RestrictToCp1251(Edit);
+    RestrictToCp1251(Edit, AField);
     return Edit;
 }
 
@@ -175,11 +175,11 @@ void TMainForm::CreateControls() {
 
     Panel2 = MakePanel(this, "Panel2", true);
     Label1 = MakeLabel(Panel2, "Label1", QStringLiteral("Наименование организации"), 8, 9);
-    Edit1 = MakeEdit(Panel2, "Edit1", 216, 5);
+    Edit1 = MakeEdit(Panel2, "Edit1", 216, 5, rk38::TTypedField::Organisation);
     Label2 = MakeLabel(Panel2, "Label2", QStringLiteral("Адрес и номер телефона организации"), 8, 33);
-    Edit2 = MakeEdit(Panel2, "Edit2", 216, 30);
+    Edit2 = MakeEdit(Panel2, "Edit2", 216, 30, rk38::TTypedField::Address);
     Label3 = MakeLabel(Panel2, "Label3", QStringLiteral("ФИО контактного лица"), 8, 59);
-    Edit3 = MakeEdit(Panel2, "Edit3", 216, 55);
+    Edit3 = MakeEdit(Panel2, "Edit3", 216, 55, rk38::TTypedField::Contact);
 
     StaticText7 = MakeHeader(this, "StaticText7", QStringLiteral(" 1 Автоматический выключатель *"));
     InspectorGrid1 = new TInspectorGrid(this);
@@ -218,7 +218,7 @@ void TMainForm::CreateControls() {
 
     StaticText6 =
         MakeHeader(this, "StaticText6", QStringLiteral(" Дополнительные сведения (для заполнения)"));
-    Memo4 = new TCp1251Memo(this);
+    Memo4 = new TCp1251Memo(this, rk38::TTypedField::Notes);
     SetupMemo(Memo4, "Memo4", false);
 
     StaticText3 = MakeHeader(this, "StaticText3", QStringLiteral(" Описание"));

@@ -1,5 +1,7 @@
 #include "cli/CliJson.h"
 
+#include "platform/text/TextRules.h"
+#include "report/TypedFields.h"
 #include "result/Result.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <set>
 
 namespace rk38 {
 
@@ -33,10 +36,9 @@ std::optional<std::int64_t> IntegerOf(const TJson& AValue) {
     return AValue.get<std::int64_t>();
 }
 
+// The text in «», a control character in it (from the input) as \u0000.
 std::string Quoted(std::string_view AText) {
-    std::string s = "«";
-    s.append(AText).append("»");
-    return s;
+    return "«" + VisibleText(AText) + "»";
 }
 
 // The kind of a JSON value, as the object of "должен быть ..., а не ...".
@@ -139,7 +141,15 @@ int PositionOf(const TSelections& ASel, const TRow& ARow, const TJson& AValue) {
         for (std::size_t i = 0; i < list.size(); ++i)
             if (list[i].Name == text)
                 return static_cast<int>(i);
-        RowError(ASel, ARow, "значения " + Quoted(text) + " в ней нет");
+        std::string problem = "значения " + Quoted(text) + " в ней нет";
+        for (const TParamItem& item : list) {
+            const std::string hint = LookAlikeHint(text, item.Name);
+            if (!hint.empty()) {
+                problem += " (" + hint + ")";
+                break;
+            }
+        }
+        RowError(ASel, ARow, problem);
     }
     if (AValue.is_number_integer()) {
         const std::optional<std::int64_t> v = IntegerOf(AValue);
@@ -191,7 +201,7 @@ void ReadRows(const TJson& ADoc, std::string_view AKey, TGrid AGrid, TSelections
     }
 }
 
-std::string ReadString(const TJson& ADoc, std::string_view AKey, bool AOneLine) {
+std::string ReadString(const TJson& ADoc, std::string_view AKey, TTypedField AField) {
     const auto it = ADoc.find(AKey);
     if (it == ADoc.end())
         return {};
@@ -199,10 +209,10 @@ std::string ReadString(const TJson& ADoc, std::string_view AKey, bool AOneLine) 
         throw TBadInput("Ключ " + Quoted(AKey) + " должен быть строкой, а не " + std::string(KindOf(*it)) +
                         ".");
     std::string text = it->get<std::string>();
-    // The window types these into one-line edits, which hold no line break; the report would print such
-    // a value with its quotes.
-    if (AOneLine && text.find_first_of("\r\n") != std::string::npos)
-        throw TBadInput("Ключ " + Quoted(AKey) + ": поле однострочное, переводы строк в нём недопустимы.");
+    // The same rules as the window's fields: what Windows-1251 holds, no control characters but the tab
+    // (and the line breaks of the notes), and the length limits.
+    if (const std::optional<std::string> error = TypedFieldError(AField, text))
+        throw TBadInput(*error);
     return text;
 }
 
@@ -222,6 +232,112 @@ int ReadQuantity(const TJson& ADoc) {
     return static_cast<int>(*v);
 }
 
+// "строке 2, позиции 4" of the byte at AByte (counted from 1) of AText; columns count characters.
+std::string PlaceOf(std::string_view AText, std::size_t AByte) {
+    const std::size_t end = std::min<std::size_t>(AByte == 0 ? 0 : AByte - 1, AText.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(AText[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "строке " + std::to_string(line) + ", позиции " + std::to_string(column);
+}
+
+std::string NotJsonMessage(std::string_view AText, std::size_t AByte) {
+    return "Входные данные — не документ JSON в UTF-8: ошибка в " + PlaceOf(AText, AByte) + ".";
+}
+
+std::string TrailingDataMessage(std::string_view AText, std::size_t AByte) {
+    return "После документа JSON есть лишние данные (в " + PlaceOf(AText, AByte) + ").";
+}
+
+// What the parser lets through or would report in English: a key given twice, a number beyond the range
+// of a double, too deep or too many values; and whether the document itself was complete when reading
+// stopped (so that anything after it is named as such).
+class TStrictJson : public nlohmann::json_sax<TJson> {
+public:
+    std::string Problem;      // a Russian message, or empty
+    bool Complete = false;    // the top-level value has ended
+    std::size_t ErrorByte = 0; // where the parser stopped, counted from 1
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool key(string_t& AKey) override {
+        FKeys.back().Current = AKey;
+        if (!FKeys.back().Seen.insert(AKey).second)
+            return Fail("Ключ " + Quoted(AKey) + " задан в одном объекте дважды.");
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t APosition, const std::string& AToken,
+                     const nlohmann::detail::exception& AError) override {
+        ErrorByte = APosition;
+        // 406: a number that no double holds (1e400).
+        if (AError.id == 406)
+            return Fail(Owner() + "число " + Quoted(AToken) + " слишком велико.");
+        return false;
+    }
+
+private:
+    struct TLevel {
+        bool Object = false;
+        std::string Current; // the key whose value is being read
+        std::set<std::string> Seen;
+    };
+
+    bool Fail(std::string AMessage) {
+        if (Problem.empty())
+            Problem = std::move(AMessage);
+        return false;
+    }
+    // "Ключ «quantity»: " for a value under a key, or the document's own.
+    std::string Owner() const {
+        for (auto it = FKeys.rbegin(); it != FKeys.rend(); ++it)
+            if (it->Object && !it->Current.empty())
+                return "Ключ " + Quoted(it->Current) + ": ";
+        return "Документ JSON: ";
+    }
+    bool Value() {
+        if (++FValues > MaxJsonValues)
+            return Fail("Документ JSON содержит больше " + std::to_string(MaxJsonValues) +
+                        " значений; в опросном листе их несколько десятков.");
+        if (FKeys.empty())
+            Complete = true;
+        return true;
+    }
+    bool Open(bool AObject) {
+        if (!Value())
+            return false;
+        Complete = false;
+        if (FKeys.size() >= MaxJsonDepth)
+            return Fail("Документ JSON вложен глубже " + CountText(MaxJsonDepth, "уровня", "уровней", "уровней") +
+                        ".");
+        FKeys.push_back({AObject, {}, {}});
+        return true;
+    }
+    bool Close() {
+        FKeys.pop_back();
+        Complete = FKeys.empty();
+        return true;
+    }
+
+    std::vector<TLevel> FKeys;
+    std::size_t FValues = 0;
+};
+
 std::string ModelListText(const std::vector<int>& AModels) {
     std::string s;
     for (int m : AModels) {
@@ -238,24 +354,21 @@ std::string ModelListText(const std::vector<int>& AModels) {
 TJson ParseJsonDocument(std::string_view AText) {
     if (AText.find_first_not_of(" \t\r\n") == std::string_view::npos)
         throw TBadInput("Входные данные пусты: ожидался один документ JSON.");
-    try {
-        return TJson::parse(AText);
-    } catch (const TJson::parse_error& e) {
-        // e.byte counts from 1 and points at the byte where reading stopped.
-        const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, AText.size());
-        std::size_t line = 1, column = 1;
-        for (std::size_t i = 0; i < end; ++i) {
-            const auto c = static_cast<unsigned char>(AText[i]);
-            if (c == '\n') {
-                ++line;
-                column = 1;
-            } else if ((c & 0xC0) != 0x80) {
-                ++column;
-            }
-        }
-        throw TBadInput("Входные данные — не документ JSON в UTF-8: ошибка в строке " + std::to_string(line) +
-                        ", позиции " + std::to_string(column) + ".");
+    // The parser takes a NUL byte for the end of the input: what follows it would go unread.
+    if (const std::size_t nul = AText.find('\0'); nul != std::string_view::npos) {
+        TStrictJson prefix;
+        const bool complete = AText.substr(0, nul).find_first_not_of(" \t\r\n") != std::string_view::npos &&
+                              TJson::sax_parse(AText.substr(0, nul), &prefix) && prefix.Problem.empty();
+        throw TBadInput(complete ? TrailingDataMessage(AText, nul + 1) : NotJsonMessage(AText, nul + 1));
     }
+    TStrictJson strict;
+    if (!TJson::sax_parse(AText, &strict)) {
+        if (!strict.Problem.empty())
+            throw TBadInput(strict.Problem);
+        throw TBadInput(strict.Complete ? TrailingDataMessage(AText, strict.ErrorByte)
+                                        : NotJsonMessage(AText, strict.ErrorByte));
+    }
+    return TJson::parse(AText);
 }
 
 TConfigurationInput ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* AFields) {
@@ -273,11 +386,11 @@ TConfigurationInput ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* A
         in.Model = *it;
     }
     if (AFields) {
-        AFields->Organisation = ReadString(ADoc, OrganisationKey, true);
-        AFields->Address = ReadString(ADoc, AddressKey, true);
-        AFields->Contact = ReadString(ADoc, ContactKey, true);
+        AFields->Organisation = ReadString(ADoc, OrganisationKey, TTypedField::Organisation);
+        AFields->Address = ReadString(ADoc, AddressKey, TTypedField::Address);
+        AFields->Contact = ReadString(ADoc, ContactKey, TTypedField::Contact);
         AFields->Quantity = ReadQuantity(ADoc);
-        AFields->Notes = ReadString(ADoc, NotesKey, false);
+        AFields->Notes = ReadString(ADoc, NotesKey, TTypedField::Notes);
     }
     ReadRows(ADoc, BreakerKey, TGrid::Breaker, in.Selections);
     ReadRows(ADoc, AccessoriesKey, TGrid::Accessory, in.Selections);
@@ -294,25 +407,40 @@ void RequireComplete(const TSelections& ASel) {
         }
 }
 
-int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel) {
-    if (ACandidates.size() < 2)
-        return ACandidates.empty() ? 0 : ACandidates.front();
-    if (AModel.is_null())
+int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel, bool AChoiceRequired) {
+    if (AModel.is_null()) {
+        if (ACandidates.size() < 2)
+            return ACandidates.empty() ? 0 : ACandidates.front();
+        if (AChoiceRequired)
+            throw TBadInput("Конфигурации подходят " + CountText(ACandidates.size(), "модель", "модели", "моделей") +
+                            ": " + ModelListText(ACandidates) +
+                            "; укажите одну ключом «model» (название или номер) или \"model\": 0, чтобы "
+                            "намеренно оставить модель не определённой, как при отказе от выбора в окне.");
         return 0;
+    }
+    const std::string* name = AModel.is_string() ? &AModel.get_ref<const std::string&>() : nullptr;
     for (int m : ACandidates) {
-        const bool byName = AModel.is_string() &&
-                            AModel.get_ref<const std::string&>() == Models[static_cast<std::size_t>(m)].Name;
-        const bool byIndex = IntegerOf(AModel) == m;
-        if (byName || byIndex)
+        const bool byName = name && *name == Models[static_cast<std::size_t>(m)].Name;
+        if (byName || IntegerOf(AModel) == m)
             return m;
     }
-    // Naming the undetermined model declines the choice, as the dialog's cancel button does.
-    if (IntegerOf(AModel) == 0 ||
-        (AModel.is_string() && AModel.get_ref<const std::string&>() == Models[0].Name))
+    // Naming the undetermined model declines the choice, as the dialog's cancel button does; with one
+    // candidate there is no choice to decline.
+    if (ACandidates.size() >= 2 && (IntegerOf(AModel) == 0 || (name && *name == Models[0].Name)))
         return 0;
-    const std::string asked = AModel.is_string() ? AModel.get<std::string>() : AModel.dump();
-    throw TBadInput("Модель " + Quoted(asked) +
-                    " не подходит к этой конфигурации; подходят: " + ModelListText(ACandidates) + ".");
+    std::string message = "Модель " + Quoted(name ? *name : AModel.dump()) + " не подходит к этой конфигурации; ";
+    if (ACandidates.empty())
+        message += "подходящих моделей нет.";
+    else
+        message += (ACandidates.size() == 1 ? "подходит: " : "подходят: ") + ModelListText(ACandidates) + ".";
+    if (name) {
+        for (int m : ACandidates) {
+            const std::string hint = LookAlikeHint(*name, Models[static_cast<std::size_t>(m)].Name);
+            if (!hint.empty())
+                message += " В " + Quoted(*name) + " " + hint + ".";
+        }
+    }
+    throw TBadInput(message);
 }
 
 TJson ModelJson(int AModel) {

@@ -21,7 +21,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One JSON document; throws TBadInput naming the line and column of the first error.
+// The limits of an input document besides its size: values in all (scalars, arrays and objects) and
+// depth of nesting. A questionnaire has a few dozen values, two levels deep.
+inline constexpr std::size_t MaxJsonValues = 10000;
+inline constexpr std::size_t MaxJsonDepth = 8;
+
+// One JSON document and nothing after it but white space; throws TBadInput naming the line and column
+// of the first error, a key given twice in one object, a number too large for a double, or a broken
+// limit.
 TJson ParseJsonDocument(std::string_view AText);
 
 // A configuration as the grids hold it after the user has picked its values top-down, and the model
@@ -50,10 +57,13 @@ TConfigurationInput ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* A
 // Throws TBadInput naming the first row that is not set, with what it offers, unless all seventeen are.
 void RequireComplete(const TSelections& ASel);
 
-// The model of a configuration with the candidates ACandidates (ascending): the single candidate; with
-// two or more the model asked for (a candidate's name or index), or 0 when none is asked for or 0 is.
-// Throws TBadInput when the model asked for is not one of the candidates.
-int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel);
+// The model of a configuration with the candidates ACandidates (ascending), AModel being the model asked
+// for (a candidate's name or index, or null): the single candidate; with two or more the one asked for,
+// or 0 when 0 (or its name) is asked for, which declines the choice as the dialog's cancel button does.
+// Throws TBadInput when the model asked for is not a candidate, or when two or more fit, none is asked
+// for and AChoiceRequired (pdf: a questionnaire says which model is ordered, or that none was chosen on
+// purpose); otherwise no model asked for gives 0 then.
+int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel, bool AChoiceRequired = false);
 
 // {"index", "name", "code"} of model index AModel.
 TJson ModelJson(int AModel);

@@ -176,7 +176,7 @@ std::string MemoText(std::string_view AText) {
 
 TQuestionnaireInput QuestionnaireOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields) {
     RequireComplete(AInput.Selections);
-    const int model = PickRequestedModel(ModelCandidates(AInput.Selections), AInput.Model);
+    const int model = PickRequestedModel(ModelCandidates(AInput.Selections), AInput.Model, true);
     const TResultTexts texts = BuildResultTexts(AInput.Selections, model);
     TQuestionnaireInput q;
     q.OrganisationName = AFields.Organisation;

@@ -41,8 +41,9 @@ TJson OffersJson(const TSelections& ASel);
 TJson DescribeJson(const TConfigurationInput& AInput);
 
 // The window's contents for a questionnaire: the typed fields, the configuration, and the result texts
-// of the model asked for (undetermined when two fit and none is asked for). Throws TBadInput unless the
-// configuration is complete.
+// of the model asked for. Throws TBadInput unless the configuration is complete, and when two models
+// fit and none is asked for ("model": 0 declines the choice on purpose, and the texts say that no model
+// is determined).
 TQuestionnaireInput QuestionnaireOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields);
 
 // The text of a memo whose lines break as in the document (LF, CR LF or CR): every break as CR LF.

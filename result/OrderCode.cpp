@@ -1,5 +1,7 @@
 #include "result/OrderCode.h"
 
+#include "platform/text/Cp1251.h"
+#include "platform/text/TextRules.h"
 #include "result/Result.h"
 #include "result/TextOps.h"
 
@@ -397,6 +399,21 @@ std::string Quoted(std::string_view AText) {
     return s;
 }
 
+// Which letters of a field look right but are of the wrong script: the model's code is one of the
+// models' codes, with their Cyrillic letters; every other letter of the code is a Latin capital.
+std::string LookAlikeHintOfField(const TCodeField& AField, std::string_view AText) {
+    if (AField.First == 1) {
+        for (const TModelEntry& model : Models)
+            if (std::string hint = LookAlikeHint(AText, model.Code); !hint.empty())
+                return hint;
+        return {};
+    }
+    std::u32string latin = DecodeUtf8(AText);
+    for (char32_t& c : latin)
+        c = FoldLookAlike(c);
+    return LookAlikeHint(AText, EncodeUtf8(latin));
+}
+
 std::string FieldMessage(const TCodeField& AField, TFieldState AState, std::string_view AText,
                          std::size_t ACount) {
     std::string s = "Код для заказа: поле " + Quoted(AField.Name) + " (";
@@ -406,11 +423,13 @@ std::string FieldMessage(const TCodeField& AField, TFieldState AState, std::stri
     s += ") ";
     switch (AState) {
     case TFieldState::Missing:
-        s += "отсутствует: в коде " + std::to_string(ACount) + " символов, а нужно " +
+        s += "отсутствует: в коде " + CountText(ACount, "символ", "символа", "символов") + ", а нужно " +
              std::to_string(OrderCodeLength);
         break;
     case TFieldState::Unknown:
         s += Quoted(AText) + " не соответствует ни одному значению";
+        if (const std::string hint = LookAlikeHintOfField(AField, AText); !hint.empty())
+            s += " (" + hint + ")";
         break;
     case TFieldState::Known:
         s += Quoted(AText) + " не сочетается с предыдущими полями кода";

@@ -414,6 +414,9 @@ TLaidBand TReportBuilder::LayOut(const TBandDef& ABand) {
         view.Height = def.Height;
         if (def.Kind == TViewKind::Memo) {
             view.Text = ExpandText(def);
+            // A tab is white space: measured, broken and printed as one space, so that every reader
+            // extracts a space where the words would otherwise run together.
+            std::replace(view.Text.begin(), view.Text.end(), '\t', ' ');
             view.LineHeight = LineHeightPx(def.Font.SizePt);
             view.Lines =
                 BreakText(view.Text, def.Width - 2 * def.GapX, def.Font.Bold, def.Font.SizePt, def.WordWrap);

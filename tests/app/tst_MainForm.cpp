@@ -406,24 +406,39 @@ private slots:
         QTest::addColumn<int>("how"); // 0 typed, 1 pasted, 2 composed by an input method
         QTest::addColumn<QString>("input");
         QTest::addColumn<bool>("kept");
-        const QString Refused[] = {QStringLiteral("✓"), QStringLiteral("ä"), QStringLiteral("中"),
-                                   QString::fromUcs4(U"\U0001F600", 1), QStringLiteral("ok✓ok")};
-        const QString Accepted[] = {QStringLiteral("€№ЁёЇїЎў«»—"),
-                                    QStringLiteral("ООО «Ромашка», тел. 8-800")};
+        // Besides what Windows-1251 lacks, every control character but the tab: bell, form feed, DEL,
+        // a C1 control and NUL.
+        const QString Refused[] = {QStringLiteral("✓"),
+                                   QStringLiteral("ä"),
+                                   QStringLiteral("中"),
+                                   QString::fromUcs4(U"\U0001F600", 1),
+                                   QStringLiteral("ok✓ok"),
+                                   QStringLiteral("a\u0007b"),
+                                   QStringLiteral("a\fb"),
+                                   QStringLiteral("a\u007Fb"),
+                                   QStringLiteral("a\u0085b"),
+                                   QString(QChar(0)) + QStringLiteral("b")};
+        const QString Accepted[] = {QStringLiteral("€№ЁёЇїЎў«»—"), QStringLiteral("ООО «Ромашка», тел. 8-800"),
+                                    QStringLiteral("тел.\t8-800")};
         const char* Fields[] = {"Edit1", "Edit2", "Edit3", "Memo4"};
         const char* Hows[] = {"typed", "pasted", "composed"};
         for (const char* Field : Fields) {
             for (int How = 0; How < 3; ++How) {
                 for (const QString& Input : Refused) {
                     // Typing goes character by character; a mixed text is only pasted or composed.
-                    if (How == 0 && Input.size() > 2)
+                    if (How == 0 && (Input.size() > 2 || Input.front().unicode() < 0x20 ||
+                                     Input.back().unicode() < 0x20))
                         continue;
                     QTest::addRow("%s %s refused %s", Field, Hows[How], qPrintable(Input))
                         << QByteArray(Field) << How << Input << false;
                 }
-                for (const QString& Input : Accepted)
+                for (const QString& Input : Accepted) {
+                    // The Tab key moves the focus on: a tab comes into a field only by paste.
+                    if (How == 0 && Input.contains(QLatin1Char('\t')))
+                        continue;
                     QTest::addRow("%s %s accepted %s", Field, Hows[How], qPrintable(Input))
                         << QByteArray(Field) << How << Input << true;
+                }
             }
         }
     }
@@ -463,10 +478,68 @@ private slots:
             QCOMPARE(Text(), QStringLiteral("Имя"));
             QVERIFY(Hint != nullptr);
             QVERIFY(Hint->isVisible());
-            const char32_t First = FirstNonCp1251(input).value_or(0);
-            QCOMPARE(Hint->text(), Cp1251RefusalText(First));
-            QVERIFY(Hint->text().contains(QString::fromUcs4(&First, 1)));
+            const bool Control = std::any_of(input.begin(), input.end(), [](QChar C) {
+                return C.unicode() < 0x20 || (C.unicode() >= 0x7F && C.unicode() <= 0x9F);
+            });
+            if (Control) {
+                QVERIFY2(Hint->text().startsWith(QStringLiteral("Управляющий символ U+00")),
+                         qPrintable(Hint->text()));
+            } else {
+                const char32_t First = FirstNonCp1251(input).value_or(0);
+                QCOMPARE(Hint->text(), Cp1251RefusalText(First));
+                QVERIFY(Hint->text().contains(QString::fromUcs4(&First, 1)));
+            }
         }
+    }
+
+    // Each field takes as much as the questionnaire allows, and one character more is refused with a
+    // hint that says the limit.
+    void fieldLimits_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("full");
+        QTest::addColumn<QString>("more");
+        QTest::addColumn<QString>("hint");
+        const QString OneLine(500, QLatin1Char('a'));
+        for (const char* Field : {"Edit1", "Edit2", "Edit3"})
+            QTest::addRow("%s at 500 characters", Field)
+                << QByteArray(Field) << OneLine << QStringLiteral("b")
+                << QStringLiteral("Допустимо не больше 500 символов, а в тексте 501 символ");
+        QTest::addRow("Memo4 at 10000 characters")
+            << QByteArray("Memo4") << QString(10000, QLatin1Char('a')) << QStringLiteral("b")
+            << QStringLiteral("Допустимо не больше 10000 символов, а в тексте 10001 символ");
+        QTest::addRow("Memo4 at 200 lines") << QByteArray("Memo4") << QString(199, QLatin1Char('\n'))
+                                            << QStringLiteral("\n")
+                                            << QStringLiteral("Допустимо не больше 200 строк, а в тексте 201 строка");
+    }
+    void fieldLimits() {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, full);
+        QFETCH(QString, more);
+        QFETCH(QString, hint);
+        TMainForm Form;
+        ShowAndActivate(Form);
+        QWidget* Field = Find<QWidget>(&Form, field.constData());
+        auto* Edit = qobject_cast<QLineEdit*>(Field);
+        auto* Memo = qobject_cast<QPlainTextEdit*>(Field);
+        const auto Text = [&] { return Edit ? Edit->text() : Memo->toPlainText(); };
+        Field->setFocus();
+        // Up to the limit, typed or pasted, everything is taken.
+        QApplication::clipboard()->setText(full);
+        QTest::keyClick(Field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Text(), full);
+        if (more == QStringLiteral("\n"))
+            QTest::keyClick(Field, Qt::Key_Return);
+        else
+            TypeText(Field, more);
+        QCOMPARE(Text(), full);
+        const auto* Hint = Form.findChild<QLabel*>(QStringLiteral("Cp1251Hint"));
+        QVERIFY(Hint != nullptr && Hint->isVisible());
+        QCOMPARE(Hint->text(), hint);
+        // Removing a character makes room again.
+        QTest::keyClick(Field, Qt::Key_Backspace);
+        TypeText(Field, QStringLiteral("я"));
+        QCOMPARE(Text().size(), full.size());
+        QVERIFY(Text().endsWith(QStringLiteral("я")));
     }
 
     void refusalHintText() {

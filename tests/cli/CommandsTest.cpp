@@ -80,8 +80,6 @@ TEST(Describe, PositionsStandForTheirTexts) {
     TJson doc;
     doc["breaker"] = {0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0};
     doc["accessories"] = {1, "Имеется", 0, 0, 0, 0};
-    // With one candidate the model asked for plays no part.
-    doc["model"] = "РК38-16";
     EXPECT_EQ(Describe(doc)["order_code"], Example1.OrderCode);
 }
 
@@ -168,8 +166,8 @@ TEST(Decode, ModelLetterEIsCyrillic) {
     EXPECT_EQ(RunTool({"decode", cyrillic}).Err, "Код для заказа: поле «номинальный ток» (позиции 8–9) «25» "
                                                  "не сочетается с предыдущими полями кода.\n");
     EXPECT_EQ(RunTool({"decode", latin}).Err, "Код для заказа: поле «модель» (позиции 1–7) «\xD0\xA0\xD0\x9A"
-                                              "3802E» не соответствует ни одному "
-                                              "значению.\n");
+                                              "3802E» не соответствует ни одному значению (буква "
+                                              "«E» латинская, нужна кириллическая «\xD0\x95»).\n");
 }
 
 TEST(Decode, CodeThatNoConfigurationGivesNamesTheFirstField) {
@@ -186,7 +184,16 @@ TEST(Decode, CodeThatNoConfigurationGivesNamesTheFirstField) {
          "25B1A7102BBBA",
          head + "«модель» (позиции 1–7) «РК38000» не соответствует ни одному значению."},
         {"PK3802F25B1A7102BBBA",
-         head + "«модель» (позиции 1–7) «PK3802F» не соответствует ни одному значению."},
+         head + "«модель» (позиции 1–7) «PK3802F» не соответствует ни одному значению (буквы «P», «K» "
+                "латинские, нужны кириллические «Р», «К»)."},
+        {"РК3802F25В1A7102BBBA",
+         head + "«количество полюсов» (позиция 10) «В» не соответствует ни одному значению (буква «В» "
+                "кириллическая, нужна латинская «B»)."},
+        {"РК", head + "«модель» (позиции 1–7) отсутствует: в коде 2 символа, а нужно 20."},
+        {"РК3802F25B1A7102BBBA"
+         "РК3802F25B1A7102BBBA"
+         "Р",
+         "Код для заказа длиннее 20 символов: после позиции 20 стоит «РК3802F25B1A7102BBBAР»."},
         {"РК3802F99B1A7102BBBA",
          head + "«номинальный ток» (позиции 8–9) «99» не соответствует ни одному значению."},
         {"РК3816F25B1A7102BBBA",
@@ -264,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadInputCase{"TwoDocuments",
                       {"offers"},
                       "{} {}",
-                      "Входные данные — не документ JSON в UTF-8: ошибка в строке 1, позиции 4."},
+                      "После документа JSON есть лишние данные (в строке 1, позиции 4)."},
         TBadInputCase{"NotUtf8",
                       {"offers"},
                       "{\"organisation\": \"\xCE\xCE\xCE\"}",
@@ -306,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBadInputCase{"TextTheRowDoesNotHave",
                       {"offers"},
                       R"({"breaker": [0, "250 A"]})",
-                      "Строка «1.2 Номинальный ток»: значения «250 A» в ней нет; строка предлагает: " +
+                      "Строка «1.2 Номинальный ток»: значения «250 A» в ней нет (буква «A» латинская, нужна "
+                      "кириллическая «А»); строка предлагает: " +
                           AllCurrentsOfSeries0 + "."},
         TBadInputCase{
             "PositionTheRowDoesNotHave",
@@ -387,7 +395,118 @@ INSTANTIATE_TEST_SUITE_P(
         TBadInputCase{"LineBreakInAOneLineField",
                       {"pdf", "--output", "never.pdf"},
                       R"({"address": "г. Москва,\nул. Лесная"})",
-                      "Ключ «address»: поле однострочное, переводы строк в нём недопустимы."},
+                      "«Адрес и номер телефона организации»: поле однострочное, переводы строк в нём "
+                      "недопустимы."},
+        // The typed fields follow the window's rules: what Windows-1251 holds, no control character but
+        // the tab (and the line breaks of the notes), the length limits.
+        TBadInputCase{"CharacterOutsideWindows1251",
+                      {"pdf", "--output", "never.pdf"},
+                      R"({"organisation": "ООО \ud83d\ude00"})",
+                      "«Наименование организации»: символ «😀» (U+1F600) нельзя сохранить в опросном листе "
+                      "(кодировка Windows-1251)."},
+        TBadInputCase{"Bell",
+                      {"pdf", "--output", "never.pdf"},
+                      R"({"contact": "Иванов\u0007"})",
+                      "«ФИО контактного лица»: управляющий символ U+0007 недопустим."},
+        TBadInputCase{"NulInAField",
+                      {"pdf", "--output", "never.pdf"},
+                      R"({"address": "a\u0000b"})",
+                      "«Адрес и номер телефона организации»: управляющий символ U+0000 недопустим."},
+        TBadInputCase{"FormFeedInTheNotes",
+                      {"pdf", "--output", "never.pdf"},
+                      R"({"notes": "страница 1\fстраница 2"})",
+                      "«Дополнительные сведения»: управляющий символ U+000C недопустим."},
+        TBadInputCase{"DeleteInTheNotes",
+                      {"pdf", "--output", "never.pdf"},
+                      R"({"notes": "a\u007fb"})",
+                      "«Дополнительные сведения»: управляющий символ U+007F недопустим."},
+        TBadInputCase{"C1ControlInTheNotes",
+                      {"pdf", "--output", "never.pdf"},
+                      R"({"notes": "a\u0085b"})",
+                      "«Дополнительные сведения»: управляющий символ U+0085 недопустим."},
+        TBadInputCase{"OrganisationTooLong",
+                      {"pdf", "--output", "never.pdf"},
+                      R"({"organisation": ")" + std::string(501, 'a') + R"("})",
+                      "«Наименование организации»: допустимо не больше 500 символов, а в тексте 501 символ."},
+        TBadInputCase{"NotesTooLong",
+                      {"pdf", "--output", "never.pdf"},
+                      R"({"notes": ")" + std::string(10002, 'a') + R"("})",
+                      "«Дополнительные сведения»: допустимо не больше 10000 символов, а в тексте 10002 символа."},
+        TBadInputCase{"NotesOfTooManyLines",
+                      {"pdf", "--output", "never.pdf"},
+                      R"({"notes": ")" + [] {
+                          std::string lines;
+                          for (int i = 0; i < 200; ++i)
+                              lines += "\\r\\n";
+                          return lines;
+                      }() + R"("})",
+                      "«Дополнительные сведения»: допустимо не больше 200 строк, а в тексте 201 строка."},
+        // The document itself.
+        TBadInputCase{"NumberBeyondADouble",
+                      {"pdf", "--output", "never.pdf"},
+                      R"({"quantity": 1e400})",
+                      "Ключ «quantity»: число «1e400» слишком велико."},
+        TBadInputCase{"NumberBeyondADoubleInARow",
+                      {"offers"},
+                      R"({"breaker": [0, -1e999]})",
+                      "Ключ «breaker»: число «-1e999» слишком велико."},
+        TBadInputCase{"JunkAfterANul",
+                      {"offers"},
+                      std::string("{}\0junk", 7),
+                      "После документа JSON есть лишние данные (в строке 1, позиции 3)."},
+        TBadInputCase{"NulInsideTheDocument",
+                      {"offers"},
+                      std::string("{\"breaker\": [0\0]}", 17),
+                      "Входные данные — не документ JSON в UTF-8: ошибка в строке 1, позиции 15."},
+        TBadInputCase{"DuplicateKey",
+                      {"offers"},
+                      R"({"breaker": [0], "accessories": [], "breaker": [1]})",
+                      "Ключ «breaker» задан в одном объекте дважды."},
+        TBadInputCase{"NulInAKey",
+                      {"offers"},
+                      R"({"bre\u0000aker": []})",
+                      "Неизвестный ключ «bre\\u0000aker»; допустимые ключи: «breaker», «accessories», «model»."},
+        TBadInputCase{"TooDeep",
+                      {"offers"},
+                      "[[[[[[[[[0]]]]]]]]]",
+                      "Документ JSON вложен глубже 8 уровней."},
+        TBadInputCase{"TooManyValues",
+                      {"offers"},
+                      R"({"breaker": [)" + [] {
+                          std::string zeros = "0";
+                          for (int i = 0; i < 10000; ++i)
+                              zeros += ",0";
+                          return zeros;
+                      }() + "]}",
+                      "Документ JSON содержит больше 10000 значений; в опросном листе их несколько десятков."},
+        TBadInputCase{"InputTooLarge",
+                      {"offers"},
+                      std::string(1024 * 1024 + 1, ' '),
+                      "Входные данные больше 1024 КиБ (1048576 байт): такой документ не читается."},
+        // The model: one that is no candidate is refused, also when only one fits.
+        TBadInputCase{
+            "ModelThatIsNotTheOnlyCandidate",
+            {"describe"},
+            R"({"breaker": [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0], "accessories": [1, 1, 0, 0, 0, 0], "model": "garbage"})",
+            "Модель «garbage» не подходит к этой конфигурации; подходит: 3 «РК38-02» (РК3802F)."},
+        TBadInputCase{
+            "NegativeModel",
+            {"pdf", "--output", "never.pdf"},
+            R"({"breaker": [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0], "accessories": [1, 1, 0, 0, 0, 0], "model": -1})",
+            "Модель «-1» не подходит к этой конфигурации; подходит: 3 «РК38-02» (РК3802F)."},
+        TBadInputCase{
+            "ModelNameWithLatinLetters",
+            {"describe"},
+            R"({"breaker": [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1], "accessories": [0, 0, 0, 7, 1, 0], "model": "PK38-06"})",
+            "Модель «PK38-06» не подходит к этой конфигурации; подходят: 3 «РК38-02» (РК3802F), 10 «РК38-06» "
+            "(РК3806F). В «PK38-06» буквы «P», «K» латинские, нужны кириллические «Р», «К»."},
+        TBadInputCase{
+            "TwoCandidatesAndNoModelForPdf",
+            {"pdf", "--output", "never.pdf"},
+            R"({"breaker": [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1], "accessories": [0, 0, 0, 7, 1, 0]})",
+            "Конфигурации подходят 2 модели: 3 «РК38-02» (РК3802F), 10 «РК38-06» (РК3806F); укажите одну ключом "
+            "«model» (название или номер) или \"model\": 0, чтобы намеренно оставить модель не определённой, как "
+            "при отказе от выбора в окне."},
         TBadInputCase{"InputIsAFolder", {"offers", "--input", "."}, "", "Не удалось прочитать файл «.»: по этому пути находится папка."},
         TBadInputCase{"MissingInputFile",
                       {"offers", "--input", "/nonexistent/вход.json"},

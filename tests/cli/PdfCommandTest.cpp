@@ -100,8 +100,10 @@ TEST(Pdf, DefaultsAreThoseOfAFreshWindow) {
 TEST(Pdf, PopplerReadsTheQuestionnaire) {
     RK38_SKIP_UNDER_WINE();
     const TTempDir dir;
-    const TRunResult run = RunTool({"pdf", "--output", Utf8(dir / "q.pdf"), "--date", FixedDateArg},
-                                   Questionnaire(Example1, "ООО ab'c", 3, "строка 1\nстрока 2").dump());
+    // A tab is white space: it prints as one space, so the words beside it stay apart in every reader.
+    TJson doc = Questionnaire(Example1, "ООО ab'c", 3, "строка 1\nстрока\t2");
+    doc["address"] = "тел. 000-00-00\tдоб. 5";
+    const TRunResult run = RunTool({"pdf", "--output", Utf8(dir / "q.pdf"), "--date", FixedDateArg}, doc.dump());
     ASSERT_EQ(run.ExitCode, ExitSuccess) << run.Err;
     const std::string command =
         "pdftotext -raw \"" + Utf8(dir / "q.pdf") + "\" \"" + Utf8(dir / "q.txt") + "\"";
@@ -109,6 +111,7 @@ TEST(Pdf, PopplerReadsTheQuestionnaire) {
     const std::string text = ReadFileBytes(dir / "q.txt");
     for (std::string_view expected :
          {std::string_view("Наименование организации ООО ab'c\n"), std::string_view("\nстрока 1\nстрока 2\n"),
+          std::string_view("Адрес и номер телефона организации тел. 000-00-00 доб. 5\n"),
           std::string_view("Количество данного типоисполнения, шт. 3\n"), Example1.Structure,
           Example1.OrderCode})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n---\n" << text;

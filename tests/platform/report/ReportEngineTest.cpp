@@ -183,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TTextCase{"AroundTheBracket", "<[поле]>", "'x'", {"<x>"}},
                       TTextCase{"TwoBrackets", "[Поле]-[ПОЛЕ]", "'x'", {"x-x"}},
                       TTextCase{"LiteralInBrackets", "['lit']", std::nullopt, {"lit"}},
-                      TTextCase{"UnmatchedBracket", "a [b", std::nullopt, {"a [b"}}),
+                      TTextCase{"UnmatchedBracket", "a [b", std::nullopt, {"a [b"}},
+                      // A tab is one space: words beside it stay apart.
+                      TTextCase{"TabIsASpace", "[Поле]", "'000-00-00\tдоб. 5'", {"000-00-00 доб. 5"}},
+                      TTextCase{"TabsOnly", "[Поле]", "'\t\t'", {}}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(PrepareReport, CollectsEveryErrorAndThenHasNoPages) {

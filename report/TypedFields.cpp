@@ -1,0 +1,62 @@
+#include "report/TypedFields.h"
+
+#include "platform/text/TextRules.h"
+
+#include <array>
+
+namespace rk38 {
+
+namespace {
+
+constexpr std::array<TTypedFieldRule, 4> KRules{{
+    {"Наименование организации", false, MaxOneLineFieldChars, 1},
+    {"Адрес и номер телефона организации", false, MaxOneLineFieldChars, 1},
+    {"ФИО контактного лица", false, MaxOneLineFieldChars, 1},
+    {"Дополнительные сведения", true, MaxNotesChars, MaxNotesLines},
+}};
+
+} // namespace
+
+const TTypedFieldRule& TypedFieldRule(TTypedField AField) {
+    return KRules[static_cast<std::size_t>(AField)];
+}
+
+TTextSize TypedTextSize(std::string_view AText) {
+    TTextSize size;
+    for (std::size_t i = 0; i < AText.size(); ++i) {
+        const char c = AText[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n')
+                ++i;
+            ++size.Lines;
+            ++size.Chars;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++size.Chars;
+        }
+    }
+    return size;
+}
+
+std::optional<std::string> TypedFieldProblem(TTypedField AField, std::string_view AText) {
+    const TTypedFieldRule& rule = TypedFieldRule(AField);
+    // The size first: it is counted without decoding, and a huge text is refused before anything else.
+    const TTextSize size = TypedTextSize(AText);
+    if (size.Chars > rule.MaxChars)
+        return "допустимо не больше " + CountText(rule.MaxChars, "символа", "символов", "символов") + ", а в тексте " +
+               CountText(size.Chars, "символ", "символа", "символов");
+    const TRefusedChar refused = FirstRefusedChar(AText, rule.MultiLine);
+    if (refused.Fault != TCharFault::None)
+        return RefusalReason(refused);
+    if (size.Lines > rule.MaxLines)
+        return "допустимо не больше " + CountText(rule.MaxLines, "строки", "строк", "строк") + ", а в тексте " +
+               CountText(size.Lines, "строка", "строки", "строк");
+    return std::nullopt;
+}
+
+std::optional<std::string> TypedFieldError(TTypedField AField, std::string_view AText) {
+    if (std::optional<std::string> problem = TypedFieldProblem(AField, AText))
+        return "«" + std::string(TypedFieldRule(AField).Caption) + "»: " + *problem + ".";
+    return std::nullopt;
+}
+
+} // namespace rk38
