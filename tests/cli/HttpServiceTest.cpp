@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -401,9 +402,42 @@ TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
             EXPECT_EQ(r->get_header_value("Allow"), c.Path == "/v1/health" ? "GET, HEAD" : "POST");
         }
     }
-    // Every refusal is logged with its status, on one line each.
-    EXPECT_THAT(service.LogText(), HasSubstr(" GET /v1/order 404 "));
-    EXPECT_THAT(service.LogText(), HasSubstr(" PUT /v1/pdf 405 "));
+    // A path cannot break or forge a log line: its bytes outside ASCII are logged percent-encoded.
+    const auto forged = client.Get("/v1/x%0A2026-01-01T00:00:00Z%20GET%20/v1/health%20200");
+    ASSERT_TRUE(forged);
+    EXPECT_EQ(forged->status, 404);
+
+    // Every request is logged with its status, on one line each.
+    const std::string log = service.LogText();
+    EXPECT_THAT(log, HasSubstr(" GET /v1/order 404 "));
+    EXPECT_THAT(log, HasSubstr(" PUT /v1/pdf 405 "));
+    EXPECT_THAT(log, HasSubstr(" GET /v1/x%0A2026-01-01T00:00:00Z%20GET%20/v1/health%20200 404 "));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(cases.size() + 1));
+}
+
+TEST(HttpService, PipelinedRequestsOnOneConnectionAreAnsweredInOrder) {
+    TRunningService service;
+    const std::string code = "/v1/decode/" + PercentEncoded(Example1.OrderCode);
+    TRawConnection raw(service.Port());
+    ASSERT_TRUE(raw.Send("GET " + code +
+                         " HTTP/1.1\r\nHost: x\r\n\r\n"
+                         "HEAD /v1/health HTTP/1.1\r\nHost: x\r\n\r\n"
+                         "POST /v1/offers HTTP/1.1\r\nHost: x\r\nContent-Length: 16\r\n\r\n{\"breaker\": [0]}"
+                         "GET /v1/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::string answers = raw.ReadToClose();
+    EXPECT_TRUE(raw.Closed());
+    const std::string decode = RunTool({"decode", std::string(Example1.OrderCode)}).Out;
+    const std::string offers = RunTool({"offers"}, R"({"breaker": [0]})").Out;
+    const std::size_t first = answers.find(decode);
+    const std::size_t head = answers.find("HTTP/1.1 200 OK", first);
+    const std::size_t third = answers.find(offers, head);
+    const std::size_t last = answers.find("{\"status\":\"ok\"}\n", third);
+    EXPECT_NE(first, std::string::npos) << answers;
+    EXPECT_NE(head, std::string::npos);
+    EXPECT_NE(third, std::string::npos);
+    EXPECT_NE(last, std::string::npos);
+    // HEAD has no body: the only health body is that of the last request.
+    EXPECT_EQ(answers.find("{\"status\":\"ok\"}"), last);
 }
 
 TEST(HttpService, ABodyOverTheLimitIsRefusedUnread) {
