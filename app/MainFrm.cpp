@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -40,19 +41,33 @@ constexpr int KEditWidth = 737;
 constexpr int KButton2RightGap = 0;
 constexpr int KButton2Width = 75;
 
+// The first face of AFamilies that is installed, or the whole list when none is. Looked up once per list
+// among the installed faces: asking for a face that is missing costs a search of the system's aliases,
+// again for every font the window resolves from the list.
+QStringList InstalledFamily(const QStringList& AFamilies) {
+    const QStringList Installed = QFontDatabase::families();
+    for (const QString& Family : AFamilies)
+        if (Installed.contains(Family, Qt::CaseInsensitive))
+            return {Family};
+    return AFamilies;
+}
+
 // The fonts of the window; where a face is missing the next one of the list stands in.
 QFont WindowFont(int APixelSize) {
+    static const QStringList Families =
+        InstalledFamily({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                         QStringLiteral("Liberation Sans")});
     QFont Font;
-    Font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans")});
+    Font.setFamilies(Families);
     Font.setPixelSize(APixelSize);
     return Font;
 }
 
 QFont HeaderFont() {
-    QFont Font;
-    Font.setFamilies(
+    static const QStringList Families = InstalledFamily(
         {QStringLiteral("Arial Unicode MS"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    QFont Font;
+    Font.setFamilies(Families);
     Font.setPixelSize(15);
     return Font;
 }

@@ -8,6 +8,8 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -140,10 +142,18 @@ private slots:
         QCOMPARE(Form.minimumSize(), QSize(984, 787));
         QCOMPARE(Form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         QCOMPARE(Form.font().pixelSize(), 11);
-        QCOMPARE(Form.font().families().value(0), QStringLiteral("MS Sans Serif"));
+        // MS Sans Serif, and Arial Unicode MS for the headers; Liberation Sans where they are missing.
+        const auto Shown = [](const QStringList& AFaces) {
+            for (const QString& Face : AFaces)
+                if (QFontDatabase::hasFamily(Face))
+                    return Face;
+            return QStringLiteral("Liberation Sans");
+        };
+        QCOMPARE(QFontInfo(Form.font()).family(),
+                 Shown({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")}));
         QCOMPARE(Find<QLabel>(&Form, "StaticText1")->font().pixelSize(), 15);
-        QCOMPARE(Find<QLabel>(&Form, "StaticText1")->font().families().value(0),
-                 QStringLiteral("Arial Unicode MS"));
+        QCOMPARE(QFontInfo(Find<QLabel>(&Form, "StaticText1")->font()).family(),
+                 Shown({QStringLiteral("Arial Unicode MS"), QStringLiteral("Arial")}));
         QCOMPARE(Find<QPlainTextEdit>(&Form, "Memo2")->font().pixelSize(), 16);
 
         // Shrinking stops at the minimum; the bottom band is then partly cut off.
