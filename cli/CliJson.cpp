@@ -127,7 +127,12 @@ void CheckKeys(const TJson& ADoc, bool AQuestionnaire) {
         std::string allowed;
         for (std::string_view k : keys)
             allowed += (allowed.empty() ? "" : ", ") + Quoted(k);
-        throw TBadInput("Неизвестный ключ " + Quoted(item.key()) + "; допустимые ключи: " + allowed + ".");
+        std::string hint;
+        for (std::string_view k : keys)
+            if (hint.empty())
+                hint = LookAlikeHint(item.key(), k);
+        throw TBadInput("Неизвестный ключ " + Quoted(item.key()) + (hint.empty() ? "" : " (" + hint + ")") +
+                        "; допустимые ключи: " + allowed + ".");
     }
 }
 

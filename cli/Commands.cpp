@@ -307,8 +307,17 @@ int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
     } catch (const TCommandFailure& e) {
         AErr << e.what() << '\n';
         return ExitFailure;
-    } catch (const std::exception& e) {
+    } catch (const std::bad_alloc&) {
+        AErr << "Недостаточно памяти.\n";
+        return ExitFailure;
+    } catch (const std::logic_error& e) {
+        // A broken invariant of the program itself: its own words help whoever fixes it.
         AErr << "Внутренняя ошибка: " << e.what() << '\n';
+        return ExitFailure;
+    } catch (const std::exception&) {
+        // A library's message is English and says nothing to the user; the input has been checked
+        // before any library could complain about it.
+        AErr << "Внутренняя ошибка программы.\n";
         return ExitFailure;
     }
     if (!AOut) {

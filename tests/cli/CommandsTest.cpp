@@ -285,6 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"offers"},
                       R"({"breakers": []})",
                       "Неизвестный ключ «breakers»; допустимые ключи: «breaker», «accessories», «model»."},
+        TBadInputCase{"KeyWithACyrillicLetter",
+                      {"offers"},
+                      R"({"brеaker": []})",
+                      "Неизвестный ключ «brеaker» (буква «е» кириллическая, нужна латинская «e»); допустимые "
+                      "ключи: «breaker», «accessories», «model»."},
         TBadInputCase{
             "QuestionnaireKeyInAConfiguration",
             {"describe"},
