@@ -1,9 +1,9 @@
 #include "platform/pdf/PdfNumber.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace rk38 {
@@ -163,7 +163,8 @@ private:
 // The exact path for any finite value: the binary value m * 2^e times 10^ADecimals, rounded to an
 // integer with ties to even, then written with the decimal point put back.
 void AppendExact(std::string& AOut, double AValue, int ADecimals) {
-    const auto bits = std::bit_cast<std::uint64_t>(AValue);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &AValue, sizeof bits); // std::bit_cast is missing from some C++ libraries
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);

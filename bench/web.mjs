@@ -1,0 +1,51 @@
+// The WebAssembly module under Node, against its targets: loading at most 50 ms, a questionnaire PDF at
+// most 5 ms, offers at most 0.5 ms, the .wasm under 1 MB and 300 KB gzipped. Prints each figure with
+// its ratio to the target (below 1 is within it); not a test.
+//   node bench/web.mjs [build/web/site]
+
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { performance } from 'node:perf_hooks';
+import { gzipSync } from 'node:zlib';
+
+import { Example1 } from '../web/tests/support.mjs';
+
+const site = resolve(process.argv[2] ?? resolve(import.meta.dirname, '..', 'build/web/site'));
+
+// The median of ARuns timings of AFunction, in milliseconds.
+function median(runs, action) {
+    const times = [];
+    for (let i = 0; i < runs; ++i) {
+        const start = performance.now();
+        action();
+        times.push(performance.now() - start);
+    }
+    times.sort((a, b) => a - b);
+    return times[Math.floor(times.length / 2)];
+}
+
+const loadStart = performance.now();
+const { load } = await import(resolve(site, 'rk38.mjs'));
+const rk38 = await load();
+const loadMs = performance.now() - loadStart;
+
+const questionnaire = Example1;
+const partial = { breaker: [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1], accessories: [0, 0, 0] };
+for (let i = 0; i < 50; ++i) { // warm-up
+    rk38.pdf(questionnaire, { date: '2024-05-17T10:30:00+03:00' });
+    rk38.offers(partial);
+}
+const pdfMs = median(200, () => rk38.pdf(questionnaire, { date: '2024-05-17T10:30:00+03:00' }));
+const offersMs = median(2000, () => rk38.offers(partial));
+const wasm = readFileSync(resolve(site, 'rk38-core.wasm'));
+const gzipped = gzipSync(wasm, { level: 9 }).length;
+
+const rows = [
+    ['load (import + compile + instantiate)', loadMs, 50, 'ms'],
+    ['pdf (worked example 1)', pdfMs, 5, 'ms'],
+    ['offers (17 rows)', offersMs, 0.5, 'ms'],
+    ['.wasm', wasm.length / 1024, 1024, 'KB'],
+    ['.wasm gzipped', gzipped / 1024, 300, 'KB'],
+];
+for (const [name, value, target, unit] of rows)
+    console.log(`${name.padEnd(40)} ${value.toFixed(3).padStart(10)} ${unit}  target ${target} ${unit}  ratio ${(value / target).toFixed(2)}`);

@@ -1,0 +1,76 @@
+// The RK38 questionnaire core (WebAssembly) for JavaScript: the JSON documents of rk38-cli.
+
+/** A row value: its exact text as the drop-down shows it, or its position in the row's list; null unset. */
+export type RowValue = string | number | null;
+
+/** The rows picked top-down, as the two grids let a user pick them. */
+export interface Configuration {
+    /** The 11 breaker rows; a shorter array leaves the rest unset. */
+    breaker?: RowValue[];
+    /** The 6 accessory rows. */
+    accessories?: RowValue[];
+    /** Used only when two models fit: a model name or index; without it the model is undetermined. */
+    model?: string | number | null;
+}
+
+/** A complete configuration with the typed fields of the questionnaire. */
+export interface Questionnaire extends Configuration {
+    organisation?: string;
+    address?: string;
+    contact?: string;
+    /** 1..999999, 1 when absent. */
+    quantity?: number;
+    /** The additional information, "\n" between lines. */
+    notes?: string;
+}
+
+export interface Offers {
+    /** The catalogue table of the series and rated current, null while there is none. */
+    table: string | null;
+    /** What the drop-down of each breaker row offers now. */
+    breaker: string[][];
+    /** What the drop-down of each accessory row offers now. */
+    accessories: string[][];
+}
+
+export interface Model {
+    index: number;
+    name: string;
+    code: string;
+}
+
+export interface Description {
+    candidates: Model[];
+    model: Model;
+    description: string;
+    order_code: string;
+    structure: string;
+}
+
+export interface Decoded {
+    breaker: string[];
+    accessories: string[];
+    model: Model;
+}
+
+export interface PdfOptions {
+    /** The creation and modification date: a Date (its local time and offset) or an ISO 8601 text as
+     *  rk38-cli's --date takes it; now when absent. */
+    date?: Date | string;
+}
+
+export interface Rk38 {
+    /** What every drop-down offers after the rows given. */
+    offers(configuration: Configuration | string): Offers;
+    /** The candidates, the model, the description, the order code and the structure of a complete configuration. */
+    describe(configuration: Configuration | string): Description;
+    /** The questionnaire's PDF file, byte for byte what the window saves. */
+    pdf(questionnaire: Questionnaire | string, options?: PdfOptions): Uint8Array;
+    /** The configuration and model of a 20-character order code. */
+    decode(code: string): Decoded;
+    /** The captions of the 11 breaker rows and the 6 accessory rows, as the grids show them. */
+    captions(): { breaker: string[]; accessories: string[] };
+}
+
+/** Loads the WebAssembly core once; bad input later throws an Error with the core's Russian message. */
+export function load(): Promise<Rk38>;

@@ -1,0 +1,92 @@
+// The RK38 questionnaire in JavaScript: the program's own core compiled to WebAssembly. load() gives an
+// object whose functions take and give the JSON documents of rk38-cli (see the README) and refuse bad
+// input with an Error whose message is the tool's Russian message.
+
+import createCore from './rk38-core.mjs';
+
+const Command = { offers: 0, describe: 1, pdf: 2, decode: 3, captions: 4 };
+const Status = { success: 0 };
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+// The .wasm beside this module: read from disk under Node (its fetch() takes no file: address), fetched
+// over the network in a browser.
+async function readWasm() {
+    const url = new URL('./rk38-core.wasm', import.meta.url);
+    if (url.protocol === 'file:') {
+        const { readFile } = await import('node:fs/promises');
+        return readFile(url);
+    }
+    const response = await fetch(url);
+    if (!response.ok)
+        throw new Error(`Не удалось загрузить модуль ${url.pathname}: ответ ${response.status}.`);
+    return new Uint8Array(await response.arrayBuffer());
+}
+
+function pad(number, width = 2) {
+    return String(Math.trunc(number)).padStart(width, '0');
+}
+
+// The moment of a PDF as the command line's --date takes it: a Date becomes its local time with the
+// local offset; a string goes to the core as it stands; nothing means now.
+function isoDate(date) {
+    if (typeof date === 'string')
+        return date;
+    const moment = date === undefined ? new Date() : date;
+    if (!(moment instanceof Date) || Number.isNaN(moment.getTime()))
+        throw new Error('Параметр «date»: ожидается дата (Date или строка по ISO 8601).');
+    const offset = -moment.getTimezoneOffset();
+    const sign = offset < 0 ? '-' : '+';
+    return `${pad(moment.getFullYear(), 4)}-${pad(moment.getMonth() + 1)}-${pad(moment.getDate())}` +
+        `T${pad(moment.getHours())}:${pad(moment.getMinutes())}:${pad(moment.getSeconds())}` +
+        `${sign}${pad(Math.abs(offset) / 60)}:${pad(Math.abs(offset) % 60)}`;
+}
+
+function documentText(value) {
+    return typeof value === 'string' ? value : (JSON.stringify(value) ?? 'null');
+}
+
+function bind(core) {
+    // Hands the input to the core and copies its answer out before the next call replaces it.
+    function run(command, input, date = '') {
+        const text = encoder.encode(input);
+        const moment = encoder.encode(`${date}\0`);
+        const at = core._malloc(text.length + moment.length);
+        let status;
+        try {
+            core.HEAPU8.set(text, at);
+            core.HEAPU8.set(moment, at + text.length);
+            status = core._Rk38Run(command, at, text.length, at + text.length);
+        } finally {
+            core._free(at);
+        }
+        const data = core._Rk38ResultData();
+        const answer = core.HEAPU8.slice(data, data + core._Rk38ResultSize());
+        if (status !== Status.success)
+            throw new Error(decoder.decode(answer));
+        return answer;
+    }
+    const json = (command, input) => JSON.parse(decoder.decode(run(command, input)));
+    return Object.freeze({
+        offers: (configuration) => json(Command.offers, documentText(configuration)),
+        describe: (configuration) => json(Command.describe, documentText(configuration)),
+        pdf: (questionnaire, { date } = {}) => run(Command.pdf, documentText(questionnaire), isoDate(date)),
+        decode: (code) => json(Command.decode, String(code)),
+        captions: () => json(Command.captions, ''),
+    });
+}
+
+let loading = null;
+
+// Loads the core once; every later call resolves to the same object.
+export function load() {
+    loading ??= readWasm()
+        .then((wasmBinary) => createCore({ wasmBinary }))
+        .then(bind)
+        .catch((error) => {
+            loading = null;
+            throw error;
+        });
+    return loading;
+}

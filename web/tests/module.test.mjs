@@ -1,0 +1,158 @@
+// The WebAssembly module under Node: the worked examples, the same JSON and messages as rk38-cli, and
+// the same PDF bytes as the native core for the same questionnaire and date.
+
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { Example1, Example2, Example2Texts, cli, loadModule, nativePdf } from './support.mjs';
+
+const rk38 = await loadModule();
+
+describe('worked examples', () => {
+    test('two candidates: the model asked for, or undetermined without one', () => {
+        const chosen = rk38.describe({ ...Example2, model: 'РК38-06' });
+        assert.deepEqual(chosen.candidates.map((m) => [m.index, m.name, m.code]),
+            [[3, 'РК38-02', 'РК3802F'], [10, 'РК38-06', 'РК3806F']]);
+        assert.deepEqual(chosen.model, { index: 10, name: 'РК38-06', code: 'РК3806F' });
+        assert.equal(chosen.description, Example2Texts.description);
+        assert.equal(chosen.order_code, Example2Texts.order_code);
+        assert.equal(chosen.structure, Example2Texts.structure);
+        // Latin "B" in "24 B AC", Cyrillic "Т" in "ТМР".
+        assert.equal(chosen.description.codePointAt(chosen.description.indexOf('24 B AC') + 3), 0x42);
+        assert.equal(chosen.structure.codePointAt(chosen.structure.indexOf('ТМР')), 0x0422);
+
+        const declined = rk38.describe(Example2);
+        assert.deepEqual(declined.model, { index: 0, name: 'НЕ ОПРЕДЕЛЁН', code: 'РК38000' });
+        assert.equal(declined.description, 'Автоматический выключатель НЕ ОПРЕДЕЛЁН');
+        assert.equal(declined.order_code, '');
+        assert.equal(declined.structure, '');
+    });
+
+    test('a code decodes to its configuration and model', () => {
+        const decoded = rk38.decode('РК3802F25B1A7102BBBA');
+        assert.equal(decoded.breaker[0], 'Серия РК38-02, РК38-06 для постоянного тока');
+        assert.equal(decoded.breaker[8], '24 B DC');
+        assert.deepEqual(decoded.model, { index: 3, name: 'РК38-02', code: 'РК3802F' });
+        const again = rk38.describe({ breaker: decoded.breaker, accessories: decoded.accessories });
+        assert.equal(again.order_code, 'РК3802F25B1A7102BBBA');
+    });
+
+    test('offers follow the rows above', () => {
+        const offers = rk38.offers({ breaker: ['Серия РК38-16 для защиты распределительных сетей'] });
+        assert.deepEqual(offers.breaker[1], ['630 А', '800 А', '1000 А', '1250 А', '1600 А']);
+        assert.deepEqual(offers.breaker.slice(2), [[], [], [], [], [], [], [], [], []]);
+        assert.equal(offers.table, null);
+        assert.equal(rk38.offers('{}').breaker[0].length, 5);
+    });
+});
+
+// Each input gives the same JSON as the command line tool.
+describe('the same answers as rk38-cli', () => {
+    const configurations = [
+        {},
+        { breaker: ['Серия РК38-16 для защиты распределительных сетей', '1000 А'] },
+        { breaker: Example1.breaker },
+        { breaker: Example1.breaker, accessories: [1] },
+        Example2,
+        { ...Example2, model: 'РК38-02' },
+        { ...Example2, model: 10 },
+        { breaker: Example1.breaker, accessories: Example1.accessories },
+    ];
+    for (const config of configurations) {
+        const input = JSON.stringify(config);
+        test(`offers ${input}`, () => {
+            const native = cli(['offers'], input);
+            assert.equal(native.status, 0, native.stderr);
+            assert.deepEqual(rk38.offers(config), JSON.parse(native.stdout));
+        });
+    }
+    for (const config of configurations.slice(4)) {
+        const input = JSON.stringify(config);
+        test(`describe ${input}`, () => {
+            const native = cli(['describe'], input);
+            assert.equal(native.status, 0, native.stderr);
+            assert.deepEqual(rk38.describe(config), JSON.parse(native.stdout));
+        });
+    }
+    for (const code of ['РК3802F25B1A7102BBBA', 'РК3806F25B8A1649AMAA', 'РК3802F25B8A1649AMAA']) {
+        test(`decode ${code}`, () => {
+            const native = cli(['decode', code]);
+            assert.equal(native.status, 0, native.stderr);
+            assert.deepEqual(rk38.decode(code), JSON.parse(native.stdout));
+        });
+    }
+});
+
+// Bad input: an Error whose message is, letter for letter, what rk38-cli says with exit code 2.
+describe('bad input', () => {
+    const cases = [
+        ['invalid JSON', 'offers', '{"breaker": [0,'],
+        ['an unknown key', 'offers', '{"breakers": []}'],
+        ['a wrong type', 'describe', '{"breaker": "0"}'],
+        ['a value the row does not offer', 'offers', '{"breaker": [0, "150 А"]}'],
+        ['a position outside the list', 'offers', '{"breaker": [7]}'],
+        ['an incomplete configuration', 'describe', JSON.stringify({ breaker: Example1.breaker })],
+        ['a model that is no candidate', 'describe', JSON.stringify({ ...Example2, model: 'РК38-16' })],
+        ['a quantity out of range', 'pdf', JSON.stringify({ ...Example1, quantity: 1000000 })],
+        ['a line break in a one-line field', 'pdf', JSON.stringify({ ...Example1, contact: 'a\nb' })],
+    ];
+    for (const [name, command, input] of cases) {
+        test(name, () => {
+            const args = command === 'pdf' ? ['pdf', '--output', '/nonexistent/never.pdf'] : [command];
+            const native = cli(args, input);
+            assert.equal(native.status, 2, `rk38-cli ${command} accepted ${input}`);
+            const call = command === 'pdf' ? () => rk38.pdf(input, { date: '2024-05-17' }) : () => rk38[command](input);
+            assert.throws(call, (error) => error instanceof Error && error.message === native.stderr);
+        });
+    }
+
+    test('an order code that no configuration produces', () => {
+        const native = cli(['decode', 'РК3816F25B1A7102BBBA']);
+        assert.equal(native.status, 2);
+        assert.throws(() => rk38.decode('РК3816F25B1A7102BBBA'), { message: native.stderr });
+        assert.match(native.stderr, /^Код для заказа: поле «номинальный ток»/);
+    });
+
+    test('a date that is no ISO 8601 moment', () => {
+        assert.throws(() => rk38.pdf(Example1, { date: '17.05.2024' }),
+            { message: 'Параметр «date»: «17.05.2024» — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00).' });
+        assert.throws(() => rk38.pdf(Example1, { date: new Date(Number.NaN) }), /Параметр «date»/);
+    });
+
+    test('the module goes on after a refusal', () => {
+        assert.throws(() => rk38.offers('['));
+        assert.equal(rk38.describe({ ...Example2, model: 'РК38-06' }).order_code, Example2Texts.order_code);
+    });
+});
+
+// The PDF of the module is byte for byte the native one for the same questionnaire and date.
+describe('PDF bytes', () => {
+    const apostrophes = "ab'c «ООО» — №5";
+    const table = [
+        ['worked example 1', Example1, '2024-05-17T10:30:00+03:00'],
+        ['worked example 2 with a model', { ...Example2, model: 'РК38-06', quantity: 999999 }, '2025-01-01T00:00:00Z'],
+        ['worked example 2 declined', { ...Example2, notes: 'Менеджер выберет' }, '2024-12-31T23:59:59-05:30'],
+        ['apostrophes and long notes', { ...Example1, organisation: apostrophes, notes: 'строка '.repeat(400) },
+            '2024-02-29T12:00:00+00:00'],
+        ['many note lines', { ...Example1, notes: Array.from({ length: 60 }, (_, i) => `Строка ${i + 1}`).join('\r\n') },
+            '2024-05-17T08:00:00+03:00'],
+        ['empty fields', { breaker: Example1.breaker, accessories: Example1.accessories }, '2024-05-17'],
+    ];
+    for (const [name, questionnaire, date] of table) {
+        test(name, () => {
+            const bytes = rk38.pdf(questionnaire, { date });
+            assert.ok(bytes instanceof Uint8Array);
+            assert.equal(Buffer.from(bytes.buffer, bytes.byteOffset, bytes.length).toString('latin1', 0, 8), '%PDF-1.5');
+            assert.ok(Buffer.from(bytes).equals(nativePdf(questionnaire, date)), `${name}: the bytes differ`);
+        });
+    }
+
+    test('a Date gives its local time and offset', () => {
+        const moment = new Date(2024, 4, 17, 10, 30, 0);
+        const offset = -moment.getTimezoneOffset();
+        const zone = `${offset < 0 ? '-' : '+'}${String(Math.trunc(Math.abs(offset) / 60)).padStart(2, '0')}:` +
+            `${String(Math.abs(offset) % 60).padStart(2, '0')}`;
+        const bytes = rk38.pdf(Example1, { date: moment });
+        assert.ok(Buffer.from(bytes).equals(nativePdf(Example1, `2024-05-17T10:30:00${zone}`)));
+    });
+});
