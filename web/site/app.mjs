@@ -1,0 +1,314 @@
+// The questionnaire page: the rows offer what the core offers after the rows above, a pick clears the
+// rows below, a complete configuration shows its texts (asking for the model when two fit), and the
+// PDF is the core's. The page keeps the configuration in its address so that a link reopens it.
+
+import { load } from './rk38.mjs';
+
+const BreakerRows = 11;
+const AccessoryRows = 6;
+const QuantityMax = 999999;
+const CodeLength = 20;
+const PdfFileName = 'Опросный лист.pdf';
+
+const $ = (id) => document.getElementById(id);
+
+// The characters a questionnaire can hold: those of Windows-1251, as the browser's own decoder maps
+// its bytes, without the control characters (a line break only where the field has lines).
+const Cp1251 = (() => {
+    const bytes = Uint8Array.from({ length: 256 }, (_, i) => i);
+    const text = new TextDecoder('windows-1251').decode(bytes);
+    const allowed = new Set();
+    for (let i = 0x20; i < 256; ++i) {
+        const ch = text[i];
+        const code = ch.codePointAt(0);
+        if (code >= 0x20 && !(code >= 0x7F && code < 0xA0))
+            allowed.add(ch);
+    }
+    return allowed;
+})();
+
+function refusedCharacter(text, multiline) {
+    for (const ch of text) {
+        if (!(Cp1251.has(ch) || (multiline && ch === '\n')))
+            return ch;
+    }
+    return null;
+}
+
+function codePoint(ch) {
+    return `U+${ch.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
+}
+
+let hintTimer = 0;
+
+// A hint below AField that goes after a few seconds.
+function showHint(field, message) {
+    const hint = $('cp1251-hint');
+    field.closest('.field').after(hint);
+    hint.textContent = message;
+    hint.hidden = false;
+    clearTimeout(hintTimer);
+    hintTimer = setTimeout(() => { hint.hidden = true; }, 5000);
+}
+
+// Takes out of a typed or pasted text every character that the questionnaire cannot hold.
+function guardCp1251(field) {
+    const multiline = field.hasAttribute('data-multiline');
+    field.addEventListener('input', () => {
+        const refused = refusedCharacter(field.value, multiline);
+        if (refused === null)
+            return;
+        const caret = field.selectionStart ?? field.value.length;
+        const before = field.value.slice(0, caret);
+        const keep = (text) => [...text].filter((ch) => Cp1251.has(ch) || (multiline && ch === '\n')).join('');
+        const kept = keep(before);
+        field.value = kept + keep(field.value.slice(caret));
+        field.setSelectionRange(kept.length, kept.length);
+        showHint(field, `Символ «${refused}» (${codePoint(refused)}) нельзя сохранить в опросном листе (кодировка Windows-1251)`);
+    });
+}
+
+function rowsOf(length) {
+    return Array.from({ length }, () => null);
+}
+
+class TQuestionnairePage {
+    constructor(core) {
+        this.core = core;
+        this.captions = core.captions();
+        this.config = { breaker: rowsOf(BreakerRows), accessories: rowsOf(AccessoryRows), model: null };
+        this.breakerSelects = this.buildRows($('breaker-rows'), 'breaker', this.captions.breaker);
+        this.accessorySelects = this.buildRows($('accessory-rows'), 'accessories', this.captions.accessories);
+        this.description = null;
+        for (const field of document.querySelectorAll('[data-cp1251]'))
+            guardCp1251(field);
+        $('quantity').addEventListener('change', () => this.checkQuantity());
+        $('order-code').addEventListener('change', () => this.openCode($('order-code').value));
+        $('order-code').addEventListener('paste', () => {
+            setTimeout(() => this.openCode($('order-code').value));
+        });
+        $('save').addEventListener('click', () => this.save());
+        $('reset').addEventListener('click', () => this.reset());
+        window.addEventListener('hashchange', () => this.openAddress());
+        if (!this.openAddress())
+            this.refresh();
+    }
+
+    buildRows(container, grid, captions) {
+        return captions.map((caption, row) => {
+            const id = `${grid}-${row}`;
+            const line = document.createElement('div');
+            line.className = 'row';
+            const label = document.createElement('label');
+            label.htmlFor = id;
+            label.textContent = caption;
+            const select = document.createElement('select');
+            select.id = id;
+            select.addEventListener('change', () => this.pick(grid, row, select.value));
+            line.append(label, select);
+            container.append(line);
+            return select;
+        });
+    }
+
+    complete() {
+        return this.config.breaker.every((v) => v !== null) && this.config.accessories.every((v) => v !== null);
+    }
+
+    // A pick clears the rows below it: every accessory row after a breaker row.
+    pick(grid, row, value) {
+        const rows = this.config[grid];
+        rows[row] = value === '' ? null : value;
+        rows.fill(null, row + 1);
+        if (grid === 'breaker')
+            this.config.accessories.fill(null);
+        this.config.model = null;
+        this.settle();
+    }
+
+    // After a change of rows: the lists, then the texts of a complete configuration, then the address.
+    settle() {
+        this.refresh();
+        if (this.complete())
+            this.resolve();
+        else
+            this.remember();
+    }
+
+    // Every row's list as the core offers it now, with its value.
+    refresh() {
+        const offers = this.core.offers(this.config);
+        this.fill(this.breakerSelects, offers.breaker, this.config.breaker);
+        this.fill(this.accessorySelects, offers.accessories, this.config.accessories);
+        this.showTexts(null);
+    }
+
+    fill(selects, offers, values) {
+        selects.forEach((select, row) => {
+            const items = offers[row];
+            select.replaceChildren(new Option('', ''), ...items.map((text) => new Option(text, text)));
+            select.value = values[row] ?? '';
+            select.disabled = items.length === 0;
+        });
+    }
+
+    // The texts of the complete configuration, the model asked for when two fit.
+    async resolve() {
+        let description = this.core.describe(this.config);
+        if (this.config.model === null && description.candidates.length > 1) {
+            this.config.model = await chooseModel(description.candidates);
+            description = this.core.describe(this.config);
+        }
+        this.showTexts(description);
+        this.remember();
+    }
+
+    showTexts(description) {
+        this.description = description;
+        $('description').value = description?.description ?? '';
+        $('structure').value = description?.structure ?? '';
+        $('order-code').value = description?.order_code ?? '';
+        $('save').disabled = description === null;
+    }
+
+    // The address holds the order code of a configuration that has one, the row values otherwise.
+    remember() {
+        let fragment = '';
+        if (this.description?.order_code) {
+            fragment = `code=${encodeURIComponent(this.description.order_code)}`;
+        } else {
+            const trim = (rows) => rows.slice(0, rows.findLastIndex((v) => v !== null) + 1);
+            const config = { breaker: trim(this.config.breaker), accessories: trim(this.config.accessories) };
+            if (this.config.model !== null)
+                config.model = this.config.model;
+            if (config.breaker.length > 0)
+                fragment = `config=${encodeURIComponent(JSON.stringify(config))}`;
+        }
+        history.replaceState(null, '', fragment ? `#${fragment}` : location.pathname + location.search);
+    }
+
+    // Opens the configuration of the address; false when the address names none.
+    openAddress() {
+        const params = new URLSearchParams(location.hash.slice(1));
+        if (params.has('code'))
+            return this.openCode(params.get('code')), true;
+        if (!params.has('config'))
+            return false;
+        try {
+            const config = JSON.parse(params.get('config'));
+            this.core.offers(config); // refuses what the rows would not offer
+            this.apply(config.breaker ?? [], config.accessories ?? [], config.model ?? null);
+        } catch (error) {
+            this.refresh();
+            showStatus(`Ссылка не открыта: ${error.message}`);
+        }
+        return true;
+    }
+
+    apply(breaker, accessories, model) {
+        this.config.breaker = rowsOf(BreakerRows).map((_, i) => breaker[i] ?? null);
+        this.config.accessories = rowsOf(AccessoryRows).map((_, i) => accessories[i] ?? null);
+        this.config.model = model;
+        this.settle();
+    }
+
+    // A pasted order code opens its configuration and model.
+    openCode(text) {
+        const code = text.trim();
+        const hint = $('order-code-hint');
+        hint.textContent = '';
+        if (code === '' || code === this.description?.order_code)
+            return;
+        try {
+            const decoded = this.core.decode(code);
+            this.apply(decoded.breaker, decoded.accessories, decoded.model.index);
+        } catch (error) {
+            hint.textContent = code.length < CodeLength
+                ? `Код для заказа состоит из ${CodeLength} знаков.` : error.message;
+        }
+    }
+
+    checkQuantity() {
+        const field = $('quantity');
+        const value = Number(field.value);
+        if (Number.isInteger(value) && value >= 1 && value <= QuantityMax)
+            return;
+        field.value = String(Number.isFinite(value) ? Math.min(Math.max(Math.round(value), 1), QuantityMax) : 1);
+        showHint(field, `Количество — целое число от 1 до ${QuantityMax}.`);
+    }
+
+    save() {
+        if (!this.description)
+            return;
+        this.checkQuantity();
+        const questionnaire = {
+            ...this.config,
+            organisation: $('organisation').value,
+            address: $('address').value,
+            contact: $('contact').value,
+            quantity: Number($('quantity').value),
+            notes: $('notes').value,
+        };
+        try {
+            const bytes = this.core.pdf(questionnaire, { date: new Date() });
+            const url = URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }));
+            const link = document.createElement('a');
+            link.href = url;
+            link.download = PdfFileName;
+            document.body.append(link);
+            link.click();
+            link.remove();
+            setTimeout(() => URL.revokeObjectURL(url), 60000);
+            showStatus('');
+        } catch (error) {
+            showStatus(error.message);
+        }
+    }
+
+    reset() {
+        for (const id of ['organisation', 'address', 'contact', 'notes', 'order-code'])
+            $(id).value = '';
+        $('quantity').value = '1';
+        $('order-code-hint').textContent = '';
+        showStatus('');
+        this.config = { breaker: rowsOf(BreakerRows), accessories: rowsOf(AccessoryRows), model: null };
+        this.refresh();
+        this.remember();
+    }
+}
+
+function showStatus(message) {
+    $('status').textContent = message;
+}
+
+// The model-choice dialog: one button per candidate, the first the default; "Отмена", Esc or closing
+// declines. Resolves to the chosen model's index, 0 when declined.
+function chooseModel(candidates) {
+    const dialog = $('model-choice');
+    const buttons = $('model-buttons');
+    buttons.replaceChildren(...candidates.map((model) => {
+        const button = document.createElement('button');
+        button.value = String(model.index);
+        button.textContent = model.name;
+        return button;
+    }));
+    const cancel = document.createElement('button');
+    cancel.value = '0';
+    cancel.textContent = 'Отмена';
+    cancel.className = 'secondary';
+    buttons.append(cancel);
+    dialog.returnValue = '';
+    return new Promise((done) => {
+        dialog.addEventListener('close', () => done(Number(dialog.returnValue) || 0), { once: true });
+        dialog.showModal();
+        buttons.firstElementChild.focus();
+    });
+}
+
+try {
+    const core = await load();
+    window.rk38Page = new TQuestionnairePage(core);
+    document.documentElement.dataset.ready = 'true';
+} catch (error) {
+    showStatus(`Опросный лист не загружен: ${error.message}`);
+}

@@ -1,0 +1,208 @@
+// The page in Debian's Chromium (the browser on PATH, driven by playwright-core): worked example 2
+// filled by the rows' accessible names, the model dialog, the texts, the saved file against the native
+// PDF at a fixed clock, Esc in the dialog, links that reopen a configuration, refused characters.
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { chromium } from 'playwright-core';
+
+import { serve } from '../serve.mjs';
+import { Example2Texts, cli, nativePdf, siteDir } from './support.mjs';
+
+const BreakerCaptions = [
+    '1.1 Серия выключателя',
+    '1.2 Номинальный ток',
+    '1.3 Номинальная предельная наибольшая отключающая способность (Icu), кА (действ.)',
+    '1.4 Количество полюсов',
+    '1.5 Исполнение',
+    '1.6 Тип максимального расцепителя',
+    '1.7 Подтип расцепителя',
+    '1.8 Вспомогательные контакты',
+    '1.9 Независимый расцепитель',
+    '1.10 Расцепитель минимального напряжения',
+    '1.11 Блок выдержки времени расцепителя минимального напряжения',
+];
+const AccessoryCaptions = [
+    '2.1 Крышки выводов',
+    '2.2 Стандартная поворотная рукоятка',
+    '2.3 Выносная поворотная рукоятка',
+    '2.4 Моторный привод',
+    '2.5 Межполюсные перегородки (стандартные)',
+    '2.6 Трансформатор тока для нейтрали',
+];
+
+// The texts of worked example 2, as its order code names them.
+const example2 = JSON.parse(cli(['decode', Example2Texts.order_code]).stdout);
+const clock = '2024-05-17T10:30:00+03:00';
+const screenshots = resolve(siteDir, '..', 'screenshots');
+mkdirSync(screenshots, { recursive: true });
+
+let server;
+let browser;
+let base;
+
+before(async () => {
+    server = await serve(siteDir, 0);
+    base = `http://127.0.0.1:${server.address().port}/`;
+    const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+    browser = await chromium.launch({
+        executablePath,
+        args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+            '--disable-component-update', '--disable-sync'],
+    });
+});
+
+after(async () => {
+    await browser?.close();
+    await new Promise((done) => server ? server.close(done) : done());
+});
+
+async function openPage(hash = '', viewport = { width: 1366, height: 768 }) {
+    const context = await browser.newContext({ acceptDownloads: true, timezoneId: 'Europe/Moscow', viewport });
+    const page = await context.newPage();
+    await page.clock.setFixedTime(new Date(clock));
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error));
+    await page.goto(base + hash);
+    await page.locator('html[data-ready="true"]').waitFor();
+    return { page, context, errors };
+}
+
+// Picks every row of worked example 2 by its caption, top-down, as a user would.
+async function fillExample2(page) {
+    for (const [captions, values] of [[BreakerCaptions, example2.breaker], [AccessoryCaptions, example2.accessories]]) {
+        for (let row = 0; row < captions.length; ++row)
+            await page.getByLabel(captions[row], { exact: true }).selectOption({ label: values[row] });
+    }
+}
+
+const valueOf = (page, name) => page.getByLabel(name, { exact: true }).inputValue();
+
+describe('the page', () => {
+    test('worked example 2: the model dialog, the texts and the saved file', async () => {
+        const { page, context, errors } = await openPage();
+        assert.equal(await page.locator('html').getAttribute('lang'), 'ru');
+        const save = page.getByRole('button', { name: 'Сохранить в pdf', exact: true });
+        assert.ok(await save.isDisabled());
+
+        await page.getByLabel('Наименование организации', { exact: true }).fill("ООО «Электромонтаж» ab'c");
+        await page.getByLabel('Адрес и номер телефона организации', { exact: true }).fill('г. Москва, ул. Лесная, д. 5');
+        await page.getByLabel('ФИО контактного лица', { exact: true }).fill('Иванов Пётр Сергеевич');
+        await page.getByLabel('Количество данного типоисполнения, шт.', { exact: true }).fill('12');
+        await page.getByLabel('Дополнительные сведения (для заполнения)', { exact: true })
+            .fill('Поставка во втором квартале\nСклад №2');
+        await fillExample2(page);
+
+        const dialog = page.getByRole('dialog', { name: 'Выбор модели выключателя' });
+        await dialog.waitFor();
+        const buttons = dialog.getByRole('button');
+        assert.deepEqual(await buttons.allTextContents(), ['РК38-02', 'РК38-06', 'Отмена']);
+        assert.equal(await page.evaluate(() => document.activeElement.textContent), 'РК38-02');
+        await page.screenshot({ path: join(screenshots, 'dialog-1366x768.png') });
+        await dialog.getByRole('button', { name: 'РК38-06', exact: true }).click();
+        await dialog.waitFor({ state: 'hidden' });
+
+        assert.equal(await valueOf(page, 'Описание'), Example2Texts.description);
+        assert.equal(await valueOf(page, 'Структурный состав'), Example2Texts.structure);
+        assert.equal(await valueOf(page, 'Код для заказа'), Example2Texts.order_code);
+        assert.ok(await save.isEnabled());
+        assert.equal(new URL(page.url()).hash, `#code=${encodeURIComponent(Example2Texts.order_code)}`);
+
+        const [download] = await Promise.all([page.waitForEvent('download'), save.click()]);
+        assert.equal(download.suggestedFilename(), 'Опросный лист.pdf');
+        const saved = readFileSync(await download.path());
+        const expected = nativePdf({
+            ...example2, breaker: example2.breaker, model: 'РК38-06',
+            organisation: "ООО «Электромонтаж» ab'c", address: 'г. Москва, ул. Лесная, д. 5',
+            contact: 'Иванов Пётр Сергеевич', quantity: 12, notes: 'Поставка во втором квартале\nСклад №2',
+        }, clock);
+        assert.ok(saved.equals(expected), 'the downloaded PDF differs from the native one');
+
+        await page.screenshot({ path: join(screenshots, 'page-1366x768.png'), fullPage: true });
+        // A pick clears the rows below it and the texts.
+        await page.getByLabel(BreakerCaptions[3], { exact: true }).selectOption({ label: example2.breaker[3] });
+        assert.equal(await valueOf(page, BreakerCaptions[4]), '');
+        assert.equal(await valueOf(page, AccessoryCaptions[0]), '');
+        assert.ok(await page.getByLabel(AccessoryCaptions[0], { exact: true }).isDisabled());
+        assert.equal(await valueOf(page, 'Описание'), '');
+        assert.ok(await save.isDisabled());
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
+    test('Esc declines the model choice', async () => {
+        const { page, context } = await openPage();
+        await fillExample2(page);
+        const dialog = page.getByRole('dialog', { name: 'Выбор модели выключателя' });
+        await dialog.waitFor();
+        await page.keyboard.press('Escape');
+        await dialog.waitFor({ state: 'hidden' });
+        assert.equal(await valueOf(page, 'Описание'), 'Автоматический выключатель НЕ ОПРЕДЕЛЁН');
+        assert.equal(await valueOf(page, 'Структурный состав'), '');
+        assert.ok(await page.getByRole('button', { name: 'Сохранить в pdf' }).isEnabled());
+        // The declined choice stays in the link: reopening it asks nothing.
+        const { page: again, context: second } = await openPage(new URL(page.url()).hash);
+        assert.equal(await valueOf(again, 'Описание'), 'Автоматический выключатель НЕ ОПРЕДЕЛЁН');
+        assert.equal(await again.getByRole('dialog').count(), 0);
+        await Promise.all([context.close(), second.close()]);
+    });
+
+    test('a link with a configuration reopens it; a pasted code opens its rows', async () => {
+        const { page, context } = await openPage(`#code=${encodeURIComponent(Example2Texts.order_code)}`);
+        for (let row = 0; row < BreakerCaptions.length; ++row)
+            assert.equal(await valueOf(page, BreakerCaptions[row]), example2.breaker[row]);
+        for (let row = 0; row < AccessoryCaptions.length; ++row)
+            assert.equal(await valueOf(page, AccessoryCaptions[row]), example2.accessories[row]);
+        assert.equal(await valueOf(page, 'Описание'), Example2Texts.description);
+
+        // A half-filled configuration travels as its row values.
+        await page.getByLabel(BreakerCaptions[2], { exact: true }).selectOption({ label: example2.breaker[2] });
+        const partial = new URL(page.url()).hash;
+        assert.match(partial, /^#config=/);
+        const { page: reopened, context: second } = await openPage(partial);
+        assert.equal(await valueOf(reopened, BreakerCaptions[2]), example2.breaker[2]);
+        assert.equal(await valueOf(reopened, BreakerCaptions[3]), '');
+
+        const code = reopened.getByLabel('Код для заказа', { exact: true });
+        await code.fill('РК3802F25B1A7102BBBA');
+        await code.press('Enter');
+        assert.equal(await valueOf(reopened, BreakerCaptions[0]), 'Серия РК38-02, РК38-06 для постоянного тока');
+        assert.equal(await valueOf(reopened, 'Код для заказа'), 'РК3802F25B1A7102BBBA');
+        await code.fill('РК3816F25B1A7102BBBA');
+        await code.press('Enter');
+        assert.match(await reopened.locator('#order-code-hint').textContent(), /^Код для заказа: поле «номинальный ток»/);
+        await Promise.all([context.close(), second.close()]);
+    });
+
+    test('characters outside Windows-1251 are refused with a hint; the quantity stays in range', async () => {
+        const { page, context } = await openPage('', { width: 390, height: 844 });
+        const contact = page.getByLabel('ФИО контактного лица', { exact: true });
+        await contact.pressSequentially('Иван');
+        await contact.pressSequentially('中');
+        assert.equal(await contact.inputValue(), 'Иван');
+        const hint = page.getByRole('alert');
+        assert.equal(await hint.textContent(),
+            'Символ «中» (U+4E2D) нельзя сохранить в опросном листе (кодировка Windows-1251)');
+        assert.ok(await hint.isVisible());
+        await page.getByLabel('Дополнительные сведения (для заполнения)', { exact: true }).fill('€ №\nß');
+        assert.equal(await valueOf(page, 'Дополнительные сведения (для заполнения)'), '€ №\n');
+
+        const quantity = page.getByLabel('Количество данного типоисполнения, шт.', { exact: true });
+        await quantity.fill('1000000');
+        await quantity.blur();
+        assert.equal(await quantity.inputValue(), '999999');
+        await quantity.fill('0');
+        await quantity.blur();
+        assert.equal(await quantity.inputValue(), '1');
+
+        await fillExample2(page);
+        await page.getByRole('dialog').getByRole('button', { name: 'РК38-02', exact: true }).click();
+        await page.screenshot({ path: join(screenshots, 'page-390x844.png'), fullPage: true });
+        await context.close();
+    });
+});
+
