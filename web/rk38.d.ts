@@ -72,5 +72,10 @@ export interface Rk38 {
     captions(): { breaker: string[]; accessories: string[] };
 }
 
+export interface LoadOptions {
+    /** The bytes of rk38-core.wasm, for a caller that carries them; otherwise read from beside rk38.mjs. */
+    wasmBinary?: Uint8Array | ArrayBuffer;
+}
+
 /** Loads the WebAssembly core once; bad input later throws an Error with the core's Russian message. */
-export function load(): Promise<Rk38>;
+export function load(options?: LoadOptions): Promise<Rk38>;

@@ -79,10 +79,11 @@ function bind(core) {
 
 let loading = null;
 
-// Loads the core once; every later call resolves to the same object.
-export function load() {
-    loading ??= readWasm()
-        .then((wasmBinary) => createCore({ wasmBinary }))
+// Loads the core once; every later call resolves to the same object. AOptions.wasmBinary: the bytes of
+// rk38-core.wasm, for a caller that carries them itself; otherwise they are read from beside the module.
+export function load({ wasmBinary } = {}) {
+    loading ??= (wasmBinary ? Promise.resolve(wasmBinary) : readWasm())
+        .then((binary) => createCore({ wasmBinary: binary }))
         .then(bind)
         .catch((error) => {
             loading = null;

@@ -90,8 +90,8 @@ class TQuestionnairePage {
         $('save').addEventListener('click', () => this.save());
         $('reset').addEventListener('click', () => this.reset());
         window.addEventListener('hashchange', () => this.openAddress());
-        if (!this.openAddress())
-            this.refresh();
+        this.refresh();
+        this.openAddress();
     }
 
     buildRows(container, grid, captions) {

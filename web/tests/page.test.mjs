@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
@@ -61,13 +62,13 @@ after(async () => {
     await new Promise((done) => server ? server.close(done) : done());
 });
 
-async function openPage(hash = '', viewport = { width: 1366, height: 768 }) {
+async function openPage(hash = '', viewport = { width: 1366, height: 768 }, address = base) {
     const context = await browser.newContext({ acceptDownloads: true, timezoneId: 'Europe/Moscow', viewport });
     const page = await context.newPage();
     await page.clock.setFixedTime(new Date(clock));
     const errors = [];
     page.on('pageerror', (error) => errors.push(error));
-    await page.goto(base + hash);
+    await page.goto(address + hash);
     await page.locator('html[data-ready="true"]').waitFor();
     return { page, context, errors };
 }
@@ -175,6 +176,38 @@ describe('the page', () => {
         await code.fill('РК3816F25B1A7102BBBA');
         await code.press('Enter');
         assert.match(await reopened.locator('#order-code-hint').textContent(), /^Код для заказа: поле «номинальный ток»/);
+        await Promise.all([context.close(), second.close()]);
+    });
+
+    test('opened from disk, the page works the same and saves the same bytes', async () => {
+        const { page, context, errors } = await openPage('', undefined, pathToFileURL(join(siteDir, 'index.html')).href);
+        await fillExample2(page);
+        await page.getByRole('dialog').getByRole('button', { name: 'РК38-06', exact: true }).click();
+        assert.equal(await valueOf(page, 'Описание'), Example2Texts.description);
+        const [download] = await Promise.all([page.waitForEvent('download'),
+            page.getByRole('button', { name: 'Сохранить в pdf' }).click()]);
+        const expected = nativePdf({ ...example2, model: 'РК38-06' }, clock);
+        assert.ok(readFileSync(await download.path()).equals(expected), 'the PDF saved from disk differs');
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
+    test('"Сбросить" empties the form; a bad link leaves it empty with a hint', async () => {
+        const { page, context } = await openPage(`#code=${encodeURIComponent(Example2Texts.order_code)}`);
+        await page.getByLabel('Наименование организации', { exact: true }).fill('ООО «Ромашка»');
+        await page.getByRole('button', { name: 'Сбросить', exact: true }).click();
+        for (const name of ['Наименование организации', BreakerCaptions[0], AccessoryCaptions[5], 'Описание', 'Код для заказа'])
+            assert.equal(await valueOf(page, name), '', name);
+        assert.equal(await valueOf(page, 'Количество данного типоисполнения, шт.'), '1');
+        assert.ok(await page.getByRole('button', { name: 'Сохранить в pdf' }).isDisabled());
+        assert.equal(new URL(page.url()).hash, '');
+        // Only the series row offers anything now.
+        assert.equal(await page.getByLabel(BreakerCaptions[0], { exact: true }).locator('option').count(), 6);
+        assert.ok(await page.getByLabel(BreakerCaptions[1], { exact: true }).isDisabled());
+
+        const { page: bad, context: second } = await openPage('#code=РК3816F25B1A7102BBBA');
+        assert.match(await bad.locator('#order-code-hint').textContent(), /^Код для заказа: поле «номинальный ток»/);
+        assert.equal(await bad.getByLabel(BreakerCaptions[0], { exact: true }).locator('option').count(), 6);
         await Promise.all([context.close(), second.close()]);
     });
 
