@@ -95,6 +95,7 @@ describe('bad input', () => {
         ['a model that is no candidate', 'describe', JSON.stringify({ ...Example2, model: 'РК38-16' })],
         ['a quantity out of range', 'pdf', JSON.stringify({ ...Example1, quantity: 1000000 })],
         ['a line break in a one-line field', 'pdf', JSON.stringify({ ...Example1, contact: 'a\nb' })],
+        ['two models and none asked for', 'pdf', JSON.stringify(Example2)],
     ];
     for (const [name, command, input] of cases) {
         test(name, () => {
@@ -131,7 +132,7 @@ describe('PDF bytes', () => {
     const table = [
         ['worked example 1', Example1, '2024-05-17T10:30:00+03:00'],
         ['worked example 2 with a model', { ...Example2, model: 'РК38-06', quantity: 999999 }, '2025-01-01T00:00:00Z'],
-        ['worked example 2 declined', { ...Example2, notes: 'Менеджер выберет' }, '2024-12-31T23:59:59-05:30'],
+        ['worked example 2 declined', { ...Example2, model: 0, notes: 'Менеджер выберет' }, '2024-12-31T23:59:59-05:30'],
         ['apostrophes and long notes', { ...Example1, organisation: apostrophes, notes: 'строка '.repeat(400) },
             '2024-02-29T12:00:00+00:00'],
         ['many note lines', { ...Example1, notes: Array.from({ length: 60 }, (_, i) => `Строка ${i + 1}`).join('\r\n') },
