@@ -367,7 +367,6 @@ void TMainForm::showEvent(QShowEvent* AEvent) {
 void TMainForm::FormCreate() {
     FEditItems.clear();
     FModelChoices.clear();
-    FModelName.clear();
 
     for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
         FBreakerLists[Row] = MakeValueList(rk38::ValueList(rk38::TGrid::Breaker, Row));
@@ -375,7 +374,7 @@ void TMainForm::FormCreate() {
         FAccessoryLists[Row] = MakeValueList(rk38::ValueList(rk38::TGrid::Accessory, Row));
 
     // Before the grids get their rows, which they ask the texts of.
-    FSelections.Clear();
+    FSession.Reset();
 
     InspectorGrid1->SetRowCount(rk38::BreakerRowCount);
     InspectorGrid1->SetColumnWidth(0, KColumn0Width);
@@ -401,22 +400,42 @@ void TMainForm::ClearResultMemos() {
     }
 }
 
-bool TMainForm::AllSelected(std::span<const std::int8_t> ASel, int ALast) {
-    return rk38::AllSelected(ASel, ALast);
+// ---- Both grids ------------------------------------------------------------------------------------
+
+const TValueList& TMainForm::ListOf(rk38::TGrid AGrid, int ARow) const {
+    return AGrid == rk38::TGrid::Breaker ? FBreakerLists[ARow] : FAccessoryLists[ARow];
 }
 
-// ---- Breaker grid ----------------------------------------------------------------------------------
-
-void TMainForm::InspectorGrid1GetCellText(TInspectorGrid* ASender, TGridCell ACell, QString& AText) {
-    Q_UNUSED(ASender);
-    if (ACell.Row < 0 || ACell.Row >= rk38::BreakerRowCount)
+void TMainForm::GridCellText(rk38::TGrid AGrid, TGridCell ACell, QString& AText) const {
+    if (ACell.Row < 0 || ACell.Row >= rk38::RowCount(AGrid))
         return;
     if (ACell.Col == 0) {
-        AText = ToQString(rk38::Caption(rk38::TGrid::Breaker, ACell.Row));
+        AText = ToQString(rk38::Caption(AGrid, ACell.Row));
     } else if (ACell.Col == 1) {
-        const int Selection = FSelections.Breaker[ACell.Row];
-        AText = Selection >= 0 ? FBreakerLists[ACell.Row][Selection].Text : QString();
+        const int Selection = FSession.Selections().At(AGrid, ACell.Row);
+        AText = Selection >= 0 ? ListOf(AGrid, ACell.Row)[Selection].Text : QString();
     }
+}
+
+void TMainForm::GridEditList(rk38::TGrid AGrid, TGridCell ACell, QStringList& AItems) {
+    FEditItems.clear();
+    if (ACell.Row < 0 || ACell.Row >= rk38::RowCount(AGrid))
+        return;
+    const rk38::TEditList List = FSession.Offers(AGrid, ACell.Row);
+    if (List.TablePos >= 0)
+        TableIDLabel->setText(ToQString(rk38::TableLabel(rk38::CatalogTables[List.TablePos].TableNo)));
+    for (const std::int8_t Position : List.Items)
+        FEditItems.append(ListOf(AGrid, ACell.Row)[Position].Text);
+    AItems = FEditItems;
+}
+
+std::optional<rk38::TPick> TMainForm::GridPick(rk38::TGrid AGrid, TGridCell ACell, int AIndex) {
+    // An index past the last offered items names no item: nothing was picked.
+    if (AIndex < 0 || AIndex >= FEditItems.size() || ACell.Row < 0 || ACell.Row >= rk38::RowCount(AGrid))
+        return std::nullopt;
+    ClearResultMemos();
+    const int Position = IndexOfText(ListOf(AGrid, ACell.Row), FEditItems[AIndex]);
+    return FSession.Pick(AGrid, ACell.Row, Position);
 }
 
 void TMainForm::InspectorGrid1GetEditStyle(TInspectorGrid* ASender, TGridCell ACell,
@@ -424,8 +443,7 @@ void TMainForm::InspectorGrid1GetEditStyle(TInspectorGrid* ASender, TGridCell AC
     if (ACell.Col != 1)
         return;
     const rk38::TGrid Grid = ASender == InspectorGrid1 ? rk38::TGrid::Breaker : rk38::TGrid::Accessory;
-    const bool Fixed = rk38::FixedPosition(FSelections, Grid, ACell.Row) >= 0;
-    AStyle = Fixed ? TInspectorGrid::geSimple : TInspectorGrid::gePickList;
+    AStyle = FSession.HasDropDown(Grid, ACell.Row) ? TInspectorGrid::gePickList : TInspectorGrid::geSimple;
 }
 
 void TMainForm::InspectorGrid1EditCanModify(TInspectorGrid* ASender, TGridCell ACell, bool& AAllow) {
@@ -434,37 +452,32 @@ void TMainForm::InspectorGrid1EditCanModify(TInspectorGrid* ASender, TGridCell A
     AAllow = false;
 }
 
+// ---- Breaker grid ----------------------------------------------------------------------------------
+
+void TMainForm::InspectorGrid1GetCellText(TInspectorGrid* ASender, TGridCell ACell, QString& AText) {
+    Q_UNUSED(ASender);
+    GridCellText(rk38::TGrid::Breaker, ACell, AText);
+}
+
 void TMainForm::InspectorGrid1GetEditList(TInspectorGrid* ASender, TGridCell ACell, QStringList& AItems) {
     Q_UNUSED(ASender);
-    FEditItems.clear();
-    if (ACell.Row < 0 || ACell.Row >= rk38::BreakerRowCount)
-        return;
-    const rk38::TEditList List = rk38::EditList(FSelections, rk38::TGrid::Breaker, ACell.Row);
-    if (List.TablePos >= 0)
-        TableIDLabel->setText(ToQString(rk38::TableLabel(rk38::CatalogTables[List.TablePos].TableNo)));
-    for (const std::int8_t Position : List.Items)
-        FEditItems.append(FBreakerLists[ACell.Row][Position].Text);
-    AItems = FEditItems;
+    GridEditList(rk38::TGrid::Breaker, ACell, AItems);
 }
 
 void TMainForm::InspectorGrid1EditCloseUp(TInspectorGrid* ASender, TGridCell ACell, int& AIndex,
                                           bool& AAccept) {
     Q_UNUSED(ASender);
     Q_UNUSED(AAccept);
-    // An index past the last offered items names no item: nothing was picked.
-    if (AIndex < 0 || AIndex >= FEditItems.size() || ACell.Row < 0 || ACell.Row >= rk38::BreakerRowCount)
+    const std::optional<rk38::TPick> Pick = GridPick(rk38::TGrid::Breaker, ACell, AIndex);
+    if (!Pick)
         return;
-    ClearResultMemos();
-
-    const int Position = IndexOfText(FBreakerLists[ACell.Row], FEditItems[AIndex]);
-    const rk38::TPick Pick = rk38::Pick(FSelections, rk38::TGrid::Breaker, ACell.Row, Position);
-    for (const int Row : Pick.ClearedRows)
+    for (const int Row : Pick->ClearedRows)
         InspectorGrid1->InvalidateCell({1, Row});
-    if (Pick.SubtypeFixed)
+    if (Pick->SubtypeFixed)
         InspectorGrid1->InvalidateCell({1, rk38::BreakerRow::TripUnitSubtype});
 
     InspectorGrid2->InvalidateGrid();
-    if (Pick.AccessoryCleared) {
+    if (Pick->AccessoryCleared) {
         // Closes the accessory editor and opens it anew with the emptied value.
         ReopenEditor(InspectorGrid2, false);
         InspectorGrid1->setFocus();
@@ -476,62 +489,39 @@ void TMainForm::InspectorGrid1EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
 
 void TMainForm::InspectorGrid2GetCellText(TInspectorGrid* ASender, TGridCell ACell, QString& AText) {
     Q_UNUSED(ASender);
-    if (ACell.Row < 0 || ACell.Row >= rk38::AccessoryRowCount)
-        return;
-    if (ACell.Col == 0) {
-        AText = ToQString(rk38::Caption(rk38::TGrid::Accessory, ACell.Row));
-    } else if (ACell.Col == 1) {
-        const int Selection = FSelections.Accessory[ACell.Row];
-        AText = Selection >= 0 ? FAccessoryLists[ACell.Row][Selection].Text : QString();
-    }
+    GridCellText(rk38::TGrid::Accessory, ACell, AText);
 }
 
 void TMainForm::InspectorGrid2GetEditList(TInspectorGrid* ASender, TGridCell ACell, QStringList& AItems) {
     Q_UNUSED(ASender);
-    FEditItems.clear();
-    if (ACell.Row < 0 || ACell.Row >= rk38::AccessoryRowCount)
-        return;
-    const rk38::TEditList List = rk38::EditList(FSelections, rk38::TGrid::Accessory, ACell.Row);
-    if (List.TablePos >= 0)
-        TableIDLabel->setText(ToQString(rk38::TableLabel(rk38::CatalogTables[List.TablePos].TableNo)));
-    for (const std::int8_t Position : List.Items)
-        FEditItems.append(FAccessoryLists[ACell.Row][Position].Text);
-    AItems = FEditItems;
+    GridEditList(rk38::TGrid::Accessory, ACell, AItems);
 }
 
 void TMainForm::InspectorGrid2EditCloseUp(TInspectorGrid* ASender, TGridCell ACell, int& AIndex,
                                           bool& AAccept) {
     Q_UNUSED(ASender);
     Q_UNUSED(AAccept);
-    if (AIndex < 0 || AIndex >= FEditItems.size() || ACell.Row < 0 || ACell.Row >= rk38::AccessoryRowCount)
+    const std::optional<rk38::TPick> Pick = GridPick(rk38::TGrid::Accessory, ACell, AIndex);
+    if (!Pick)
         return;
-    ClearResultMemos();
-
-    const int Position = IndexOfText(FAccessoryLists[ACell.Row], FEditItems[AIndex]);
-    const rk38::TPick Pick = rk38::Pick(FSelections, rk38::TGrid::Accessory, ACell.Row, Position);
-    for (const int Row : Pick.ClearedRows)
+    for (const int Row : Pick->ClearedRows)
         InspectorGrid2->InvalidateCell({1, Row});
 
-    Button1->setEnabled(Pick.Complete);
-    if (Pick.Complete)
+    Button1->setEnabled(Pick->Complete);
+    if (Pick->Complete)
         BuildResultTexts();
 }
 
 // ---- Result texts ----------------------------------------------------------------------------------
 
 void TMainForm::ResolveModel() {
-    FModelIndex = 0;
+    // The dialog is shown only when two or more models fit.
     FModelChoices.clear();
-    for (const int Model : rk38::ModelCandidates(FSelections))
-        FModelChoices.append({ToQString(rk38::Models[Model].Name), Model});
-
-    if (FModelChoices.size() >= 2)
-        FModelIndex = ChooseModel(this, FModelChoices);
-    else if (FModelChoices.size() == 1)
-        FModelIndex = FModelChoices.front().Value;
-
-    FModelName = ToQString(rk38::Models[FModelIndex].Name);
-    FModelCode = ToQString(rk38::Models[FModelIndex].Code);
+    FSession.Resolve([this](const std::vector<int>& ACandidates) {
+        for (const int Model : ACandidates)
+            FModelChoices.append({ToQString(rk38::Models[Model].Name), Model});
+        return ChooseModel(this, FModelChoices);
+    });
 }
 
 void TMainForm::BuildResultTexts() {
@@ -544,10 +534,10 @@ void TMainForm::ShowResultTexts() {
     Memo2->clear();
     Memo3->clear();
 
-    const rk38::TResultTexts Texts = rk38::BuildResultTexts(FSelections, FModelIndex);
+    const rk38::TResultTexts& Texts = FSession.Texts();
     // With no model determined the description is the one sentence saying so; no code, no structure.
     Memo1->setPlainText(ToQString(Texts.Description));
-    if (FModelIndex <= 0)
+    if (FSession.Model() <= 0)
         return;
     Memo2->setPlainText(ToQString(Texts.OrderCode));
 
@@ -558,21 +548,19 @@ void TMainForm::ShowResultTexts() {
 
 // ---- Commands --------------------------------------------------------------------------------------
 
-rk38::TQuestionnaireInput TMainForm::SaveInput() const {
-    rk38::TQuestionnaireInput Input;
-    Input.OrganisationName = FromQString(Edit1->text());
-    Input.AddressAndPhone = FromQString(Edit2->text());
-    Input.ContactPerson = FromQString(Edit3->text());
-    Input.Quantity = FromQString(Edit4->text());
-    Input.Description = FromQString(Memo1->toPlainText());
-    Input.OrderCode = FromQString(Memo2->toPlainText());
-    Input.StructureLines = rk38::MemoLines(FromQString(Memo3->toPlainText()));
-    // The memo separates its lines by LF; the report prints a value with CR LF pairs line by line.
-    QString AdditionalInfo = Memo4->toPlainText();
-    AdditionalInfo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    Input.AdditionalInfo = FromQString(AdditionalInfo);
-    Input.Selections = FSelections;
-    return Input;
+rk38::TQuestionnaireFields TMainForm::TypedFields() const {
+    rk38::TQuestionnaireFields Fields;
+    Fields.Organisation = FromQString(Edit1->text());
+    Fields.Address = FromQString(Edit2->text());
+    Fields.Contact = FromQString(Edit3->text());
+    Fields.Quantity = Edit4->value();
+    Fields.Notes = FromQString(Memo4->toPlainText());
+    return Fields;
+}
+
+rk38::TQuestionnaireInput TMainForm::SaveInput() {
+    FSession.SetFields(TypedFields());
+    return FSession.QuestionnaireInput();
 }
 
 void TMainForm::Button1Click() {
@@ -632,8 +620,7 @@ void TMainForm::Button2Click() {
 }
 
 void TMainForm::Button3Click() {
-    FModelIndex = 0;
-    FSelections.Clear();
+    FSession.Reset();
 
     ReopenEditor(InspectorGrid1, true);
     ReopenEditor(InspectorGrid2, true);
@@ -681,25 +668,20 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
 
 void TMainForm::ShowConfiguration(const rk38::TSelections& ASelections, int AModel) {
     ClearResultMemos();
-    FSelections = ASelections;
+    FSession.Take(ASelections, AModel);
     ReopenEditor(InspectorGrid1, true);
     ReopenEditor(InspectorGrid2, true);
 
-    const int Table = rk38::FindCatalogTable(FSelections.Breaker[0], FSelections.Breaker[1]);
+    const int Table = rk38::TableOf(FSession.Selections());
     TableIDLabel->setText(
         Table >= 0 ? ToQString(rk38::TableLabel(rk38::CatalogTables[static_cast<std::size_t>(Table)].TableNo))
                    : QString());
 
-    const bool Complete = AllSelected(FSelections.Breaker, rk38::BreakerRowCount - 1) &&
-                          AllSelected(FSelections.Accessory, rk38::AccessoryRowCount - 1);
-    FModelIndex = 0;
+    const bool Complete = FSession.Complete();
     if (Complete) {
         FModelChoices.clear();
-        for (const int Model : rk38::ModelCandidates(FSelections))
+        for (const int Model : rk38::ModelCandidates(FSession.Selections()))
             FModelChoices.append({ToQString(rk38::Models[Model].Name), Model});
-        FModelIndex = AModel;
-        FModelName = ToQString(rk38::Models[FModelIndex].Name);
-        FModelCode = ToQString(rk38::Models[FModelIndex].Code);
         ShowResultTexts();
     }
     Button1->setEnabled(Complete);
@@ -707,11 +689,11 @@ void TMainForm::ShowConfiguration(const rk38::TSelections& ASelections, int AMod
 
 void TMainForm::Button4Click() {
     const std::optional<QString> Code = AskOrderCode(this, Memo2->toPlainText(), [](const QString& ACode) {
-        std::string Error;
-        return rk38::DecodeOrderCode(FromQString(ACode), &Error) ? QString() : ToQString(Error);
+        const rk38::TExpected<rk38::TDecodedCode> Decoded = rk38::DecodeOrderCode(FromQString(ACode));
+        return Decoded ? QString() : ToQString(Decoded.error().Message);
     });
     if (!Code)
         return;
-    if (const std::optional<rk38::TDecodedCode> Decoded = rk38::DecodeOrderCode(FromQString(*Code)))
+    if (const rk38::TExpected<rk38::TDecodedCode> Decoded = rk38::DecodeOrderCode(FromQString(*Code)))
         ShowConfiguration(Decoded->Selections, Decoded->Model);
 }

@@ -11,6 +11,7 @@
 #include "catalogue/ConstUnit.h"
 #include "platform/grid/InspectorGrid.h"
 #include "report/Questionnaire.h"
+#include "report/QuestionnaireSession.h"
 
 #include <QList>
 #include <QString>
@@ -122,8 +123,10 @@ private:
     void FormCreate();
     void FormDestroy();
 
-    // A copy of what the save command reads from the window.
-    rk38::TQuestionnaireInput SaveInput() const;
+    // The typed fields as the window's edits and Memo4 hold them.
+    rk38::TQuestionnaireFields TypedFields() const;
+    // Copies the typed fields into the session and gives what the save command prints.
+    rk38::TQuestionnaireInput SaveInput();
 
     void CreateShortcuts();
 
@@ -133,8 +136,14 @@ private:
 
     // Empties Memo1, Memo2 and Memo3, each only when it holds a line.
     void ClearResultMemos();
-    // True when none of the selections at positions 0..ALast is -1.
-    static bool AllSelected(std::span<const std::int8_t> ASel, int ALast);
+
+    // The grid handlers' work for either grid: the full value list of a row, the text of a cell, the
+    // drop-down (which also updates the hidden table label) and the pick of item AIndex of the items
+    // last offered (none when AIndex names no item).
+    const TValueList& ListOf(rk38::TGrid AGrid, int ARow) const;
+    void GridCellText(rk38::TGrid AGrid, TInspectorGrid::TGridCell ACell, QString& AText) const;
+    void GridEditList(rk38::TGrid AGrid, TInspectorGrid::TGridCell ACell, QStringList& AItems);
+    std::optional<rk38::TPick> GridPick(rk38::TGrid AGrid, TInspectorGrid::TGridCell ACell, int AIndex);
     // Resolves the model of the complete configuration, asking the user when two or more fit.
     void ResolveModel();
     // Resolves the model and writes the description, the order code and the structural composition.
@@ -181,15 +190,13 @@ private:
     std::array<TBand, 14> FBands{};
     bool FCentred = false;
 
-    std::int32_t FModelIndex = 0;
-    QString FModelName;
-    QString FModelCode;
     QStringList FEditItems;
     TModelChoices FModelChoices;
     std::array<TValueList, rk38::BreakerRowCount> FBreakerLists;
     std::array<TValueList, rk38::AccessoryRowCount> FAccessoryLists;
-    // The breaker rows' selections (Breaker) and the accessory rows' (Accessory); -1: nothing chosen.
-    rk38::TSelections FSelections;
+    // The questionnaire: the seventeen selections, the resolved model (FModelIndex), the result texts
+    // and, from the start of each save, the typed fields.
+    rk38::TQuestionnaireSession FSession;
 
     // The questionnaire template with its datasets and variables.
     rk38::TQuestionnaireReport frxReport1;

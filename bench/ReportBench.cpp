@@ -41,10 +41,8 @@ const TPdfDate KDate{2024, 3, 15, 10, 30, 0, 180};
 void BM_WorkedExample1(benchmark::State& AState) {
     const TQuestionnaireInput in = WorkedExample1();
     for (auto _ : AState) {
-        std::string pdf;
-        std::vector<std::string> errors;
-        benchmark::DoNotOptimize(BuildQuestionnairePdf(in, KDate, pdf, errors));
-        benchmark::DoNotOptimize(pdf.data());
+        TExpected<std::string> pdf = BuildQuestionnairePdf(in, KDate);
+        benchmark::DoNotOptimize(pdf->data());
     }
 }
 BENCHMARK(BM_WorkedExample1)->Unit(benchmark::kMicrosecond);

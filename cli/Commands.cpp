@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
-#include "result/OrderCode.h"
 #include "platform/file/SaveFile.h"
+#include "result/OrderCode.h"
 #include "result/Result.h"
 
 #include <array>
@@ -146,56 +146,27 @@ TJson OffersJson(const TSelections& ASel) {
 
 TJson DescribeJson(const TConfigurationInput& AInput) {
     RequireComplete(AInput.Selections);
-    const std::vector<int> candidates = ModelCandidates(AInput.Selections);
-    const int model = PickRequestedModel(candidates, AInput.Model);
-    const TResultTexts texts = BuildResultTexts(AInput.Selections, model);
+    const TQuestionnaireSession session = SessionOf(AInput, {});
     TJson list = TJson::array();
-    for (int m : candidates)
+    for (int m : ModelCandidates(session.Selections()))
         list.push_back(ModelJson(m));
+    const TResultTexts& texts = session.Texts();
     return TJson{{"candidates", std::move(list)},
-                 {"model", ModelJson(model)},
+                 {"model", ModelJson(session.Model())},
                  {"description", texts.Description},
                  {"order_code", texts.OrderCode},
                  {"structure", texts.Structure}};
 }
 
-std::string MemoText(std::string_view AText) {
-    std::string s;
-    s.reserve(AText.size());
-    for (std::size_t i = 0; i < AText.size(); ++i) {
-        if (AText[i] == '\r' || AText[i] == '\n') {
-            if (AText[i] == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n')
-                ++i;
-            s += "\r\n";
-        } else {
-            s += AText[i];
-        }
-    }
-    return s;
-}
-
 TQuestionnaireInput QuestionnaireOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields) {
     RequireComplete(AInput.Selections);
-    const int model = PickRequestedModel(ModelCandidates(AInput.Selections), AInput.Model, true);
-    const TResultTexts texts = BuildResultTexts(AInput.Selections, model);
-    TQuestionnaireInput q;
-    q.OrganisationName = AFields.Organisation;
-    q.AddressAndPhone = AFields.Address;
-    q.ContactPerson = AFields.Contact;
-    q.Quantity = std::to_string(AFields.Quantity);
-    q.Description = texts.Description;
-    q.OrderCode = texts.OrderCode;
-    q.StructureLines = MemoLines(texts.Structure);
-    q.AdditionalInfo = MemoText(AFields.Notes);
-    q.Selections = AInput.Selections;
-    return q;
+    return SessionOf(AInput, AFields, true).QuestionnaireInput();
 }
 
 TJson DecodeJson(std::string_view ACode) {
-    std::string error;
-    const std::optional<TDecodedCode> decoded = DecodeOrderCode(ACode, &error);
+    const TExpected<TDecodedCode> decoded = DecodeOrderCode(ACode);
     if (!decoded)
-        throw TBadInput(error);
+        throw TBadInput(decoded.error().Message);
     return TJson{{"breaker", BreakerTextsJson(decoded->Selections)},
                  {"accessories", AccessoryTextsJson(decoded->Selections)},
                  {"model", ModelJson(decoded->Model)}};
@@ -212,17 +183,12 @@ TJson DescribeDocument(std::string_view ADocument) {
 TPdfAnswer PdfOfDocument(std::string_view ADocument, const TPdfDate& ADate) {
     TQuestionnaireFields fields;
     const TConfigurationInput in = ReadConfiguration(ParseJsonDocument(ADocument), &fields);
-    const TQuestionnaireInput questionnaire = QuestionnaireOf(in, fields);
-    TPdfAnswer answer;
-    answer.OrderCode = questionnaire.OrderCode;
-    std::vector<std::string> errors;
-    if (!BuildQuestionnairePdf(questionnaire, ADate, answer.Pdf, errors)) {
-        std::string message = "Опросный лист не подготовлен:";
-        for (const std::string& e : errors)
-            message += " " + e;
-        throw TCommandFailure(message);
-    }
-    return answer;
+    RequireComplete(in.Selections);
+    const TQuestionnaireSession session = SessionOf(in, fields, true);
+    TExpected<std::string> pdf = session.Pdf(ADate);
+    if (!pdf)
+        throw TCommandFailure(pdf.error().Message);
+    return TPdfAnswer{std::move(*pdf), session.Texts().OrderCode};
 }
 
 TJson VerifyJson(const TVerifyReport& AReport) {

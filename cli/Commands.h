@@ -46,9 +46,6 @@ TJson DescribeJson(const TConfigurationInput& AInput);
 // is determined).
 TQuestionnaireInput QuestionnaireOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields);
 
-// The text of a memo whose lines break as in the document (LF, CR LF or CR): every break as CR LF.
-std::string MemoText(std::string_view AText);
-
 // decode: the configuration and model of an order code. Throws TBadInput.
 TJson DecodeJson(std::string_view ACode);
 

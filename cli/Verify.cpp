@@ -115,10 +115,10 @@ std::optional<TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVe
             return Violation(ASel, model,
                              "Код для заказа " + code + " модели " + ModelText(model) + " состоит не из " +
                                  std::to_string(OrderCodeLength) + " символов.");
-        std::string error;
-        const std::optional<TDecodedCode> decoded = checks.Decoder.Decode(code, &error);
+        const TExpected<TDecodedCode> decoded = checks.Decoder.Decode(code);
         if (!decoded)
-            return Violation(ASel, model, "Код для заказа " + code + " не расшифровывается: " + error);
+            return Violation(ASel, model,
+                             "Код для заказа " + code + " не расшифровывается: " + decoded.error().Message);
         if (decoded->Selections != ASel || decoded->Model != model)
             return Violation(ASel, model,
                              "Код для заказа " + code +

@@ -55,6 +55,22 @@ std::vector<std::string> MemoLines(std::string_view AText) {
     return lines;
 }
 
+std::string MemoText(std::string_view AText) {
+    std::string s;
+    s.reserve(AText.size());
+    for (std::size_t i = 0; i < AText.size(); ++i) {
+        if (AText[i] == '\r' || AText[i] == '\n') {
+            if (AText[i] == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n') {
+                ++i;
+            }
+            s += "\r\n";
+        } else {
+            s += AText[i];
+        }
+    }
+    return s;
+}
+
 TQuestionnaireReport::TQuestionnaireReport() : FReport(QuestionnaireTemplate()) {}
 
 void BreakerRowGetValue(const TSelections& ASel, std::string_view AField, int ARecNo,
@@ -114,16 +130,19 @@ std::string ExportQuestionnairePdf(const TQuestionnaireReport& AReport, const TP
     return ExportPdf(AReport.PreparedPages(), ADate);
 }
 
-bool BuildQuestionnairePdf(const TQuestionnaireInput& AInput, const TPdfDate& ADate, std::string& APdf,
-                           std::vector<std::string>& AErrors) {
+TExpected<std::string> BuildQuestionnairePdf(const TQuestionnaireInput& AInput, const TPdfDate& ADate) {
     TQuestionnaireReport report;
     FillQuestionnaire(report, AInput);
     BindQuestionnaireData(report, AInput);
-    if (!report.Prepare(AErrors)) {
-        return false;
+    std::vector<std::string> errors;
+    if (!report.Prepare(errors)) {
+        std::string message = "Опросный лист не подготовлен:";
+        for (const std::string& e : errors) {
+            message += " " + e;
+        }
+        return TError{message};
     }
-    APdf = ExportQuestionnairePdf(report, ADate);
-    return true;
+    return ExportQuestionnairePdf(report, ADate);
 }
 
 } // namespace rk38

@@ -1,36 +1,24 @@
 #pragma once
 // The questionnaire report and the core of the save command "Сохранить в pdf".
 //
-// The window (TMainForm) holds one TQuestionnaireReport for its whole life and uses it like this:
+// What the report prints comes from a TQuestionnaireInput, which TQuestionnaireSession::QuestionnaireInput
+// (report/QuestionnaireSession.h) gives for the window and rk38-cli alike. The window holds one
+// TQuestionnaireReport for its whole life and saves in stages, so that it can show the preparation's
+// errors before it asks for the file name:
 //
-//   // once, when the window is created: the datasets ask the window for their values
-//   FReport.frxUserDataSet1().OnGetValue = [this](auto AField, int ARecNo, auto& AValue) {
-//       rk38::BreakerRowGetValue(FBreakerSel, AField, ARecNo, AValue); };          // frxUserDataSet1GetValue
-//   FReport.frxUserDataSet2().OnGetValue = ... rk38::AccessoryRowGetValue(FAccessorySel, ...);
-//   FReport.frxUserDataSet3().OnGetValue = ... rk38::StructureLineGetValue(FStructureLines, ...);
+//   FillQuestionnaire(Report, In);        // the variables and the structure's record count
+//   BindQuestionnaireData(Report, In);    // the datasets answer from In, which must outlive Prepare (the
+//                                         // window binds its frxUserDataSetNGetValue handlers instead,
+//                                         // which give the same answers from its copy of In)
+//   if (!Report.Prepare(Errors)) ...;     // show Errors
+//   ...ask for the file name...
+//   std::string Pdf = ExportQuestionnairePdf(Report, Date);
 //
-//   // Button1Click
-//   TQuestionnaireInput In = ...the window's contents (FStructureLines = MemoLines(Memo3's text))...;
-//   FillQuestionnaire(FReport, In);                          // steps 1-10
-//   std::vector<std::string> Errors;
-//   if (!FReport.Prepare(Errors)) { show Errors; return; }   // step 12
-//   ...save dialog with the remembered file name; on cancel return...
-//   std::string Pdf = ExportQuestionnairePdf(FReport, TPdfDate of now);
-//   ...remember the path, write Pdf to it; show the error text if that fails...
-//
-// The command-line tool makes the same calls without a window; BindQuestionnaireData answers the
-// datasets from the input itself, with exactly the texts the window's callbacks give:
-//
-//   TQuestionnaireReport Report;
-//   FillQuestionnaire(Report, In);
-//   BindQuestionnaireData(Report, In);                       // In must outlive Prepare
-//   if (!Report.Prepare(Errors)) ...;
-//   std::string Pdf = ExportQuestionnairePdf(Report, Date);  // byte-identical to the window's for the same
-//   Date
-//
-// or all in one: BuildQuestionnairePdf(In, Date, Pdf, Errors).
+// The other front ends do all of it in one call, BuildQuestionnairePdf(In, Date), which gives the same
+// bytes for the same input and date.
 
 #include "cascade/Cascade.h"
+#include "platform/base/Expected.h"
 #include "platform/report/Pages.h"
 #include "platform/report/Report.h"
 #include "report/QuestionnaireTemplate.h"
@@ -52,6 +40,10 @@ std::string QuotedLiteral(std::string_view AText);
 // The lines of a memo's whole text: split at CR LF, LF or CR; a line break at the end starts no further
 // line, and the empty text has no lines.
 std::vector<std::string> MemoLines(std::string_view AText);
+
+// The text of a memo whose lines break as typed (LF, CR LF or CR): every break as CR LF, as the report
+// prints a value with CR LF pairs line by line.
+std::string MemoText(std::string_view AText);
 
 // The template frxReport1 with its three datasets and its variables.
 class TQuestionnaireReport {
@@ -112,7 +104,7 @@ struct TQuestionnaireInput {
     TSelections Selections;                  // FBreakerSel and FAccessorySel
 };
 
-// Steps 1 to 10 of the save command: the record count of frxUserDataSet3 and every variable, each a
+// The first part of the save command: the record count of frxUserDataSet3 and every variable, each a
 // quoted literal except additional information that contains a CR LF pair, which goes unchanged.
 void FillQuestionnaire(TQuestionnaireReport& AReport, const TQuestionnaireInput& AInput);
 
@@ -122,9 +114,8 @@ void BindQuestionnaireData(TQuestionnaireReport& AReport, const TQuestionnaireIn
 // The PDF file of the prepared pages, with creation and modification date ADate.
 std::string ExportQuestionnairePdf(const TQuestionnaireReport& AReport, const TPdfDate& ADate);
 
-// Fill, bind, prepare and export in one call: true with the file's bytes in APdf, or false with the
-// preparation's errors in AErrors.
-bool BuildQuestionnairePdf(const TQuestionnaireInput& AInput, const TPdfDate& ADate, std::string& APdf,
-                           std::vector<std::string>& AErrors);
+// Fill, bind, prepare and export in one call: the file's bytes, or the preparation's errors in one
+// message ("Опросный лист не подготовлен: ...").
+TExpected<std::string> BuildQuestionnairePdf(const TQuestionnaireInput& AInput, const TPdfDate& ADate);
 
 } // namespace rk38

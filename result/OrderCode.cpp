@@ -455,7 +455,7 @@ std::string BuildOrderCode(const TSelections& ASel, int AModel) {
     return code;
 }
 
-std::optional<TDecodedCode> TOrderCodeDecoder::Decode(std::string_view ACode, std::string* AError) {
+TExpected<TDecodedCode> TOrderCodeDecoder::Decode(std::string_view ACode) {
     constexpr auto length = static_cast<std::size_t>(OrderCodeLength);
     constexpr auto accessoryAt = static_cast<std::size_t>(OrderCodeFields[FirstAccessoryCodeField].First - 1);
     std::array<char32_t, length + 1> chars{};
@@ -472,12 +472,12 @@ std::optional<TDecodedCode> TOrderCodeDecoder::Decode(std::string_view ACode, st
             if (search.RunBelow(FFirstBreakerRows, FTablePos))
                 return TDecodedCode{search.Selections(), FModel};
         }
-        return DecodeOrderCode(ACode, AError);
+        return DecodeOrderCode(ACode);
     }
 
     const std::size_t count = DecodeCodePoints(ACode, chars, offsets);
     if (count != length) // every code that decodes has exactly this length
-        return DecodeOrderCode(ACode, AError);
+        return DecodeOrderCode(ACode);
     const TCodeFields fields = ReadFields(chars, count);
     TCodeSearch search(fields);
     const bool found = search.Run();
@@ -490,18 +490,16 @@ std::optional<TDecodedCode> TOrderCodeDecoder::Decode(std::string_view ACode, st
     }
     if (found)
         return TDecodedCode{search.Selections(), fields.Model};
-    return DecodeOrderCode(ACode, AError);
+    return DecodeOrderCode(ACode);
 }
 
-std::optional<TDecodedCode> DecodeOrderCode(std::string_view ACode, std::string* AError) {
+TExpected<TDecodedCode> DecodeOrderCode(std::string_view ACode) {
     constexpr auto length = static_cast<std::size_t>(OrderCodeLength);
     std::array<char32_t, length + 1> chars{};
     std::array<std::size_t, length + 2> offsets{};
     const std::size_t count = DecodeCodePoints(ACode, chars, offsets);
-    const auto fail = [&](std::string AMessage) -> std::optional<TDecodedCode> {
-        if (AError)
-            *AError = std::move(AMessage);
-        return std::nullopt;
+    const auto fail = [](std::string AMessage) {
+        return TExpected<TDecodedCode>(TError{std::move(AMessage)});
     };
     if (count == 0)
         return fail("Код для заказа пуст.");

@@ -5,10 +5,10 @@
 // so the letter and number rules of every field are written once, in OrderCode.cpp.
 
 #include "cascade/Cascade.h"
+#include "platform/base/Expected.h"
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -150,11 +150,10 @@ void AppendOrderCodeFields(std::string& ACode, const TSelections& ASel, int AMod
 
 // The complete configuration, reachable through the drop-downs, and its candidate model whose order
 // code is ACode (UTF-8). The series and the breaking capacity are not in the code; they follow from the
-// model, the rated current and the rows below. When no reachable configuration gives ACode the result is
-// empty and AError (when given) holds a Russian message naming the first field, in the code's order, that
-// cannot be matched with the fields before it. Thread-safe; allocates only for the model check and the
-// message.
-std::optional<TDecodedCode> DecodeOrderCode(std::string_view ACode, std::string* AError = nullptr);
+// model, the rated current and the rows below. When no reachable configuration gives ACode the error
+// names the first field, in the code's order, that cannot be matched with the fields before it.
+// Thread-safe; allocates only for the model check and the message.
+TExpected<TDecodedCode> DecodeOrderCode(std::string_view ACode);
 
 // DecodeOrderCode for one code after another, the same answers: it keeps the breaker rows that the search
 // reached first for the last code's breaker fields, and for a code with the same breaker fields searches
@@ -162,7 +161,7 @@ std::optional<TDecodedCode> DecodeOrderCode(std::string_view ACode, std::string*
 // over many configurations, whose last rows change fastest. Not thread-safe: one decoder per thread.
 class TOrderCodeDecoder {
 public:
-    std::optional<TDecodedCode> Decode(std::string_view ACode, std::string* AError = nullptr);
+    TExpected<TDecodedCode> Decode(std::string_view ACode);
 
 private:
     std::string FBreakerFields;    // the bytes of the last code's breaker fields, empty when none is kept

@@ -35,10 +35,8 @@ void EnterCode(TOrderCodeForm* ADialog, const QString& ACode) {
 }
 
 QString DecoderMessage(const QString& ACode) {
-    std::string Error;
-    if (rk38::DecodeOrderCode(FromQString(ACode.trimmed()), &Error))
-        return QString();
-    return ToQString(Error);
+    const rk38::TExpected<rk38::TDecodedCode> Decoded = rk38::DecodeOrderCode(FromQString(ACode.trimmed()));
+    return Decoded ? QString() : ToQString(Decoded.error().Message);
 }
 
 } // namespace

@@ -11,13 +11,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QElapsedTimer>
-#include <QMap>
 #include <QImage>
+#include <QMap>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
@@ -308,10 +308,9 @@ private slots:
             Input.Selections.Breaker[Row] = static_cast<std::int8_t>(KOneModel.Breakers[Row]);
         for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
             Input.Selections.Accessory[Row] = static_cast<std::int8_t>(KOneModel.Accessories[Row]);
-        std::string Pdf;
-        std::vector<std::string> Errors;
-        QVERIFY(rk38::BuildQuestionnairePdf(Input, KDate, Pdf, Errors));
-        QCOMPARE(ReadFileBytes(Path), QByteArray::fromStdString(Pdf));
+        const rk38::TExpected<std::string> Pdf = rk38::BuildQuestionnairePdf(Input, KDate);
+        QVERIFY(Pdf.has_value());
+        QCOMPARE(ReadFileBytes(Path), QByteArray::fromStdString(*Pdf));
 
         // The command-line tool, given the same questionnaire as JSON, writes the same file.
         std::string Json = R"({"organisation": "ООО 'Вектор'", "contact": "Иванов И. И.", "quantity": 3,
@@ -504,7 +503,8 @@ private slots:
         QVERIFY(WriteBytes(Folder.filePath(QStringLiteral("без расширения")), "%PDF-1.5\n%%EOF\n"));
         QVERIFY(WriteBytes(Folder.filePath(QStringLiteral("опросный.pdf")), "%PDF-1.5\n%%EOF\n"));
         QVERIFY(WriteBytes(Folder.filePath(QStringLiteral("закрытый")), "x"));
-        QVERIFY(QFile::setPermissions(Folder.filePath(QStringLiteral("закрытый")), QFileDevice::Permissions()));
+        QVERIFY(
+            QFile::setPermissions(Folder.filePath(QStringLiteral("закрытый")), QFileDevice::Permissions()));
 
         const QList<std::pair<QString, int>> Listings = {{Folder.path(), 5}, {QStringLiteral("/proc"), 20}};
         for (const auto& [Path, Entries] : Listings) {
@@ -536,7 +536,8 @@ private slots:
             QCOMPARE(Types.size(), 5);
             // PDF bytes under a name without an extension stay of unknown type.
             QVERIFY(!Types.value(QStringLiteral("опросный.pdf")).isEmpty());
-            QVERIFY(Types.value(QStringLiteral("без расширения")) != Types.value(QStringLiteral("опросный.pdf")));
+            QVERIFY(Types.value(QStringLiteral("без расширения")) !=
+                    Types.value(QStringLiteral("опросный.pdf")));
             QVERIFY(Types.value(QStringLiteral("канал.pdf")) != Types.value(QStringLiteral("опросный.pdf")));
         }
     }

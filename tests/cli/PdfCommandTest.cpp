@@ -51,10 +51,9 @@ TJson Questionnaire(const TWorkedExample& AExample, std::string_view AOrganisati
 }
 
 std::string CorePdf(const TQuestionnaireInput& AInput) {
-    std::string pdf;
-    std::vector<std::string> errors;
-    EXPECT_TRUE(BuildQuestionnairePdf(AInput, FixedDate, pdf, errors)) << ::testing::PrintToString(errors);
-    return pdf;
+    const TExpected<std::string> pdf = BuildQuestionnairePdf(AInput, FixedDate);
+    EXPECT_TRUE(pdf) << pdf.error().Message;
+    return pdf ? *pdf : std::string();
 }
 
 TEST(Pdf, SameBytesAsTheWindowsSaveOfTheSameQuestionnaire) {

@@ -23,10 +23,9 @@ constexpr double KMarginPt = 10 * 72 / 25.4;
 const TPdfDate KDate{2024, 3, 15, 10, 30, 0, 180};
 
 std::string Pdf(const TQuestionnaireInput& AInput) {
-    std::string pdf;
-    std::vector<std::string> errors;
-    EXPECT_TRUE(BuildQuestionnairePdf(AInput, KDate, pdf, errors)) << ::testing::PrintToString(errors);
-    return pdf;
+    const TExpected<std::string> pdf = BuildQuestionnairePdf(AInput, KDate);
+    EXPECT_TRUE(pdf) << pdf.error().Message;
+    return pdf ? *pdf : std::string();
 }
 
 // Every text of the document in print order, each exactly once, as pdftotext gives the page in the

@@ -43,9 +43,8 @@ TEST(DecodeOrderCode, WorkedExamplesComeBack) {
     for (const auto& [sel, model] :
          {std::pair{example1, 3}, std::pair{example2, 10}, std::pair{example2, 3}}) {
         const std::string code = BuildOrderCode(sel, model);
-        std::string error;
-        const std::optional<TDecodedCode> decoded = DecodeOrderCode(code, &error);
-        ASSERT_TRUE(decoded) << code << ": " << error;
+        const TExpected<TDecodedCode> decoded = DecodeOrderCode(code);
+        ASSERT_TRUE(decoded) << code << ": " << decoded.error().Message;
         EXPECT_EQ(decoded->Selections, sel) << code;
         EXPECT_EQ(decoded->Model, model) << code;
     }
@@ -62,7 +61,7 @@ TEST(DecodeOrderCode, EveryConfigurationOfAPairComesBack) {
             return;
         for (const int model : ModelCandidates(ASel)) {
             const std::string code = BuildOrderCode(ASel, model);
-            const std::optional<TDecodedCode> decoded = DecodeOrderCode(code);
+            const TExpected<TDecodedCode> decoded = DecodeOrderCode(code);
             ASSERT_TRUE(decoded) << code;
             ASSERT_EQ(decoded->Selections, ASel) << code;
             ASSERT_EQ(decoded->Model, model) << code;
@@ -81,9 +80,9 @@ TEST(DecodeOrderCode, TheFirstFieldThatCannotMatchIsNamed) {
         {"РК3802F25B1A7102BBBAX", "Код для заказа длиннее 20 символов: после позиции 20 стоит «X»."},
     };
     for (const auto& [code, message] : cases) {
-        std::string error;
-        EXPECT_FALSE(DecodeOrderCode(code, &error)) << code;
-        EXPECT_EQ(error, message) << code;
+        const TExpected<TDecodedCode> decoded = DecodeOrderCode(code);
+        ASSERT_FALSE(decoded) << code;
+        EXPECT_EQ(decoded.error().Message, message) << code;
     }
 }
 
@@ -114,11 +113,13 @@ TEST(TOrderCodeDecoder, AnswersAsDecodeOrderCodeCodeAfterCode) {
 
     TOrderCodeDecoder decoder;
     for (const std::string& code : codes) {
-        std::string expectedError, error;
-        const std::optional<TDecodedCode> expected = DecodeOrderCode(code, &expectedError);
-        const std::optional<TDecodedCode> decoded = decoder.Decode(code, &error);
-        ASSERT_EQ(decoded, expected) << code;
-        ASSERT_EQ(error, expectedError) << code;
+        const TExpected<TDecodedCode> expected = DecodeOrderCode(code);
+        const TExpected<TDecodedCode> decoded = decoder.Decode(code);
+        ASSERT_EQ(decoded.has_value(), expected.has_value()) << code;
+        if (expected)
+            ASSERT_EQ(*decoded, *expected) << code;
+        else
+            ASSERT_EQ(decoded.error(), expected.error()) << code;
     }
 }
 

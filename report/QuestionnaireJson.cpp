@@ -1,4 +1,4 @@
-#include "cli/CliJson.h"
+#include "report/QuestionnaireJson.h"
 
 #include "platform/text/TextRules.h"
 #include "report/TypedFields.h"
@@ -266,8 +266,8 @@ std::string TrailingDataMessage(std::string_view AText, std::size_t AByte) {
 // stopped (so that anything after it is named as such).
 class TStrictJson : public nlohmann::json_sax<TJson> {
 public:
-    std::string Problem;      // a Russian message, or empty
-    bool Complete = false;    // the top-level value has ended
+    std::string Problem;       // a Russian message, or empty
+    bool Complete = false;     // the top-level value has ended
     std::size_t ErrorByte = 0; // where the parser stopped, counted from 1
 
     bool null() override { return Value(); }
@@ -328,8 +328,8 @@ private:
             return false;
         Complete = false;
         if (FKeys.size() >= MaxJsonDepth)
-            return Fail("Документ JSON вложен глубже " + CountText(MaxJsonDepth, "уровня", "уровней", "уровней") +
-                        ".");
+            return Fail("Документ JSON вложен глубже " +
+                        CountText(MaxJsonDepth, "уровня", "уровней", "уровней") + ".");
         FKeys.push_back({AObject, {}, {}});
         return true;
     }
@@ -417,8 +417,9 @@ int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel,
         if (ACandidates.size() < 2)
             return ACandidates.empty() ? 0 : ACandidates.front();
         if (AChoiceRequired)
-            throw TBadInput("Конфигурации подходят " + CountText(ACandidates.size(), "модель", "модели", "моделей") +
-                            ": " + ModelListText(ACandidates) +
+            throw TBadInput("Конфигурации подходят " +
+                            CountText(ACandidates.size(), "модель", "модели", "моделей") + ": " +
+                            ModelListText(ACandidates) +
                             "; укажите одну ключом «model» (название или номер) или \"model\": 0, чтобы "
                             "намеренно оставить модель не определённой, как при отказе от выбора в окне.");
         return 0;
@@ -433,7 +434,8 @@ int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel,
     // candidate there is no choice to decline.
     if (ACandidates.size() >= 2 && (IntegerOf(AModel) == 0 || (name && *name == Models[0].Name)))
         return 0;
-    std::string message = "Модель " + Quoted(name ? *name : AModel.dump()) + " не подходит к этой конфигурации; ";
+    std::string message =
+        "Модель " + Quoted(name ? *name : AModel.dump()) + " не подходит к этой конфигурации; ";
     if (ACandidates.empty())
         message += "подходящих моделей нет.";
     else
@@ -479,6 +481,42 @@ TJson TextsJson(std::span<const TParamItem> AList, const std::vector<std::int8_t
     for (std::int8_t p : AItems)
         a.push_back(AList[static_cast<std::size_t>(p)].Name);
     return a;
+}
+
+TQuestionnaireSession SessionOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields,
+                                bool AChoiceRequired) {
+    TQuestionnaireSession session;
+    session.SetFields(AFields);
+    // A model asked for that does not fit is refused before anything is taken.
+    const int model =
+        AllRowsSelected(AInput.Selections)
+            ? PickRequestedModel(ModelCandidates(AInput.Selections), AInput.Model, AChoiceRequired)
+            : 0;
+    session.Take(AInput.Selections, model);
+    return session;
+}
+
+TExpected<TQuestionnaireSession> ReadQuestionnaireDocument(std::string_view AText) {
+    try {
+        TQuestionnaireFields fields;
+        const TConfigurationInput in = ReadConfiguration(ParseJsonDocument(AText), &fields);
+        return SessionOf(in, fields);
+    } catch (const TBadInput& e) {
+        return TError{e.what()};
+    }
+}
+
+TJson QuestionnaireDocumentJson(const TQuestionnaireSession& ASession) {
+    const TQuestionnaireFields& fields = ASession.Fields();
+    const TSelections& sel = ASession.Selections();
+    return TJson{{OrganisationKey, fields.Organisation},
+                 {AddressKey, fields.Address},
+                 {ContactKey, fields.Contact},
+                 {QuantityKey, fields.Quantity},
+                 {NotesKey, fields.Notes},
+                 {BreakerKey, BreakerTextsJson(sel)},
+                 {AccessoriesKey, AccessoryTextsJson(sel)},
+                 {ModelKey, ASession.Model() > 0 ? TJson(ASession.Model()) : TJson()}};
 }
 
 std::string DumpJson(const TJson& AJson, bool APretty) {

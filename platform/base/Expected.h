@@ -1,0 +1,62 @@
+#pragma once
+// The one result type of the core: a value, or the Russian message of why there is none. Failures that
+// come from outside the program (a refused document, a code that denotes nothing, a report that cannot
+// be prepared) are results of this type; exceptions are kept for programmer errors.
+//
+// It follows the shape of C++23's std::expected<T, TError> (has_value, value, error, *, ->), so that the
+// standard type can take its place once the project moves to C++23.
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace rk38 {
+
+// Why an operation has no value: one Russian message, ready for the user.
+struct TError {
+    std::string Message;
+
+    friend bool operator==(const TError&, const TError&) = default;
+};
+
+template <class T> class TExpected {
+public:
+    TExpected(T AValue) : FState(std::in_place_index<0>, std::move(AValue)) {}
+    TExpected(TError AError) : FState(std::in_place_index<1>, std::move(AError)) {}
+
+    bool has_value() const noexcept { return FState.index() == 0; }
+    explicit operator bool() const noexcept { return has_value(); }
+
+    // The value; asking for it when there is none is a programmer error.
+    T& value() & { return std::get<0>(Checked()); }
+    const T& value() const& { return std::get<0>(Checked()); }
+    T&& value() && { return std::get<0>(std::move(Checked())); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+
+    // The error; asking for it when there is a value is a programmer error.
+    const TError& error() const {
+        if (has_value())
+            throw std::logic_error("TExpected::error() called on a value");
+        return std::get<1>(FState);
+    }
+
+private:
+    std::variant<T, TError>& Checked() {
+        if (!has_value())
+            throw std::logic_error("TExpected::value() called on an error: " + std::get<1>(FState).Message);
+        return FState;
+    }
+    const std::variant<T, TError>& Checked() const {
+        if (!has_value())
+            throw std::logic_error("TExpected::value() called on an error: " + std::get<1>(FState).Message);
+        return FState;
+    }
+
+    std::variant<T, TError> FState;
+};
+
+} // namespace rk38

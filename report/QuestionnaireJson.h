@@ -1,0 +1,96 @@
+#pragma once
+// The JSON documents of a questionnaire, shared by every front end: reading a configuration or a whole
+// questionnaire exactly as the two grids would let a user fill it in, and writing sessions, selections,
+// models and offers. rk38-cli reads its input through these, and the window opens and saves .rk38.json
+// files through the same checks.
+
+#include "cascade/Cascade.h"
+#include "platform/base/Expected.h"
+#include "report/QuestionnaireSession.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rk38 {
+
+using TJson = nlohmann::ordered_json;
+
+// A document that is refused, with the reason (Russian, one line). The reading functions below throw it
+// from deep inside their checks; ReadQuestionnaireDocument turns it into a TExpected error at the
+// boundary. rk38-cli answers it with exit code 2 and the message on standard error, nothing written.
+class TBadInput : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The limits of an input document besides its size: values in all (scalars, arrays and objects) and
+// depth of nesting. A questionnaire has a few dozen values, two levels deep.
+inline constexpr std::size_t MaxJsonValues = 10000;
+inline constexpr std::size_t MaxJsonDepth = 8;
+
+// One JSON document and nothing after it but white space; throws TBadInput naming the line and column
+// of the first error, a key given twice in one object, a number too large for a double, or a broken
+// limit.
+TJson ParseJsonDocument(std::string_view AText);
+
+// A configuration as the grids hold it after the user has picked its values top-down, and the model
+// asked for (null when none).
+struct TConfigurationInput {
+    TSelections Selections;
+    TJson Model;
+};
+
+// Reads {"breaker": [...], "accessories": [...], "model": ...}: every value is picked in its row in
+// order, each row accepting only what its drop-down offers after the rows above. With AFields the
+// questionnaire keys are accepted too and stored there. Throws TBadInput for an unknown key, a wrong
+// type, a text or position that the row does not have, a value the row does not offer then, or a line
+// break in one of the one-line fields (organisation, address, contact).
+TConfigurationInput ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* AFields = nullptr);
+
+// Throws TBadInput naming the first row that is not set, with what it offers, unless all seventeen are.
+void RequireComplete(const TSelections& ASel);
+
+// The model of a configuration with the candidates ACandidates (ascending), AModel being the model asked
+// for (a candidate's name or index, or null): the single candidate; with two or more the one asked for,
+// or 0 when 0 (or its name) is asked for, which declines the choice as the dialog's cancel button does.
+// Throws TBadInput when the model asked for is not a candidate, or when two or more fit, none is asked
+// for and AChoiceRequired (pdf: a questionnaire says which model is ordered, or that none was chosen on
+// purpose); otherwise no model asked for gives 0 then.
+int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel,
+                       bool AChoiceRequired = false);
+
+// {"index", "name", "code"} of model index AModel.
+TJson ModelJson(int AModel);
+
+// The value texts of the set rows (null for an unset row).
+TJson BreakerTextsJson(const TSelections& ASel);
+TJson AccessoryTextsJson(const TSelections& ASel);
+
+// The texts of the positions in AItems of a row's full value list.
+TJson TextsJson(std::span<const TParamItem> AList, const std::vector<std::int8_t>& AItems);
+
+// The session of a configuration with the typed fields AFields: the rows as read, and, when all
+// seventeen are set, the model asked for (PickRequestedModel with AChoiceRequired) with its result
+// texts. Throws TBadInput when the model asked for does not fit.
+TQuestionnaireSession SessionOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields,
+                                bool AChoiceRequired = false);
+
+// A questionnaire document (UTF-8 text) read into a session, with the checks of ReadConfiguration: the
+// typed fields, the rows picked top-down and, when all seventeen rows are set, the model the document
+// asks for (undetermined when two models fit and it names none; a window may then ask the user by
+// Resolve). A refused document gives the message rk38-cli prints for it.
+TExpected<TQuestionnaireSession> ReadQuestionnaireDocument(std::string_view AText);
+
+// The questionnaire document of a session, which ReadQuestionnaireDocument reads back into the same
+// session: the typed fields, the value texts of the rows (null for an unset row) and the model index
+// (null while no model is determined).
+TJson QuestionnaireDocumentJson(const TQuestionnaireSession& ASession);
+
+// AJson as UTF-8, indented by two when APretty, with a final line break.
+std::string DumpJson(const TJson& AJson, bool APretty);
+
+} // namespace rk38

@@ -1,0 +1,62 @@
+#include "report/QuestionnaireSession.h"
+
+#include "platform/pdf/PdfExport.h"
+
+namespace rk38 {
+
+std::string_view TQuestionnaireSession::ValueText(TGrid AGrid, int ARow) const {
+    const int position = FSelections.At(AGrid, ARow);
+    const std::span<const TParamItem> list = ValueList(AGrid, ARow);
+    return position >= 0 && static_cast<std::size_t>(position) < list.size()
+               ? list[static_cast<std::size_t>(position)].Name
+               : std::string_view();
+}
+
+TPick TQuestionnaireSession::Pick(TGrid AGrid, int ARow, int APosition) {
+    FModel = 0;
+    FTexts = {};
+    return rk38::Pick(FSelections, AGrid, ARow, APosition);
+}
+
+void TQuestionnaireSession::Take(const TSelections& ASel, int AModel) {
+    FSelections.Clear();
+    for (const TGrid grid : {TGrid::Breaker, TGrid::Accessory})
+        for (int r = 0; r < RowCount(grid); ++r)
+            if (const int position = ASel.At(grid, r); position >= 0 && FixedPosition(ASel, grid, r) < 0)
+                Pick(grid, r, position);
+    Resolve([AModel](const std::vector<int>&) { return AModel; });
+}
+
+int TQuestionnaireSession::Resolve(const TModelChooser& AChoose) {
+    FModel = 0;
+    FTexts = {};
+    if (!Complete())
+        return 0;
+    FModel = ResolveModel(FSelections, AChoose);
+    FTexts = BuildResultTexts(FSelections, FModel);
+    return FModel;
+}
+
+void TQuestionnaireSession::Reset() {
+    *this = TQuestionnaireSession();
+}
+
+TQuestionnaireInput TQuestionnaireSession::QuestionnaireInput() const {
+    TQuestionnaireInput q;
+    q.OrganisationName = FFields.Organisation;
+    q.AddressAndPhone = FFields.Address;
+    q.ContactPerson = FFields.Contact;
+    q.Quantity = std::to_string(FFields.Quantity);
+    q.Description = FTexts.Description;
+    q.OrderCode = FTexts.OrderCode;
+    q.StructureLines = MemoLines(FTexts.Structure);
+    q.AdditionalInfo = MemoText(FFields.Notes);
+    q.Selections = FSelections;
+    return q;
+}
+
+TExpected<std::string> TQuestionnaireSession::Pdf(const TPdfDate& ADate) const {
+    return BuildQuestionnairePdf(QuestionnaireInput(), ADate);
+}
+
+} // namespace rk38

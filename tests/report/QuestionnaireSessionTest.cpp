@@ -1,0 +1,128 @@
+// The questionnaire session that every front end drives, and its JSON document.
+
+#include "report/QuestionnaireSession.h"
+#include "report/QuestionnaireJson.h"
+#include "tests/report/SampleInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace rk38 {
+namespace {
+
+// Picks every value of a configuration top-down, as a user would.
+void PickAll(TQuestionnaireSession& ASession, const TSelections& ASel) {
+    for (const TGrid grid : {TGrid::Breaker, TGrid::Accessory})
+        for (int r = 0; r < RowCount(grid); ++r)
+            ASession.Pick(grid, r, ASel.At(grid, r));
+}
+
+// The second worked example: two models fit.
+const TSelections& TwoModels() {
+    static const TSelections sel = [] {
+        TSelections s;
+        s.Breaker = {1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1};
+        s.Accessory = {0, 0, 0, 7, 1, 0};
+        return s;
+    }();
+    return sel;
+}
+
+TEST(QuestionnaireSession, ResolvesThroughTheChooserOnlyWhenTwoModelsFitAndAPickEmptiesTheResult) {
+    TQuestionnaireSession one;
+    PickAll(one, test::WorkedExample1().Selections);
+    ASSERT_TRUE(one.Complete());
+    EXPECT_EQ(one.Resolve([](const std::vector<int>&) -> int { throw std::logic_error("asked"); }), 3);
+    EXPECT_EQ(one.Texts().OrderCode, "РК3802F25B1A7102BBBA");
+
+    TQuestionnaireSession two;
+    PickAll(two, TwoModels());
+    std::vector<int> asked;
+    EXPECT_EQ(two.Resolve([&asked](const std::vector<int>& ACandidates) {
+        asked = ACandidates;
+        return 10;
+    }),
+              10);
+    EXPECT_EQ(asked, (std::vector<int>{3, 10}));
+    EXPECT_EQ(two.Texts().OrderCode, "РК3806F25B8A1649AMAA");
+    EXPECT_EQ(two.ValueText(TGrid::Accessory, AccessoryRow::MotorDrive), "48 B AC");
+
+    const TPick pick = two.Pick(TGrid::Accessory, AccessoryRow::NeutralCt, 0);
+    EXPECT_TRUE(pick.Complete);
+    EXPECT_EQ(two.Model(), 0);
+    EXPECT_EQ(two.Texts().Description, "");
+    EXPECT_EQ(two.Resolve([](const std::vector<int>&) { return 0; }), 0) << "declined";
+    EXPECT_EQ(two.Texts().Description, "Автоматический выключатель НЕ ОПРЕДЕЛЁН");
+
+    two.Pick(TGrid::Breaker, BreakerRow::Series, 1);
+    EXPECT_FALSE(two.Complete());
+    EXPECT_EQ(two.Resolve(nullptr), 0);
+    EXPECT_EQ(two.Texts().Description, "") << "nothing is resolved while a row is unset";
+}
+
+TEST(QuestionnaireSession, TheQuestionnaireInputIsWhatTheReportPrints) {
+    TQuestionnaireSession session;
+    PickAll(session, test::WorkedExample1().Selections);
+    session.Resolve(nullptr);
+    session.SetFields({"ООО «Электромонтаж»", "г. Москва", "Иванов", 12, "одна\nдве\r\nтри\rчетыре"});
+    const TQuestionnaireInput in = session.QuestionnaireInput();
+    EXPECT_EQ(in.Quantity, "12");
+    EXPECT_EQ(in.AdditionalInfo, "одна\r\nдве\r\nтри\r\nчетыре");
+    EXPECT_EQ(in.OrderCode, session.Texts().OrderCode);
+    EXPECT_EQ(in.StructureLines, std::vector<std::string>{session.Texts().Structure});
+    EXPECT_EQ(in.Selections, session.Selections());
+
+    session.Reset();
+    EXPECT_EQ(session.Selections(), TSelections());
+    EXPECT_EQ(session.Fields(), TQuestionnaireFields());
+    EXPECT_EQ(session.QuestionnaireInput().Quantity, "1");
+}
+
+// A session written as a document and read back is the same session, complete or not.
+TEST(QuestionnaireDocument, ReadsBackWhatItWrites) {
+    TQuestionnaireSession complete;
+    PickAll(complete, TwoModels());
+    complete.Resolve([](const std::vector<int>&) { return 10; });
+    complete.SetFields({"ООО 'Вектор'", "Адрес", "Контакт", 7, "строка 1\nстрока 2"});
+
+    TQuestionnaireSession partial;
+    partial.Pick(TGrid::Breaker, BreakerRow::Series, 1);
+    partial.Pick(TGrid::Breaker, BreakerRow::RatedCurrent, 13);
+
+    for (const TQuestionnaireSession* session : {&complete, &partial}) {
+        const std::string text = DumpJson(QuestionnaireDocumentJson(*session), true);
+        const TExpected<TQuestionnaireSession> read = ReadQuestionnaireDocument(text);
+        ASSERT_TRUE(read) << read.error().Message;
+        EXPECT_EQ(read->Selections(), session->Selections()) << text;
+        EXPECT_EQ(read->Fields(), session->Fields()) << text;
+        EXPECT_EQ(read->Model(), session->Model()) << text;
+        EXPECT_EQ(read->Texts().OrderCode, session->Texts().OrderCode) << text;
+    }
+    const TJson doc = QuestionnaireDocumentJson(complete);
+    EXPECT_EQ(doc["model"], 10);
+    EXPECT_EQ(doc["accessories"][3], "48 B AC");
+    EXPECT_TRUE(QuestionnaireDocumentJson(partial)["model"].is_null());
+    EXPECT_TRUE(QuestionnaireDocumentJson(partial)["breaker"][2].is_null());
+}
+
+TEST(QuestionnaireDocument, ARefusedDocumentGivesTheMessageOfTheCommandLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "Входные данные пусты: ожидался один документ JSON."},
+        {R"({"colour": 1})",
+         "Неизвестный ключ «colour»; допустимые ключи: «breaker», «accessories», «model», «organisation», "
+         "«address», «contact», «quantity», «notes»."},
+        {R"({"breaker": [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1], "accessories": [0, 0, 0, 7, 1, 0], "model": 5})",
+         "Модель «5» не подходит к этой конфигурации; подходят: 3 «РК38-02» (РК3802F), 10 «РК38-06» "
+         "(РК3806F)."},
+    };
+    for (const auto& [text, message] : cases) {
+        const TExpected<TQuestionnaireSession> read = ReadQuestionnaireDocument(text);
+        ASSERT_FALSE(read) << text;
+        EXPECT_EQ(read.error().Message, message) << text;
+    }
+}
+
+} // namespace
+} // namespace rk38
