@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -259,9 +260,16 @@ std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AA
         bool Pretty = false;
     };
     std::array<TParsed, Commands.size()> parsed;
+    // A first argument that names a command parses as that command alone: the others would only be
+    // built to go unused, and building them was most of the cost of parsing.
+    const auto named = std::find_if(Commands.begin(), Commands.end(), [&AArgs](const TCommandInfo& AInfo) {
+        return AInfo.Name == AArgs.front();
+    });
     for (std::size_t i = 0; i < Commands.size(); ++i) {
         const TCommandInfo& info = Commands[i];
         TParsed& p = parsed[i];
+        if (named != Commands.end() && &info != &*named)
+            continue;
         p.App = app.add_subcommand(std::string(info.Name));
         p.App->allow_extras();
         p.App->add_flag("-h,--help", p.Help);
@@ -303,7 +311,7 @@ std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AA
     const TCommandInfo* info = nullptr;
     const TParsed* p = nullptr;
     for (std::size_t i = 0; i < Commands.size(); ++i)
-        if (parsed[i].App->parsed()) {
+        if (parsed[i].App && parsed[i].App->parsed()) {
             info = &Commands[i];
             p = &parsed[i];
         }
