@@ -4,11 +4,14 @@
 #include "app/OrderCodeFrm.h"
 #include "app/PdfGlyph.h"
 #include "app/QtText.h"
+#include "app/QuestionnaireFile.h"
 #include "platform/file/SaveFile.h"
 #include "result/OrderCode.h"
 #include "result/Result.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFrame>
@@ -175,6 +178,7 @@ TMainForm::TMainForm(QWidget* AParent) : QWidget(AParent) {
     CreateShortcuts();
     FormCreate();
     LayoutBands();
+    MarkUnmodified();
 }
 
 TMainForm::~TMainForm() {
@@ -262,11 +266,19 @@ void TMainForm::CreateControls() {
     Button4 = new QPushButton(QStringLiteral("Код для заказа…"), Panel1);
     Button4->setObjectName(QStringLiteral("Button4"));
     Button4->setGeometry(216, 8, 121, 25);
+    Button5 = new QPushButton(QStringLiteral("Открыть…"), Panel1);
+    Button5->setObjectName(QStringLiteral("Button5"));
+    Button5->setGeometry(345, 8, 90, 25);
+    Button6 = new QPushButton(QStringLiteral("Сохранить данные…"), Panel1);
+    Button6->setObjectName(QStringLiteral("Button6"));
+    Button6->setGeometry(443, 8, 121, 25);
 
     connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TMainForm::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TMainForm::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TMainForm::Button6Click);
 
     FBands = {{{StaticText1, 24},
                {Panel2, 85},
@@ -286,9 +298,9 @@ void TMainForm::CreateControls() {
 
 void TMainForm::SetTabOrder() {
     // Memo4 comes last although it stands above Memo1.
-    const std::initializer_list<QWidget*> Order = {Edit1,   Edit2, Edit3,  InspectorGrid1, InspectorGrid2,
-                                                   Edit4,   Memo1, Memo3,  Button1,        Button3,
-                                                   Button2, Memo4, Button4};
+    const std::initializer_list<QWidget*> Order = {Edit1,   Edit2, Edit3,   InspectorGrid1, InspectorGrid2,
+                                                   Edit4,   Memo1, Memo3,   Button1,        Button3,
+                                                   Button2, Memo4, Button4, Button5,        Button6};
     QWidget* Previous = nullptr;
     for (QWidget* Widget : Order) {
         if (Previous != nullptr)
@@ -598,6 +610,8 @@ void TMainForm::Button1Click() {
     });
     if (WriteError)
         FSaveSeams.ShowError(this, ToQString(*WriteError));
+    else
+        MarkUnmodified();
 }
 
 void TMainForm::frxUserDataSet1GetValue(std::string_view AField, int ARecNo,
@@ -620,6 +634,11 @@ void TMainForm::Button2Click() {
 }
 
 void TMainForm::Button3Click() {
+    if (ConfirmDiscard())
+        ResetQuestionnaire();
+}
+
+void TMainForm::ResetQuestionnaire() {
     FSession.Reset();
 
     ReopenEditor(InspectorGrid1, true);
@@ -633,13 +652,20 @@ void TMainForm::Button3Click() {
     Edit4->setValue(1);
     TableIDLabel->clear();
     Button1->setEnabled(false);
+
+    // A new questionnaire: the next data save starts in the last file's folder but offers no name.
+    if (!FDataFileName.isEmpty())
+        FDataFileName = QFileInfo(FDataFileName).absolutePath() + QLatin1Char('/');
+    MarkUnmodified();
 }
 
-// ---- Order codes ---------------------------------------------------------------------------------------
+// ---- Order codes and questionnaire files ----------------------------------------------------------
 
 void TMainForm::CreateShortcuts() {
     const std::initializer_list<std::pair<QKeySequence, QPushButton*>> Shortcuts = {
-        {QKeySequence(Qt::CTRL | Qt::Key_K), Button4}};
+        {QKeySequence(Qt::CTRL | Qt::Key_K), Button4},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), Button5},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), Button6}};
     for (const auto& [Keys, Button] : Shortcuts) {
         auto* Shortcut = new QShortcut(Keys, this);
         Shortcut->setContext(Qt::WindowShortcut);
@@ -696,4 +722,83 @@ void TMainForm::Button4Click() {
         return;
     if (const rk38::TExpected<rk38::TDecodedCode> Decoded = rk38::DecodeOrderCode(FromQString(*Code)))
         ShowConfiguration(Decoded->Selections, Decoded->Model);
+}
+
+TMainForm::TQuestionnaireState TMainForm::CurrentState() const {
+    return {TypedFields(), FSession.Selections(), FSession.Model()};
+}
+
+void TMainForm::MarkUnmodified() {
+    FKeptState = CurrentState();
+}
+
+bool TMainForm::IsModified() const {
+    return !(CurrentState() == FKeptState);
+}
+
+bool TMainForm::ConfirmDiscard() {
+    if (!IsModified())
+        return true;
+    switch (FDocumentSeams.AskSaveChanges(this)) {
+    case TSaveChangesAnswer::Save:
+        return Button6Click();
+    case TSaveChangesAnswer::Discard:
+        return true;
+    case TSaveChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TMainForm::closeEvent(QCloseEvent* AEvent) {
+    if (ConfirmDiscard())
+        AEvent->accept();
+    else
+        AEvent->ignore();
+}
+
+void TMainForm::Button5Click() {
+    if (!ConfirmDiscard())
+        return;
+    if (const std::optional<QString> Path = FDocumentSeams.AskOpenFileName(this, FDataFileName))
+        OpenQuestionnaire(*Path);
+}
+
+bool TMainForm::Button6Click() {
+    const std::optional<QString> Chosen = FDocumentSeams.AskSaveFileName(this, FDataFileName);
+    if (!Chosen)
+        return false;
+    FSession.SetFields(TypedFields());
+    // UTF-16 converts to the native path encoding on every system.
+    const std::filesystem::path Path(Chosen->toStdU16String());
+    if (const std::optional<std::string> Error = rk38::SaveFile(Path, QuestionnaireFileText(FSession))) {
+        FDocumentSeams.ShowError(this, ToQString(*Error));
+        return false;
+    }
+    FDataFileName = *Chosen;
+    MarkUnmodified();
+    return true;
+}
+
+bool TMainForm::OpenQuestionnaire(const QString& APath) {
+    const rk38::TExpected<rk38::TQuestionnaireSession> Opened = ReadQuestionnaireFile(APath.toStdU16String());
+    if (!Opened) {
+        FDocumentSeams.ShowError(this,
+                                 QStringLiteral("Опросный лист «%1» не открыт: %2")
+                                     .arg(QFileInfo(APath).fileName(), ToQString(Opened.error().Message)));
+        return false;
+    }
+    const rk38::TQuestionnaireFields& Fields = Opened->Fields();
+    Edit1->setText(ToQString(Fields.Organisation));
+    Edit2->setText(ToQString(Fields.Address));
+    Edit3->setText(ToQString(Fields.Contact));
+    Edit4->setValue(Fields.Quantity);
+    // The memo separates its lines by LF, whatever the file used.
+    QString Notes = ToQString(Fields.Notes);
+    Notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Memo4->setPlainText(Notes);
+    ShowConfiguration(Opened->Selections(), Opened->Model());
+    FDataFileName = APath;
+    MarkUnmodified();
+    return true;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The program's one window: the organisation's data, the breaker and accessory grids, the quantity, the
 // additional information, the result texts and the commands "Сохранить в pdf", "Сбросить", "Код для
-// заказа…" and "Закрыть".
+// заказа…", "Открыть…", "Сохранить данные…" and "Закрыть".
 // The window owns all state of a questionnaire; its handlers ask the core and move the answers into
 // the widgets.
 
+#include "app/DocumentDialogs.h"
 #include "app/SaveCommand.h"
 #include "app/SelModelFrm.h"
 #include "cascade/Cascade.h"
@@ -25,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -104,10 +106,27 @@ public:
     // model and the result texts from a code the user applies, as if the rows had been picked; the typed
     // fields stay.
     void Button4Click();
+    // "Открыть…" (Ctrl+O): after the unsaved-changes question, asks for a questionnaire file and opens it.
+    void Button5Click();
+    // "Сохранить данные…" (Ctrl+S): asks for a file name (offering the one opened or saved last) and
+    // saves the whole questionnaire as data. True when the file was written.
+    bool Button6Click();
+
+    // Replaces the window's questionnaire by the one in the file APath. A file that cannot be read or
+    // that the grids would not accept is shown in an error box and changes nothing; true when opened.
+    bool OpenQuestionnaire(const QString& APath);
+
+    // True when the questionnaire differs from the one last opened, saved as data, saved as PDF or reset.
+    bool IsModified() const;
+
+    // The file dialogs, the unsaved-changes question and the error box of the document commands.
+    TDocumentSeams& DocumentSeams() { return FDocumentSeams; }
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
+    // The close box and "Закрыть" ask the unsaved-changes question first.
+    void closeEvent(QCloseEvent* AEvent) override;
     // Keeps the window's shortcuts from being taken by the line editing keys of the text fields.
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
@@ -129,6 +148,23 @@ private:
     rk38::TQuestionnaireInput SaveInput();
 
     void CreateShortcuts();
+
+    // What a data file keeps of the window and the unsaved-changes question compares: the typed
+    // fields, the rows and the model.
+    struct TQuestionnaireState {
+        rk38::TQuestionnaireFields Fields;
+        rk38::TSelections Selections;
+        int Model = 0;
+        friend bool operator==(const TQuestionnaireState&, const TQuestionnaireState&) = default;
+    };
+    TQuestionnaireState CurrentState() const;
+    // The questionnaire as it stands is the one kept: no question until it changes.
+    void MarkUnmodified();
+    // Asks the unsaved-changes question when the questionnaire changed; true when the caller may go on
+    // (nothing changed, "Нет", or "Да" and the data were saved).
+    bool ConfirmDiscard();
+    // The reset of every row, field and result, without the question.
+    void ResetQuestionnaire();
 
     // Puts a configuration and its model into the grids and the result texts, as if the rows had been
     // picked top-down and AModel chosen; the typed fields stay.
@@ -180,8 +216,10 @@ private:
     QPushButton* Button1;
     QPushButton* Button3;
     QPushButton* Button2;
-    // "Код для заказа…", in the free part of the panel between "Сбросить" and "Закрыть".
+    // "Код для заказа…", "Открыть…" and "Сохранить данные…", between "Сбросить" and "Закрыть".
     QPushButton* Button4;
+    QPushButton* Button5;
+    QPushButton* Button6;
 
     struct TBand {
         QWidget* Widget;
@@ -206,4 +244,10 @@ private:
     rk38::TQuestionnaireInput FSaveInput;
     bool FSaving = false;
     TSaveSeams FSaveSeams;
+
+    // The questionnaire file opened or saved last, offered by the next "Сохранить данные…".
+    QString FDataFileName;
+    // The questionnaire as last opened, saved or reset.
+    TQuestionnaireState FKeptState;
+    TDocumentSeams FDocumentSeams;
 };

@@ -8,8 +8,8 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -70,20 +70,16 @@ private:
 
 } // namespace
 
-std::optional<QString> AskPdfFileName(QWidget* AParent, const QString& AFileName) {
+std::optional<QString> ExecFileDialog(QWidget* AParent, const QString& AFileName,
+                                      const std::function<void(QFileDialog& ADialog)>& ASetUp) {
     // Outlives the dialog, whose folder model asks it from a thread of its own.
     TNameOnlyIconProvider Icons;
     QFileDialog Dialog(AParent);
-    Dialog.setObjectName(QStringLiteral("SaveDialog"));
     // Qt's own dialog on every system, so that the provider below decides what a listing reads.
     Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     Dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
     Dialog.setIconProvider(&Icons);
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Dialog.setFileMode(QFileDialog::AnyFile);
-    Dialog.setNameFilter(QStringLiteral("Файл Adobe PDF (*.pdf)"));
-    Dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    ASetUp(Dialog);
     Dialog.setSizeGripEnabled(true);
     if (!AFileName.isEmpty()) {
         const QFileInfo Info(AFileName);
@@ -96,6 +92,23 @@ std::optional<QString> AskPdfFileName(QWidget* AParent, const QString& AFileName
     if (Files.isEmpty())
         return std::nullopt;
     return Files.front();
+}
+
+std::optional<QString> AskFileNameToSave(QWidget* AParent, const QString& AFileName, const QString& AFilter,
+                                         const QString& ASuffix) {
+    return ExecFileDialog(AParent, AFileName, [&](QFileDialog& ADialog) {
+        ADialog.setObjectName(QStringLiteral("SaveDialog"));
+        ADialog.setAcceptMode(QFileDialog::AcceptSave);
+        ADialog.setFileMode(QFileDialog::AnyFile);
+        ADialog.setNameFilter(AFilter);
+        ADialog.setDefaultSuffix(ASuffix);
+        ADialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    });
+}
+
+std::optional<QString> AskPdfFileName(QWidget* AParent, const QString& AFileName) {
+    return AskFileNameToSave(AParent, AFileName, QStringLiteral("Файл Adobe PDF (*.pdf)"),
+                             QStringLiteral("pdf"));
 }
 
 void ShowSaveError(QWidget* AParent, const QString& AText) {

@@ -13,7 +13,20 @@
 #include <vector>
 
 class QDateTime;
+class QFileDialog;
 class QWidget;
+
+// Runs Qt's own file dialog (on every system, listing a folder without reading its files) over AParent,
+// set up by ASetUp, resizable, starting at AFileName (its folder and name; the dialog's own default when
+// empty). The chosen full path, or nullopt when the user cancels.
+std::optional<QString> ExecFileDialog(QWidget* AParent, const QString& AFileName,
+                                      const std::function<void(QFileDialog& ADialog)>& ASetUp);
+
+// Qt's standard save-file dialog: the single filter AFilter ("Описание (*.suffix)"), ASuffix appended to
+// a name typed without one, confirmation before an existing file is replaced, AFileName offered (nothing
+// when empty). The chosen full path, or nullopt when the user cancels.
+std::optional<QString> AskFileNameToSave(QWidget* AParent, const QString& AFileName, const QString& AFilter,
+                                         const QString& ASuffix);
 
 // Qt's standard save-file dialog for the questionnaire: the single filter "Файл Adobe PDF (*.pdf)",
 // default suffix pdf, confirmation before an existing file is replaced, AFileName offered (nothing

@@ -516,7 +516,9 @@ TJson QuestionnaireDocumentJson(const TQuestionnaireSession& ASession) {
                  {NotesKey, fields.Notes},
                  {BreakerKey, BreakerTextsJson(sel)},
                  {AccessoriesKey, AccessoryTextsJson(sel)},
-                 {ModelKey, ASession.Model() > 0 ? TJson(ASession.Model()) : TJson()}};
+                 // A complete configuration whose model choice was declined says so with 0, which
+                 // rk38-cli pdf asks for when two models fit.
+                 {ModelKey, ASession.Model() > 0 || ASession.Complete() ? TJson(ASession.Model()) : TJson()}};
 }
 
 std::string DumpJson(const TJson& AJson, bool APretty) {

@@ -87,7 +87,7 @@ TExpected<TQuestionnaireSession> ReadQuestionnaireDocument(std::string_view ATex
 
 // The questionnaire document of a session, which ReadQuestionnaireDocument reads back into the same
 // session: the typed fields, the value texts of the rows (null for an unset row) and the model index
-// (null while no model is determined).
+// (0 when the choice was declined, null while a row is unset).
 TJson QuestionnaireDocumentJson(const TQuestionnaireSession& ASession);
 
 // AJson as UTF-8, indented by two when APretty, with a final line break.

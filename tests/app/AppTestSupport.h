@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -285,6 +286,31 @@ inline void Answer(TSelModelForm* ADialog, TAnswer AHow, const QString& ACaption
         ADialog->close();
         break;
     }
+}
+
+// What a save-file dialog showed, answered by typing the bare name AName in the folder AFolder.
+struct TSaveDialogSeen {
+    QStringList Filters;
+    QString Suffix;
+    bool ConfirmsReplace = false;
+    std::optional<QString> Chosen; // what the asking function returned
+    int Seen = 0;                  // how many dialogs opened
+};
+inline TSaveDialogSeen AnswerSaveDialog(const QString& AFolder, const QString& AName,
+                                        const std::function<std::optional<QString>()>& AAsk) {
+    TSaveDialogSeen Seen;
+    TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
+        Seen.Filters = ADialog->nameFilters();
+        Seen.Suffix = ADialog->defaultSuffix();
+        Seen.ConfirmsReplace = ADialog->acceptMode() == QFileDialog::AcceptSave &&
+                               !ADialog->testOption(QFileDialog::DontConfirmOverwrite);
+        ADialog->setDirectory(AFolder);
+        ADialog->selectFile(AName);
+        static_cast<QDialog*>(ADialog)->accept();
+    });
+    Seen.Chosen = AAsk();
+    Seen.Seen = Answer.Seen();
+    return Seen;
 }
 
 // The bytes of a file; empty when it cannot be read.

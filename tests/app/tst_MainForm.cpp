@@ -26,7 +26,7 @@ QString FocusOwner(const QWidget* AForm) {
         QStringLiteral("InspectorGrid1"), QStringLiteral("InspectorGrid2"), QStringLiteral("Edit4"),
         QStringLiteral("Memo1"),          QStringLiteral("Memo3"),          QStringLiteral("Button1"),
         QStringLiteral("Button3"),        QStringLiteral("Button2"),        QStringLiteral("Memo4"),
-        QStringLiteral("Button4")};
+        QStringLiteral("Button4"),        QStringLiteral("Button5"),        QStringLiteral("Button6")};
     for (QWidget* W = QApplication::focusWidget(); W != nullptr && W != AForm; W = W->parentWidget()) {
         if (Controls.contains(W->objectName()))
             return W->objectName();
@@ -83,6 +83,8 @@ private slots:
         QTest::newRow("Button3") << QByteArray("Button3") << QStringLiteral("Сбросить");
         QTest::newRow("Button2") << QByteArray("Button2") << QStringLiteral("Закрыть");
         QTest::newRow("Button4") << QByteArray("Button4") << QStringLiteral("Код для заказа…");
+        QTest::newRow("Button5") << QByteArray("Button5") << QStringLiteral("Открыть…");
+        QTest::newRow("Button6") << QByteArray("Button6") << QStringLiteral("Сохранить данные…");
     }
     void captions() {
         QFETCH(QByteArray, control);
@@ -188,6 +190,8 @@ private slots:
         QTest::newRow("Button2") << QByteArray("Button2") << QRect(893, 8, 75, 25);
         // The commands added in the free part of the panel, between "Сбросить" and "Закрыть".
         QTest::newRow("Button4") << QByteArray("Button4") << QRect(216, 8, 121, 25);
+        QTest::newRow("Button5") << QByteArray("Button5") << QRect(345, 8, 90, 25);
+        QTest::newRow("Button6") << QByteArray("Button6") << QRect(443, 8, 121, 25);
     }
     void panelControls() {
         // Within Panel2 the places count from inside its one-pixel border.
@@ -335,7 +339,7 @@ private slots:
             QStringLiteral("InspectorGrid2"), QStringLiteral("Edit4"),   QStringLiteral("Memo1"),
             QStringLiteral("Memo3"),          QStringLiteral("Button1"), QStringLiteral("Button3"),
             QStringLiteral("Button2"),        QStringLiteral("Memo4"),   QStringLiteral("Button4"),
-            QStringLiteral("Edit1")};
+            QStringLiteral("Button5"),        QStringLiteral("Button6"), QStringLiteral("Edit1")};
         if (!saveEnabled)
             Expected.removeAll(QStringLiteral("Button1"));
         QStringList Visited;
@@ -369,7 +373,14 @@ private slots:
         auto* Address = Find<QLineEdit>(&Form, "Edit2");
         Address->setFocus();
         QTRY_COMPARE(FocusOwner(&Form), QStringLiteral("Edit2"));
+        // The unsaved questionnaire is given up.
+        int Asked = 0;
+        Form.DocumentSeams().AskSaveChanges = [&Asked](QWidget*) {
+            ++Asked;
+            return TSaveChangesAnswer::Discard;
+        };
         Find<QPushButton>(&Form, "Button3")->click();
+        QCOMPARE(Asked, 1);
 
         for (const char* Name : {"Edit1", "Edit2", "Edit3"})
             QVERIFY(Find<QLineEdit>(&Form, Name)->text().isEmpty());
@@ -576,6 +587,7 @@ private slots:
         QVERIFY(PickRows(BreakerGrid(&Form), true, KOneModel.Breakers).isEmpty());
         QVERIFY(PickRows(AccessoryGrid(&Form), false, KOneModel.Accessories).isEmpty());
         QVERIFY(Form.grab().save(QDir(Dir).filePath(QStringLiteral("rk38-complete.png"))));
+        Form.DocumentSeams().AskSaveChanges = [](QWidget*) { return TSaveChangesAnswer::Discard; };
         Find<QPushButton>(&Form, "Button3")->click();
         Find<QPushButton>(&Form, "Button3")->setFocus();
         QVERIFY(Form.grab().save(QDir(Dir).filePath(QStringLiteral("rk38-reset.png"))));

@@ -448,27 +448,15 @@ private slots:
         QVERIFY(WriteBytes(Existing, "old"));
 
         // A name typed without an extension gets .pdf; the dialog shows the one kind of file.
-        QStringList Filters;
-        QString Suffix;
-        bool Confirms = false;
-        {
-            TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
-                Filters = ADialog->nameFilters();
-                Suffix = ADialog->defaultSuffix();
-                Confirms = ADialog->acceptMode() == QFileDialog::AcceptSave &&
-                           !ADialog->testOption(QFileDialog::DontConfirmOverwrite);
-                ADialog->setDirectory(Folder.path());
-                ADialog->selectFile(QStringLiteral("новый"));
-                static_cast<QDialog*>(ADialog)->accept();
-            });
-            QCOMPARE(AskPdfFileName(nullptr, QString()), Folder.filePath(QStringLiteral("новый.pdf")));
-            QCOMPARE(Answer.Seen(), 1);
-        }
-        QCOMPARE(Filters, QStringList{QStringLiteral("Файл Adobe PDF (*.pdf)")});
-        QCOMPARE(Filters.front().at(0).unicode(), char16_t(0x0424));
-        QCOMPARE(Filters.front().at(5).unicode(), char16_t('A'));
-        QCOMPARE(Suffix, QStringLiteral("pdf"));
-        QVERIFY(Confirms);
+        const TSaveDialogSeen Seen = AnswerSaveDialog(Folder.path(), QStringLiteral("новый"),
+                                                      [] { return AskPdfFileName(nullptr, QString()); });
+        QCOMPARE(Seen.Chosen, Folder.filePath(QStringLiteral("новый.pdf")));
+        QCOMPARE(Seen.Seen, 1);
+        QCOMPARE(Seen.Filters, QStringList{QStringLiteral("Файл Adobe PDF (*.pdf)")});
+        QCOMPARE(Seen.Filters.front().at(0).unicode(), char16_t(0x0424));
+        QCOMPARE(Seen.Filters.front().at(5).unicode(), char16_t('A'));
+        QCOMPARE(Seen.Suffix, QStringLiteral("pdf"));
+        QVERIFY(Seen.ConfirmsReplace);
 
         // The remembered name is offered; replacing it is asked first; cancelling gives nothing.
         for (const QMessageBox::StandardButton Reply : {QMessageBox::Yes, QMessageBox::No}) {
