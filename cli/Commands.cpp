@@ -5,6 +5,7 @@
 #include "result/Result.h"
 
 #include <array>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -44,19 +45,12 @@ std::string ReadInput(const TCliArgs& AArgs, std::istream& AIn) {
     return text;
 }
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-long long DaysFromCivil(long long AYear, int AMonth, int ADay) {
-    AYear -= AMonth <= 2;
-    const long long era = (AYear >= 0 ? AYear : AYear - 399) / 400;
-    const long long yoe = AYear - era * 400;
-    const long long doy = (153 * (AMonth + (AMonth > 2 ? -3 : 9)) + 2) / 5 + ADay - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
+// Minutes since 1970-01-01 00:00 of a broken-down time read as a civil date and time.
 long long MinutesOf(const std::tm& ATm) {
-    return DaysFromCivil(ATm.tm_year + 1900LL, ATm.tm_mon + 1, ATm.tm_mday) * 1440 + ATm.tm_hour * 60LL +
-           ATm.tm_min;
+    using namespace std::chrono;
+    const sys_days day = year(ATm.tm_year + 1900) / month(static_cast<unsigned>(ATm.tm_mon + 1)) /
+                         static_cast<unsigned>(ATm.tm_mday);
+    return duration_cast<minutes>(day.time_since_epoch()).count() + ATm.tm_hour * 60LL + ATm.tm_min;
 }
 
 // The local time of AMoment and its offset from UTC. The re-entrant forms, because the HTTP service

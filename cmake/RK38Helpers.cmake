@@ -1,17 +1,20 @@
 # Small helpers shared by every folder's CMakeLists.
 
-# Adds each listed folder that has a CMakeLists.txt (folders arrive with their code).
+# Adds each listed folder; a folder without a CMakeLists.txt is a mistake and stops the configuration.
 macro(rk38_add_subdirectories)
   foreach(dir ${ARGN})
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-      add_subdirectory(${dir})
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      message(FATAL_ERROR "rk38_add_subdirectories: ${CMAKE_CURRENT_SOURCE_DIR}/${dir} has no CMakeLists.txt")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endmacro()
 
 # Warnings as private options of one target; -Werror behind RK38_WERROR.
 function(rk38_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
+  # Standard C++ only: no GNU dialect, so the Windows and browser builds see the same language.
+  set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4 /utf-8 $<$<BOOL:${RK38_WERROR}>:/WX>)
   else()
@@ -23,6 +26,11 @@ function(rk38_target_options target)
       target_compile_options(${target} PRIVATE -Wno-restrict)
     endif()
   endif()
+endfunction()
+
+# A Qt target: moc runs over its sources. The core targets never get it.
+function(rk38_qt_target target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
 # A core library: rk38_add_library(name ALIAS rk38::name SOURCES ... LIBS ...)
@@ -43,7 +51,9 @@ function(rk38_add_test name)
   rk38_target_options(${name})
   target_compile_definitions(${name} PRIVATE RK38_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # NO_PRETTY_VALUES: a parameterised case is named by its suite's name generator (or its index), never
+  # by a printout of its value, which holds heap addresses that change with every build.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # A Qt Test executable registered with CTest (runs offscreen): rk38_add_qt_test(name SOURCES ... LIBS ...)
@@ -51,6 +61,7 @@ function(rk38_add_qt_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   qt_add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
+  rk38_qt_target(${name})
   rk38_target_options(${name})
   target_compile_definitions(${name} PRIVATE RK38_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})

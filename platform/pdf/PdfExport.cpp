@@ -263,10 +263,7 @@ std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate) {
             .Text("CreationDate", date)
             .Text("ModDate", date);
     }
-    {
-        TPdfStreamObject cmap(file, layout.ToUnicode);
-        cmap.Data() = ToUnicodeCMap();
-    }
+    WriteStreamObject(file, layout.ToUnicode, ToUnicodeCMap());
     WriteFont(file, layout.Regular, false, layout.ToUnicode);
     WriteFont(file, layout.Bold, true, layout.ToUnicode);
 
@@ -282,8 +279,7 @@ std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate) {
             dict.Dict("Resources").Dict("Font").Ref("F1", layout.Regular.Font).Ref("F2", layout.Bold.Font);
             dict.Ref("Contents", layout.ContentObjects[i]);
         }
-        TPdfStreamObject content(file, layout.ContentObjects[i]);
-        content.Data() = PageContentStream(page, heightPt);
+        WriteStreamObject(file, layout.ContentObjects[i], PageContentStream(page, heightPt));
     }
     return file.Finish(layout.Catalog, layout.Info);
 }

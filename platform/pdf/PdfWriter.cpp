@@ -263,35 +263,24 @@ TPdfArray TPdfObject::Array() {
 
 // --- TPdfStreamObject -----------------------------------------------------------------------------
 
-TPdfStreamObject::TPdfStreamObject(TPdfFile& AFile, int ANumber, bool ACompress)
-    : FFile(AFile), FNumber(ANumber), FCompress(ACompress) {
-    // Checked now, because the object itself is only written when the writer goes out of scope.
-    FFile.CheckUnwritten(ANumber);
-}
-
-TPdfStreamObject& TPdfStreamObject::Key(std::string_view AKey, std::string_view AValue) {
-    FKeys.emplace_back(AKey, AValue);
-    return *this;
-}
-
-TPdfStreamObject::~TPdfStreamObject() {
+void WriteStreamObject(TPdfFile& AFile, int ANumber, std::string_view AData,
+                       std::span<const TPdfStreamKey> AKeys, bool ACompress) {
     std::string packed;
-    bool compressed = false;
-    if (FCompress) {
-        packed = FlateCompress(FData);
+    if (ACompress) {
         // zlib fails only for lack of memory; the stream then goes out uncompressed, still a valid file.
-        compressed = !packed.empty();
+        packed = FlateCompress(AData);
     }
-    const std::string& body = compressed ? packed : FData;
-    TPdfObject object(FFile, FNumber);
+    const bool compressed = !packed.empty();
+    const std::string_view body = compressed ? std::string_view(packed) : AData;
+    TPdfObject object(AFile, ANumber);
     {
         TPdfDict dict = object.Dict();
         dict.Int("Length", static_cast<long long>(body.size()));
         if (compressed) {
             dict.Name("Filter", "FlateDecode");
         }
-        for (const auto& [key, value] : FKeys) {
-            dict.Raw(key, value);
+        for (const TPdfStreamKey& key : AKeys) {
+            dict.Raw(key.Key, key.Value);
         }
     }
     object.Out() += "\nstream\n";
@@ -309,8 +298,7 @@ std::string FlateCompress(std::string_view ABytes) {
     }
     const int memLevel = std::clamp(windowBits - 7, 1, 8);
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
         return {};
     }
     std::string out(deflateBound(&stream, static_cast<uLong>(ABytes.size())), '\0');

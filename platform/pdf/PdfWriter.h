@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,7 +90,6 @@ public:
 
 private:
     friend class TPdfObject;
-    friend class TPdfStreamObject;
     // Throws std::logic_error unless ANumber is reserved and not yet written.
     void CheckUnwritten(int ANumber) const;
     std::string FBytes;
@@ -113,29 +113,20 @@ private:
     TPdfFile& FFile;
 };
 
-// A stream object: its data is collected in Data() and, when the writer goes out of scope, written
-// Flate-compressed (or as is when ACompress is false) after a dictionary with /Length, /Filter and any
-// extra keys, then the object is closed.
-class TPdfStreamObject {
-public:
-    TPdfStreamObject(TPdfFile& AFile, int ANumber, bool ACompress = true);
-    ~TPdfStreamObject();
-    TPdfStreamObject(const TPdfStreamObject&) = delete;
-    TPdfStreamObject& operator=(const TPdfStreamObject&) = delete;
-
-    std::string& Data() { return FData; }
-    // An extra key of the stream dictionary, its value already formatted.
-    TPdfStreamObject& Key(std::string_view AKey, std::string_view AValue);
-
-private:
-    TPdfFile& FFile;
-    int FNumber;
-    bool FCompress;
-    std::string FData;
-    std::vector<std::pair<std::string, std::string>> FKeys;
+// One extra key of a stream dictionary, its value already formatted.
+struct TPdfStreamKey {
+    std::string_view Key;
+    std::string_view Value;
 };
 
-// zlib's deflate of ABytes at the best compression; empty when zlib fails.
+// Writes stream object ANumber at once: a dictionary with /Length, /Filter when the data goes out
+// Flate-compressed (as ACompress asks, and zlib manages), and AKeys, then the data. Throws
+// std::logic_error unless ANumber is reserved and not yet written; nothing is left to do later, so no
+// destructor can fail.
+void WriteStreamObject(TPdfFile& AFile, int ANumber, std::string_view AData,
+                       std::span<const TPdfStreamKey> AKeys = {}, bool ACompress = true);
+
+// zlib's deflate of ABytes at its fastest level (Z_BEST_SPEED); empty when zlib fails.
 std::string FlateCompress(std::string_view ABytes);
 
 // The operations of one content stream, in points with the origin at the bottom-left corner of the page.

@@ -180,13 +180,13 @@ private slots:
 
     void randomWalk() {
         TWindow W;
+        // The engine's numbers are the same in every standard library, the distributions' are not: the
+        // walk takes its numbers straight from the engine, so one seed gives one walk everywhere.
         std::mt19937 Random(20240611u);
-        const auto Chance = [&Random](int APercent) {
-            return std::uniform_int_distribution<int>(0, 99)(Random) < APercent;
-        };
         const auto Below = [&Random](int ACount) {
-            return std::uniform_int_distribution<int>(0, ACount - 1)(Random);
+            return static_cast<int>(Random() % static_cast<unsigned>(ACount));
         };
+        const auto Chance = [&Below](int APercent) { return Below(100) < APercent; };
 
         TDialogOutcome Outcome;
         TDialogAnswer Answer([&](TSelModelForm* ADialog) {

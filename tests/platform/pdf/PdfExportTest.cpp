@@ -146,9 +146,8 @@ protected:
     void SetUp() override {
         RK38_SKIP_UNDER_WINE();
         for (const char* tool : {"qpdf", "pdfinfo", "pdffonts", "pdftotext"}) {
-            if (!HasTool(tool)) {
-                GTEST_SKIP() << tool << " is not installed";
-            }
+            // tools/rk38 installs the readers: a missing one is a missing install step, not a reason to skip.
+            ASSERT_TRUE(HasTool(tool)) << tool << " is not installed";
         }
         FFile.Write(ExportPdf(SampleReport(), KDate));
     }

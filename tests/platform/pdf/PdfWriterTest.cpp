@@ -82,11 +82,8 @@ TEST(PdfFile, SmallFileGoldenBytes) {
         TPdfObject object(file, info);
         object.Dict().Text("Author", "A");
     }
-    {
-        TPdfStreamObject stream(file, data, false);
-        stream.Data() = "abc";
-        stream.Key("Extra", "1");
-    }
+    const TPdfStreamKey extra[] = {{"Extra", "1"}};
+    WriteStreamObject(file, data, "abc", extra, false);
     const std::string expected =
         "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n"                                       // 0..14
         "1 0 obj\n<< /Type /Catalog >>\nendobj\n"                             // 15..50
@@ -106,10 +103,7 @@ TEST(PdfFile, CompressedStreamInflatesToItsData) {
     TPdfFile file;
     const int object = file.NewObject();
     const std::string data(2000, 'q');
-    {
-        TPdfStreamObject stream(file, object);
-        stream.Data() = data;
-    }
+    WriteStreamObject(file, object, data);
     const std::string bytes = file.Finish(object, object);
     const std::string packed = FlateCompress(data);
     ASSERT_FALSE(packed.empty());
@@ -132,7 +126,7 @@ TEST(PdfFile, MisusedObjectNumbersAreRefused) {
         const int a = file.NewObject();
         { TPdfObject object(file, a); }
         EXPECT_THROW(TPdfObject(file, a), std::logic_error);
-        EXPECT_THROW(TPdfStreamObject(file, a), std::logic_error);
+        EXPECT_THROW(WriteStreamObject(file, a, "x"), std::logic_error);
         EXPECT_THROW(TPdfObject(file, 7), std::logic_error);
     }
 }
