@@ -64,9 +64,16 @@ function(rk38_add_qt_test name)
   rk38_qt_target(${name})
   rk38_target_options(${name})
   target_compile_definitions(${name} PRIVATE RK38_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
-  # A settings folder of the test's own: the file dialogs neither read nor write the user's Qt settings
-  # (a folder remembered there, /proc say, would be listed when a dialog opens).
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}.config")
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    # Under wine: the platform by argument (wine hides QT_* variables), and skipped functions reported.
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-qt-test $<TARGET_FILE:${name}>
+                                  ${CMAKE_CROSSCOMPILING_EMULATOR})
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    # A settings folder of the test's own: the file dialogs neither read nor write the user's Qt settings
+    # (a folder remembered there, /proc say, would be listed when a dialog opens).
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}.config")
+  endif()
 endfunction()

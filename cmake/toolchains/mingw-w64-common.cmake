@@ -19,7 +19,12 @@ option(RK38_WINDOWS_SHARED_RUNTIME "Link the compiler's runtime as DLLs" OFF)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES RK38_WINDOWS_SHARED_RUNTIME)
 if(NOT RK38_WINDOWS_SHARED_RUNTIME)
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-  set(ZLIB_USE_STATIC_LIBS ON)
 endif()
-# Tests and test discovery run under wine, in the project's own quiet wine prefix.
+set(ZLIB_USE_STATIC_LIBS ON)
+# Tests and test discovery run under wine, in the project's own quiet wine prefix; RK38_WINE_PATH names
+# the folders of the DLLs they load (Qt's, the compiler's runtime), as Windows' PATH would.
+set(RK38_WINE_PATH "" CACHE STRING "Folders (a CMake list) where wine looks for the programs' DLLs")
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../tools/wine-run")
+foreach(dir ${RK38_WINE_PATH})
+  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR --dlls "${dir}")
+endforeach()

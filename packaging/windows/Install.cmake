@@ -7,6 +7,38 @@ if(NOT TARGET RK38)
 endif()
 install(TARGETS RK38 RUNTIME DESTINATION .)
 
+# The program's icon, rendered from the same SVG as the Debian icons (librsvg2-bin, icoutils).
+find_program(RK38_RSVG_CONVERT rsvg-convert)
+find_program(RK38_ICOTOOL icotool)
+if(RK38_RSVG_CONVERT AND RK38_ICOTOOL)
+  set(icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icon)
+  set(sizes 16 24 32 48 64 256)
+  set(pngs)
+  foreach(size ${sizes})
+    list(APPEND pngs ${icon_dir}/rk38-${size}.png)
+  endforeach()
+  set(render)
+  foreach(size ${sizes})
+    list(APPEND render COMMAND ${RK38_RSVG_CONVERT} -w ${size} -h ${size} -o ${icon_dir}/rk38-${size}.png
+         ${CMAKE_CURRENT_LIST_DIR}/../icons/rk38.svg)
+  endforeach()
+  add_custom_command(OUTPUT ${icon_dir}/rk38.ico
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
+    ${render}
+    COMMAND ${RK38_ICOTOOL} -c -o ${icon_dir}/rk38.ico ${pngs}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../icons/rk38.svg VERBATIM)
+  file(WRITE ${icon_dir}/rk38.rc "IDI_ICON1 ICON \"${icon_dir}/rk38.ico\"\n")
+  add_custom_target(rk38_icon DEPENDS ${icon_dir}/rk38.ico)
+  add_dependencies(RK38 rk38_icon)
+  set_source_files_properties(${icon_dir}/rk38.rc TARGET_DIRECTORY RK38 PROPERTIES OBJECT_DEPENDS
+                              ${icon_dir}/rk38.ico)
+  target_sources(RK38 PRIVATE ${icon_dir}/rk38.rc)
+  set(RK38_INSTALLER_ICON ${icon_dir}/rk38.ico)
+endif()
+
+# The installer's script with the project's version (tools/package runs makensis on it).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/rk38.nsi.in ${CMAKE_BINARY_DIR}/rk38.nsi @ONLY)
+
 get_target_property(qt_core Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(qt_bin "${qt_core}" DIRECTORY)
 get_filename_component(qt_prefix "${qt_bin}" DIRECTORY)

@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "cli/Commands.h"
+#include "tests/support/TestPlatform.h"
 
 #include "app/SaveCommand.h"
 #include "platform/pdf/PdfExport.h"
@@ -197,6 +198,7 @@ private slots:
             << QStringList{QString(), QString(), QString(), QString()} << QStringList{};
     }
     void printsTheWindowAsTyped() {
+        RK38_QSKIP_UNDER_WINE();
         QFETCH(QStringList, fields);
         QFETCH(QStringList, additional);
         QTemporaryDir Folder;
@@ -232,6 +234,7 @@ private slots:
     }
 
     void workedExample1Texts() {
+        RK38_QSKIP_UNDER_WINE();
         // The texts of the first worked example as the file prints them, letter for letter.
         QTemporaryDir Folder;
         TSaveWindow W;
@@ -260,6 +263,7 @@ private slots:
     }
 
     void declinedModelChoice() {
+        RK38_QSKIP_UNDER_WINE();
         QTemporaryDir Folder;
         TSaveWindow W;
         {
@@ -484,6 +488,9 @@ private slots:
     // Listing a folder reads no file: types come from names alone, and a FIFO, an unreadable file or the
     // endless files of /proc (reading /proc/kmsg never returns) hold nothing up.
     void saveDialogListsWithoutReading() {
+#ifdef Q_OS_WIN
+        QSKIP("FIFOs and /proc are POSIX's");
+#else
         QTemporaryDir Folder;
         const QByteArray Native = QFile::encodeName(Folder.path());
         QCOMPARE(::mkfifo((Native + "/канал.pdf").constData(), 0600), 0);
@@ -528,6 +535,7 @@ private slots:
                     Types.value(QStringLiteral("опросный.pdf")));
             QVERIFY(Types.value(QStringLiteral("канал.pdf")) != Types.value(QStringLiteral("опросный.pdf")));
         }
+#endif
     }
 
     void errorBox() {
@@ -566,6 +574,7 @@ private slots:
     }
 
     void datedAtTheMomentOfTheExport() {
+        RK38_QSKIP_UNDER_WINE();
         QTemporaryDir Folder;
         TSaveWindow W;
         W.Form.SaveSeams().Now = CurrentPdfDate;

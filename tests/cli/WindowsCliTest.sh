@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # rk38-cli.exe as a process of its own under wine: order codes (they begin with the Cyrillic "РК") and
 # Cyrillic file names on the command line, and the same bytes as the Linux build for the worked examples.
-#   WindowsCliTest.sh WINE-RUN RK38-CLI.EXE LINUX-RK38-CLI
+#   WindowsCliTest.sh RK38-CLI.EXE LINUX-RK38-CLI WINE-RUN [ITS ARGUMENTS]...
 set -euo pipefail
 export LC_ALL=C.UTF-8
-wine_run=$1
-exe=$2
-linux=$3
+exe=$1
+linux=$2
+shift 2
+wine_run=("$@")
 if [ ! -x "$linux" ]; then
   echo "Нет rk38-cli для Linux ($linux): нечего сравнивать, соберите сначала набор default."
   exit 77
@@ -21,7 +22,7 @@ fail() {
   echo "ОШИБКА: $*"
   failures=$((failures + 1))
 }
-win() { "$wine_run" "$exe" "$@"; }
+win() { "${wine_run[@]}" "$exe" "$@"; }
 
 # decode: a code in the ANSI code page would arrive as "??3802F..." and be refused.
 for code in РК3802F25B1A7102BBBA РК3806F25B8A1649AMAA; do

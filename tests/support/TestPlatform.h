@@ -19,6 +19,13 @@ bool UnderWine();
             GTEST_SKIP() << "needs the Linux PDF readers, which a Windows program cannot start under wine";  \
     } while (false)
 
+// The same for a Qt Test function.
+#define RK38_QSKIP_UNDER_WINE()                                                                              \
+    do {                                                                                                     \
+        if (::rk38::test::UnderWine())                                                                       \
+            QSKIP("needs the Linux PDF readers, which a Windows program cannot start under wine");           \
+    } while (false)
+
 // A path as UTF-8 text, on every system (path::string() is in the ANSI code page on Windows).
 std::string Utf8(const std::filesystem::path& APath);
 
