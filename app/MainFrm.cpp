@@ -488,8 +488,9 @@ void TMainForm::InspectorGrid1EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
     if (Pick->SubtypeFixed)
         InspectorGrid1->InvalidateCell({1, rk38::BreakerRow::TripUnitSubtype});
 
-    InspectorGrid2->InvalidateGrid();
+    // The accessory cells change only when a set row was cleared: a pick that clears none repaints none.
     if (Pick->AccessoryCleared) {
+        InspectorGrid2->InvalidateGrid();
         // Closes the accessory editor and opens it anew with the emptied value.
         ReopenEditor(InspectorGrid2, false);
         InspectorGrid1->setFocus();

@@ -15,9 +15,10 @@
 //   result memos, takes the text of item k of the items last offered, and finds the first item of the
 //   row's full value list with that text, letter case ignored (-1 when none). It passes that position to
 //   Pick and repaints from the answer:
-//   * breaker grid: the value cells of ClearedRows, and the subtype row when SubtypeFixed; then the whole
-//     accessory grid; when AccessoryCleared it also closes and reopens the accessory grid's in-place
-//     editor and gives the keyboard focus to the breaker grid; finally it disables the save command;
+//   * breaker grid: the value cells of ClearedRows, and the subtype row when SubtypeFixed; when
+//     AccessoryCleared the whole accessory grid (no accessory cell changes otherwise), closing and
+//     reopening its in-place editor, and gives the keyboard focus to the breaker grid; finally it disables
+//     the save command;
 //   * accessory grid: the value cells of ClearedRows; the save command is enabled exactly when
 //     Complete, and when Complete the result texts are built.
 //   A pick of the value a row already holds is a pick like any other.
