@@ -3,6 +3,7 @@
 // rk38-cli pdf reads too, read and written for the window.
 
 #include "platform/base/Expected.h"
+#include "report/QuestionnaireJson.h"
 #include "report/QuestionnaireSession.h"
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 #include <string>
 
 // A questionnaire file larger than this is refused before it is read.
-inline constexpr std::size_t MaxQuestionnaireFileBytes = 1024 * 1024;
+inline constexpr std::size_t MaxQuestionnaireFileBytes = rk38::MaxDocumentBytes;
 
 // The bytes of the file that keeps ASession: its document, indented for reading, with a final line break.
 std::string QuestionnaireFileText(const rk38::TQuestionnaireSession& ASession);

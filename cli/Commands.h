@@ -21,7 +21,7 @@ inline constexpr int ExitFailure = 1;  // a file that cannot be written, a faile
 inline constexpr int ExitBadInput = 2; // bad arguments or a bad input document: nothing is written
 
 // The largest input document read; a larger one is refused (exit code 2).
-inline constexpr std::size_t MaxInputBytes = 1024 * 1024;
+inline constexpr std::size_t MaxInputBytes = MaxDocumentBytes;
 
 // The --output of pdf that writes the PDF to standard output.
 inline constexpr std::string_view StandardOutputName = "-";

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ class TBadInput : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The largest questionnaire document read, from a file, standard input or a request body; a larger one
+// is refused before it is read whole.
+inline constexpr std::size_t MaxDocumentBytes = 1024 * 1024;
 
 // The limits of an input document besides its size: values in all (scalars, arrays and objects) and
 // depth of nesting. A questionnaire has a few dozen values, two levels deep.
