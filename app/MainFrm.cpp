@@ -25,9 +25,12 @@
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -43,6 +46,11 @@ constexpr int KEditWidth = 737;
 // Button2 keeps the distance to the right edge that it has as laid out: 968 - (893 + 75).
 constexpr int KButton2RightGap = 0;
 constexpr int KButton2Width = 75;
+// How often and how long after the first showing the window looks for the frame a window manager adds.
+constexpr int KFrameWatchInterval = 50;
+constexpr int KFrameWatchTicks = 100;
+// Room kept for a frame that is not known yet: a title bar and borders as wide as most systems draw them.
+constexpr QMargins KGuessedFrame(8, 31, 8, 8);
 
 // The first face of AFamilies that is installed, or the whole list when none is. Looked up once per list
 // among the installed faces: asking for a face that is missing costs a search of the system's aliases,
@@ -162,6 +170,20 @@ void ReopenEditor(TInspectorGrid* AGrid, bool ARepaint) {
         AGrid->InvalidateGrid();
 }
 
+// The frame that the window system draws around AWindow; empty while it has none yet, and while a
+// window manager is still putting it on (X11 then reports sizes that no frame has).
+QMargins FrameOf(const QWidget* AWindow) {
+    constexpr int KMaxFrame = 200;
+    const QRect Outer = AWindow->frameGeometry();
+    const QRect Inner = AWindow->geometry();
+    const QMargins Frame(Inner.left() - Outer.left(), Inner.top() - Outer.top(), Outer.right() - Inner.right(),
+                         Outer.bottom() - Inner.bottom());
+    for (const int Side : {Frame.left(), Frame.top(), Frame.right(), Frame.bottom()})
+        if (Side < 0 || Side > KMaxFrame)
+            return {};
+    return Frame;
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* AParent) : QWidget(AParent) {
@@ -185,14 +207,32 @@ TMainForm::~TMainForm() {
     // The grids outlive this object's members while QWidget tears the children down; they must not
     // call back into a half-destroyed window.
     UnbindGridEvents();
+    // The focus moves while the controls go; the window must not follow it half destroyed.
+    disconnect(FFocusWatch);
+    disconnect(FScreenWatch);
     FormDestroy();
 }
 
 void TMainForm::CreateControls() {
-    StaticText1 =
-        MakeHeader(this, "StaticText1", QStringLiteral(" Данные организации, заполнившей опросный лист"));
+    FBandScroll = new QScrollArea(this);
+    FBandScroll->setObjectName(QStringLiteral("BandScroll"));
+    FBandScroll->setFrameShape(QFrame::NoFrame);
+    FBandScroll->setWidgetResizable(false);
+    FBandScroll->setFocusPolicy(Qt::NoFocus);
+    FBandScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FBandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FBandPanel = new QWidget;
+    FBandPanel->setObjectName(QStringLiteral("BandPanel"));
+    FBandScroll->setWidget(FBandPanel);
+    // The bands' background is the window's, also behind the scroll area.
+    FBandScroll->viewport()->setAutoFillBackground(false);
+    FBandPanel->setAutoFillBackground(false);
+    QWidget* const Bands = FBandPanel;
 
-    Panel2 = MakePanel(this, "Panel2", true);
+    StaticText1 =
+        MakeHeader(Bands, "StaticText1", QStringLiteral(" Данные организации, заполнившей опросный лист"));
+
+    Panel2 = MakePanel(Bands, "Panel2", true);
     Label1 = MakeLabel(Panel2, "Label1", QStringLiteral("Наименование организации"), 8, 9);
     Edit1 = MakeEdit(Panel2, "Edit1", 216, 5, rk38::TTypedField::Organisation);
     Label2 = MakeLabel(Panel2, "Label2", QStringLiteral("Адрес и номер телефона организации"), 8, 33);
@@ -200,17 +240,17 @@ void TMainForm::CreateControls() {
     Label3 = MakeLabel(Panel2, "Label3", QStringLiteral("ФИО контактного лица"), 8, 59);
     Edit3 = MakeEdit(Panel2, "Edit3", 216, 55, rk38::TTypedField::Contact);
 
-    StaticText7 = MakeHeader(this, "StaticText7", QStringLiteral(" 1 Автоматический выключатель *"));
-    InspectorGrid1 = new TInspectorGrid(this);
+    StaticText7 = MakeHeader(Bands, "StaticText7", QStringLiteral(" 1 Автоматический выключатель *"));
+    InspectorGrid1 = new TInspectorGrid(Bands);
     InspectorGrid1->setObjectName(QStringLiteral("InspectorGrid1"));
     InspectorGrid1->SetAlwaysEdit(true);
 
-    StaticText2 = MakeHeader(this, "StaticText2", QStringLiteral(" 2 Аксессуары *"));
-    InspectorGrid2 = new TInspectorGrid(this);
+    StaticText2 = MakeHeader(Bands, "StaticText2", QStringLiteral(" 2 Аксессуары *"));
+    InspectorGrid2 = new TInspectorGrid(Bands);
     InspectorGrid2->setObjectName(QStringLiteral("InspectorGrid2"));
     InspectorGrid2->SetAlwaysEdit(true);
 
-    Panel3 = MakePanel(this, "Panel3", false);
+    Panel3 = MakePanel(Bands, "Panel3", false);
     Label5 = new QLabel(QStringLiteral("* Необходимо заполнить все поля!\n** В разработке"), Panel3);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setTextFormat(Qt::PlainText);
@@ -236,16 +276,16 @@ void TMainForm::CreateControls() {
     TableIDLabel->hide();
 
     StaticText6 =
-        MakeHeader(this, "StaticText6", QStringLiteral(" Дополнительные сведения (для заполнения)"));
-    Memo4 = new TCp1251Memo(this, rk38::TTypedField::Notes);
+        MakeHeader(Bands, "StaticText6", QStringLiteral(" Дополнительные сведения (для заполнения)"));
+    Memo4 = new TCp1251Memo(Bands, rk38::TTypedField::Notes);
     SetupMemo(Memo4, "Memo4", false);
 
-    StaticText3 = MakeHeader(this, "StaticText3", QStringLiteral(" Описание"));
-    Memo1 = new QPlainTextEdit(this);
+    StaticText3 = MakeHeader(Bands, "StaticText3", QStringLiteral(" Описание"));
+    Memo1 = new QPlainTextEdit(Bands);
     SetupMemo(Memo1, "Memo1", true);
 
-    StaticText5 = MakeHeader(this, "StaticText5", QStringLiteral(" Структурный состав"));
-    Memo3 = new QPlainTextEdit(this);
+    StaticText5 = MakeHeader(Bands, "StaticText5", QStringLiteral(" Структурный состав"));
+    Memo3 = new QPlainTextEdit(Bands);
     SetupMemo(Memo3, "Memo3", true);
 
     Panel1 = MakePanel(this, "Panel1", false);
@@ -292,8 +332,11 @@ void TMainForm::CreateControls() {
                {StaticText3, 24},
                {Memo1, 70},
                {StaticText5, 24},
-               {Memo3, 59},
-               {Panel1, 35}}};
+               {Memo3, 59}}};
+
+    // Tab and a click scroll the focused control into view.
+    FFocusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ANow) { ShowBandOf(ANow); });
 }
 
 void TMainForm::SetTabOrder() {
@@ -348,15 +391,69 @@ void TMainForm::BindReportEvents() {
 }
 
 void TMainForm::LayoutBands() {
-    // Every band is aligned to the top and spans the client width; a window lower than the bands cuts
-    // off the bottom ones, as it does at the minimum height.
-    const int Width = std::max(0, width() - 2 * BorderWidth);
-    int Top = BorderWidth;
+    // Every band is aligned to the top and spans the client width, the button row right below the
+    // bands. A window lower than that keeps the button row at its bottom edge and lets the bands above
+    // it scroll; the scroll bar then takes the right border and a little of the bands' width.
+    const int Room = std::max(0, height() - 2 * BorderWidth - ButtonRowHeight);
+    const bool Scrolls = Room < BandsHeight;
+    const int ViewHeight = std::min(Room, BandsHeight);
+    int BandWidth = std::max(0, width() - 2 * BorderWidth);
+    if (Scrolls) {
+        FBandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        const int Bar = FBandScroll->verticalScrollBar()->sizeHint().width();
+        FBandScroll->setGeometry(BorderWidth, BorderWidth, std::max(0, width() - BorderWidth), ViewHeight);
+        BandWidth = std::max(0, width() - BorderWidth - Bar);
+    } else {
+        FBandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        FBandScroll->setGeometry(BorderWidth, BorderWidth, BandWidth, ViewHeight);
+    }
+    FBandPanel->resize(BandWidth, BandsHeight);
+    int Top = 0;
     for (const TBand& Band : FBands) {
-        Band.Widget->setGeometry(BorderWidth, Top, Width, Band.Height);
+        Band.Widget->setGeometry(0, Top, BandWidth, Band.Height);
         Top += Band.Height;
     }
+    Panel1->setGeometry(BorderWidth, BorderWidth + ViewHeight, std::max(0, width() - 2 * BorderWidth),
+                        ButtonRowHeight);
     Button2->move(Panel1->width() - KButton2RightGap - KButton2Width, Button2->y());
+}
+
+void TMainForm::ShowBandOf(QWidget* AWidget) {
+    if (AWidget == nullptr || !FBandPanel->isAncestorOf(AWidget))
+        return;
+    QWidget* Band = AWidget;
+    while (Band->parentWidget() != FBandPanel)
+        Band = Band->parentWidget();
+    // The whole band with the header above it, as far as the view holds them.
+    QRect Shown = Band->geometry();
+    const auto At = std::find_if(FBands.begin(), FBands.end(), [Band](const TBand& B) { return B.Widget == Band; });
+    if (At != FBands.begin() && At != FBands.end() && qobject_cast<QLabel*>(std::prev(At)->Widget) != nullptr)
+        Shown.setTop(std::prev(At)->Widget->y());
+    FBandScroll->ensureVisible(Shown.center().x(), Shown.bottom() + 1, 0, 0);
+    FBandScroll->ensureVisible(Shown.center().x(), Shown.top(), 0, 0);
+}
+
+void TMainForm::FitIntoScreen() {
+    QScreen* Screen = screen();
+    if (Screen == nullptr)
+        return;
+    if (!FFitted)
+        FScreenWatch = connect(Screen, &QScreen::availableGeometryChanged, this, [this](const QRect& AArea) {
+            if (!AArea.contains(frameGeometry()))
+                FitIntoScreen();
+        });
+    FFitted = true;
+    FFitFrame = FrameOf(this);
+    const QMargins Frame = FFitFrame.isNull() ? KGuessedFrame : FFitFrame;
+    const QRect Area = Screen->availableGeometry();
+    const QSize Room = Area.size().shrunkBy(Frame);
+    // The minimum never asks for more than the area holds; within it the button row always shows.
+    setMinimumSize(std::min(ClientWidth, Room.width()), std::min(MinClientHeight, Room.height()));
+    resize(size().boundedTo(Room).expandedTo(minimumSize()));
+    QRect Outer(QPoint(0, 0), size().grownBy(Frame));
+    Outer.moveCenter(Area.center());
+    Outer.moveTopLeft(QPoint(std::max(Outer.left(), Area.left()), std::max(Outer.top(), Area.top())));
+    move(Outer.topLeft());
 }
 
 void TMainForm::resizeEvent(QResizeEvent* AEvent) {
@@ -366,14 +463,21 @@ void TMainForm::resizeEvent(QResizeEvent* AEvent) {
 
 void TMainForm::showEvent(QShowEvent* AEvent) {
     QWidget::showEvent(AEvent);
-    if (!FCentred) {
-        FCentred = true;
-        if (const QScreen* Screen = screen()) {
-            QRect Frame = frameGeometry();
-            Frame.moveCenter(Screen->availableGeometry().center());
-            move(Frame.topLeft());
-        }
-    }
+    if (FFitted)
+        return;
+    FitIntoScreen();
+    // A window manager puts its frame around the window only after the first showing (X11), with no
+    // event that says so: watch for it a few seconds and fit once more when it has come.
+    auto* Watch = new QTimer(this);
+    Watch->setInterval(KFrameWatchInterval);
+    connect(Watch, &QTimer::timeout, this, [this, Watch, Ticks = 0]() mutable {
+        if (++Ticks >= KFrameWatchTicks)
+            Watch->deleteLater();
+        const QMargins Frame = FrameOf(this);
+        if (isVisible() && !Frame.isNull() && Frame != FFitFrame)
+            FitIntoScreen();
+    });
+    Watch->start();
 }
 
 void TMainForm::FormCreate() {

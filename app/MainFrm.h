@@ -33,6 +33,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QResizeEvent;
+class QScrollArea;
 class QShowEvent;
 class QSpinBox;
 class TCp1251Memo;
@@ -53,6 +54,9 @@ public:
     static constexpr int ClientHeight = 828;
     // The outer minimum of 1000 x 825 less the frame of the outer 1000 x 866 around this client area.
     static constexpr int MinClientHeight = 787;
+    // The bands above the button row, and the button row.
+    static constexpr int BandsHeight = 777;
+    static constexpr int ButtonRowHeight = 35;
 
     explicit TMainForm(QWidget* AParent = nullptr);
     ~TMainForm() override;
@@ -136,6 +140,11 @@ private:
     void UnbindGridEvents();
     void SetTabOrder();
     void LayoutBands();
+    // Where the screen's free area holds the window it stays as laid out, in the middle of that area;
+    // otherwise the window (and its minimum) shrinks to fit inside the area and the bands scroll.
+    void FitIntoScreen();
+    // Scrolls the band that holds AWidget into view.
+    void ShowBandOf(QWidget* AWidget);
 
     void BindReportEvents();
 
@@ -225,8 +234,15 @@ private:
         QWidget* Widget;
         int Height;
     };
-    std::array<TBand, 14> FBands{};
-    bool FCentred = false;
+    std::array<TBand, 13> FBands{};
+    // The bands above the button row scroll inside FBandScroll when the window is too low for them.
+    QScrollArea* FBandScroll;
+    QWidget* FBandPanel;
+    bool FFitted = false;
+    QMetaObject::Connection FFocusWatch;
+    QMetaObject::Connection FScreenWatch;
+    // The frame of the window as it was at the last fitting.
+    QMargins FFitFrame;
 
     QStringList FEditItems;
     TModelChoices FModelChoices;

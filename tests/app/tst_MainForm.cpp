@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace AppTest;
 
@@ -32,6 +34,17 @@ QString FocusOwner(const QWidget* AForm) {
             return W->objectName();
     }
     return QStringLiteral("(none)");
+}
+
+// AWidget's bounds in the window's coordinates.
+QRect InForm(const QWidget* AForm, const QWidget* AWidget) {
+    return {AWidget->mapTo(AForm, QPoint(0, 0)), AWidget->size()};
+}
+
+// Whether AWidget lies whole inside the visible part of the scrolling bands.
+bool ShownWhole(const QWidget* AForm, const QWidget* AWidget) {
+    const QWidget* View = Find<QScrollArea>(AForm, "BandScroll")->viewport();
+    return View->rect().contains(QRect(AWidget->mapTo(View, QPoint(0, 0)), AWidget->size()));
 }
 
 void ShowAndActivate(QWidget& AForm) {
@@ -135,7 +148,8 @@ private slots:
         TMainForm Form;
         Form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form));
-        QCOMPARE(Find<QWidget>(&Form, control.constData())->geometry(), QRect(8, top, 968, height));
+        QCOMPARE(InForm(&Form, Find<QWidget>(&Form, control.constData())), QRect(8, top, 968, height));
+        QVERIFY(!Find<QScrollArea>(&Form, "BandScroll")->verticalScrollBar()->isVisible());
     }
 
     void windowFrame() {
@@ -158,11 +172,12 @@ private slots:
                  Shown({QStringLiteral("Arial Unicode MS"), QStringLiteral("Arial")}));
         QCOMPARE(Find<QPlainTextEdit>(&Form, "Memo2")->font().pixelSize(), 16);
 
-        // Shrinking stops at the minimum; the bottom band is then partly cut off.
+        // Shrinking stops at the minimum, where the button row still shows whole.
         Form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form));
         Form.resize(700, 500);
         QCOMPARE(Form.size(), QSize(984, 787));
+        QCOMPARE(InForm(&Form, Find<QWidget>(&Form, "Panel1")), QRect(8, 787 - 8 - 35, 968, 35));
 
         // Placed in the middle of the screen.
         Form.hide();
@@ -201,6 +216,44 @@ private slots:
         Form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form));
         QCOMPARE(Find<QWidget>(&Form, control.constData())->geometry(), bounds);
+    }
+
+    // A window lower than the bands, as on a small screen (where the minimum follows the screen): the
+    // button row stays whole at the bottom, the bands above it scroll to the focused control.
+    void lowWindow_data() {
+        QTest::addColumn<int>("height");
+        QTest::newRow("minimum") << 787;
+        QTest::newRow("1366x768 screen") << 700;
+        QTest::newRow("very low") << 300;
+    }
+    void lowWindow() {
+        QFETCH(int, height);
+        TMainForm Form;
+        ShowAndActivate(Form);
+        Form.setMinimumSize(984, height);
+        Form.resize(984, height);
+        QTRY_COMPARE(Form.height(), height);
+        QCOMPARE(InForm(&Form, Find<QWidget>(&Form, "Panel1")), QRect(8, height - 8 - 35, 968, 35));
+        for (const char* Name : {"Button1", "Button3", "Button2"})
+            QVERIFY(Form.rect().contains(InForm(&Form, Find<QPushButton>(&Form, Name))));
+        auto* Scroll = Find<QScrollArea>(&Form, "BandScroll");
+        QScrollBar* Bar = Scroll->verticalScrollBar();
+        QVERIFY(Bar->isVisible());
+        QVERIFY(Form.rect().contains(InForm(&Form, Bar)));
+        QCOMPARE(Bar->maximum(), 777 - Scroll->viewport()->height());
+        // The edits keep their width and still fit inside their panel beside the scroll bar.
+        for (const char* Name : {"Edit1", "Edit2", "Edit3"}) {
+            const auto* Edit = Find<QLineEdit>(&Form, Name);
+            QCOMPARE(Edit->width(), 737);
+            QVERIFY(Edit->geometry().right() < Find<QWidget>(&Form, "Panel2")->width() - 1);
+        }
+
+        // Tab on to the last band, and back to the first.
+        Find<QPlainTextEdit>(&Form, "Memo3")->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(ShownWhole(&Form, Find<QWidget>(&Form, "Memo3")));
+        QVERIFY(Bar->value() > 0);
+        Find<QLineEdit>(&Form, "Edit1")->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(Bar->value(), 0);
     }
 
     void stateAfterStart() {
@@ -284,7 +337,6 @@ private slots:
         QTest::newRow("as laid out") << 984 << 828;
         QTest::newRow("wider") << 1300 << 828;
         QTest::newRow("much wider and higher") << 1800 << 1100;
-        QTest::newRow("minimum height") << 1100 << 787;
     }
     void resizing() {
         QFETCH(int, width);
@@ -299,12 +351,12 @@ private slots:
         for (const char* Band : {"StaticText1", "Panel2", "InspectorGrid1", "InspectorGrid2", "Panel3",
                                  "Memo4", "Memo1", "Memo3", "Panel1"}) {
             const QWidget* Widget = Find<QWidget>(&Form, Band);
-            QCOMPARE(Widget->x(), 8);
+            QCOMPARE(InForm(&Form, Widget).x(), 8);
             QCOMPARE(Widget->width(), width - 16);
         }
         // The bands keep their heights; only the width follows the window.
         QCOMPARE(Find<QWidget>(&Form, "InspectorGrid1")->height(), 202);
-        QCOMPARE(Find<QWidget>(&Form, "Panel1")->y(), 785);
+        QCOMPARE(InForm(&Form, Find<QWidget>(&Form, "Panel1")).y(), 785);
         for (const char* Edit : {"Edit1", "Edit2", "Edit3"})
             QCOMPARE(Find<QLineEdit>(&Form, Edit)->width(), 737);
         const auto* Close = Find<QPushButton>(&Form, "Button2");
