@@ -4,12 +4,17 @@
 #include "platform/text/Cp1251.h"
 #include "platform/text/TextRules.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QScreen>
 #include <QTimer>
 #include <QValidator>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -35,23 +40,76 @@ private:
     rk38::TTypedField FField;
 };
 
+// Hides the hint at the next key press or mouse click anywhere in the program, and when its window
+// moves; a refused key shows it again at once with its own text.
+class THintCloser : public QObject {
+public:
+    explicit THintCloser(QLabel* AHint) : QObject(AHint), FHint(AHint) {}
+
+    void Arm() {
+        if (!FArmed)
+            qApp->installEventFilter(this);
+        FArmed = true;
+    }
+    void Disarm() {
+        if (FArmed)
+            qApp->removeEventFilter(this);
+        FArmed = false;
+    }
+
+protected:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+        switch (AEvent->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            Disarm();
+            FHint->hide();
+            break;
+        case QEvent::Move: // the window: the hint would no longer stand by its field
+            if (AObject == FHint->parentWidget()) {
+                Disarm();
+                FHint->hide();
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(AObject, AEvent);
+    }
+
+private:
+    QLabel* FHint;
+    bool FArmed = false;
+};
+
 QLabel* HintLabel(QWidget* AWindow) {
     const QString Name = QStringLiteral("Cp1251Hint");
     if (auto* Existing = AWindow->findChild<QLabel*>(Name, Qt::FindDirectChildrenOnly))
         return Existing;
-    auto* Hint = new QLabel(AWindow, Qt::ToolTip);
+    // Shown without taking the focus, and every click goes through it to what lies below.
+    auto* Hint = new QLabel(AWindow, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     Hint->setObjectName(Name);
     Hint->setAttribute(Qt::WA_ShowWithoutActivating);
+    Hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Hint->setFocusPolicy(Qt::NoFocus);
     Hint->setForegroundRole(QPalette::ToolTipText);
     Hint->setBackgroundRole(QPalette::ToolTipBase);
     Hint->setAutoFillBackground(true);
     Hint->setFrameStyle(QFrame::Box | QFrame::Plain);
     Hint->setMargin(3);
+    Hint->setTextFormat(Qt::PlainText);
     auto* Timer = new QTimer(Hint);
     Timer->setObjectName(QStringLiteral("Cp1251HintTimer"));
     Timer->setSingleShot(true);
     Timer->setInterval(KHintMilliseconds);
-    QObject::connect(Timer, &QTimer::timeout, Hint, &QWidget::hide);
+    auto* Closer = new THintCloser(Hint);
+    Closer->setObjectName(QStringLiteral("Cp1251HintCloser"));
+    QObject::connect(Timer, &QTimer::timeout, Hint, [Hint, Closer] {
+        Closer->Disarm();
+        Hint->hide();
+    });
     return Hint;
 }
 
@@ -91,12 +149,27 @@ std::optional<QString> TypedFieldRefusal(rk38::TTypedField AField, const QString
 void ShowRefusalHint(QWidget* AField, const QString& AText) {
     QLabel* Hint = HintLabel(AField->window());
     Hint->setText(AText);
+    Hint->ensurePolished();
     Hint->adjustSize();
-    Hint->move(AField->mapToGlobal(QPoint(0, AField->height())));
+    // Below the field; above it where the screen ends below; within the screen sideways.
+    const QRect Field(AField->mapToGlobal(QPoint(0, 0)), AField->size());
+    QRect Place(Field.bottomLeft() + QPoint(0, 1), Hint->size());
+    if (const QScreen* Screen = AField->screen()) {
+        const QRect Room = Screen->availableGeometry();
+        if (Place.bottom() > Room.bottom() && Field.top() - Place.height() - 1 >= Room.top())
+            Place.moveBottom(Field.top() - 1);
+        if (Place.right() > Room.right())
+            Place.moveRight(Room.right());
+        if (Place.left() < Room.left())
+            Place.moveLeft(Room.left());
+    }
+    Hint->setGeometry(Place); // the label itself, whatever frame the window system adds
     Hint->show();
     Hint->raise();
     if (auto* Timer = Hint->findChild<QTimer*>(QStringLiteral("Cp1251HintTimer")))
         Timer->start();
+    if (auto* Closer = Hint->findChild<THintCloser*>(QStringLiteral("Cp1251HintCloser")))
+        Closer->Arm();
 }
 
 void ShowCp1251Refusal(QWidget* AField, char32_t ACode) {
@@ -104,7 +177,30 @@ void ShowCp1251Refusal(QWidget* AField, char32_t ACode) {
 }
 
 void RestrictToCp1251(QLineEdit* AEdit, rk38::TTypedField AField) {
+    // A line edit cuts what goes beyond its own maximum length without a word, before any check: this
+    // one has none, and the field's rules refuse a text too long as a whole.
+    AEdit->setMaxLength(std::numeric_limits<int>::max());
     AEdit->setValidator(new TCp1251Validator(AEdit, AField));
+}
+
+TQuantityEdit::TQuantityEdit(QWidget* AParent) : QSpinBox(AParent) {}
+
+QValidator::State TQuantityEdit::validate(QString& AInput, int& APos) const {
+    const QValidator::State State = QSpinBox::validate(AInput, APos);
+    if (State != QValidator::Invalid)
+        return State;
+    const QString Typed = AInput.trimmed();
+    bool Number = false;
+    const qlonglong Value = Typed.toLongLong(&Number);
+    // Also a number too long for any integer type is only too large.
+    const bool Digits =
+        !Typed.isEmpty() && std::all_of(Typed.begin(), Typed.end(), [](QChar C) { return C.isDigit(); });
+    auto* Field = const_cast<TQuantityEdit*>(this);
+    if ((Number && Value > maximum()) || (Digits && !Number))
+        ShowRefusalHint(Field, QStringLiteral("Количество: не более %1").arg(maximum()));
+    else
+        ShowRefusalHint(Field, QStringLiteral("Количество: целое число от %1 до %2").arg(minimum()).arg(maximum()));
+    return State;
 }
 
 TCp1251Memo::TCp1251Memo(QWidget* AParent, rk38::TTypedField AField) : QPlainTextEdit(AParent), FField(AField) {}

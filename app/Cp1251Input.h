@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QValidator>
 #include <QString>
 
 #include <optional>
@@ -26,13 +28,26 @@ QString Cp1251RefusalText(char32_t ACode);
 // The hint that says why AText cannot be the text of AField, or nothing when it can.
 std::optional<QString> TypedFieldRefusal(rk38::TTypedField AField, const QString& AText);
 
-// Shows the refusal hint AText under AField (a popup label named "Cp1251Hint" owned by the field's
-// window, one per window); it hides again after a few seconds.
+// Shows AText as the refusal hint of AField: a popup label named "Cp1251Hint" owned by the field's
+// window, one per window, below the field (above it where the screen ends), never over it. It takes no
+// mouse input and goes at the next key press or mouse click, when the window moves, or after a few
+// seconds.
 void ShowRefusalHint(QWidget* AField, const QString& AText);
 void ShowCp1251Refusal(QWidget* AField, char32_t ACode);
 
-// Makes AEdit refuse every input that would break the rules of AField.
+// Makes AEdit refuse every input that would break the rules of AField. The edit itself cuts nothing:
+// a paste beyond the field's length is refused whole, with the hint.
 void RestrictToCp1251(QLineEdit* AEdit, rk38::TTypedField AField);
+
+// The quantity: an integer spin box whose typed digits beyond its maximum, or other characters, are
+// refused with a hint ("не более 999999") instead of being dropped unseen.
+class TQuantityEdit : public QSpinBox {
+public:
+    explicit TQuantityEdit(QWidget* AParent = nullptr);
+
+protected:
+    QValidator::State validate(QString& AInput, int& APos) const override;
+};
 
 // A memo that refuses every input that would break the rules of its field.
 class TCp1251Memo : public QPlainTextEdit {

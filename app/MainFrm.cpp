@@ -132,6 +132,14 @@ void SetupMemo(QPlainTextEdit* AMemo, const char* AName, bool AReadOnly) {
     // Tab moves on to the next control, as in every other field of the window.
     AMemo->setTabChangesFocus(true);
     AMemo->setFocusPolicy(Qt::StrongFocus);
+    // A read-only memo shows the focus as an edit does, by its cursor, which also selects and copies.
+    if (AReadOnly)
+        AMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A selection in a memo without the focus is shown muted, not as the one that typing would replace.
+    QPalette Palette = AMemo->palette();
+    Palette.setBrush(QPalette::Inactive, QPalette::Highlight, Palette.brush(QPalette::Active, QPalette::Midlight));
+    Palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, Palette.brush(QPalette::Active, QPalette::Text));
+    AMemo->setPalette(Palette);
 }
 
 // The number of lines a memo holds: none when it is empty, and a line break at the very end starts no
@@ -258,7 +266,7 @@ void TMainForm::CreateControls() {
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label5->setGeometry(0, 4, 177, 26);
     Label4 = MakeLabel(Panel3, "Label4", QStringLiteral("Количество данного типоисполнения, шт."), 216, 8);
-    Edit4 = new QSpinBox(Panel3);
+    Edit4 = new TQuantityEdit(Panel3);
     Edit4->setObjectName(QStringLiteral("Edit4"));
     Edit4->setRange(1, 999999);
     Edit4->setValue(1);
@@ -600,6 +608,7 @@ void TMainForm::InspectorGrid1EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
         InspectorGrid1->setFocus();
     }
     Button1->setEnabled(false);
+    MoveToOpenRows(true, true);
 }
 
 // ---- Accessory grid --------------------------------------------------------------------------------
@@ -623,6 +632,7 @@ void TMainForm::InspectorGrid2EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
         return;
     for (const int Row : Pick->ClearedRows)
         InspectorGrid2->InvalidateCell({1, Row});
+    MoveToOpenRows(false, true);
 
     Button1->setEnabled(Pick->Complete);
     if (Pick->Complete)
@@ -762,6 +772,26 @@ void TMainForm::ResetQuestionnaire() {
     if (!FDataFileName.isEmpty())
         FDataFileName = QFileInfo(FDataFileName).absolutePath() + QLatin1Char('/');
     MarkUnmodified();
+    MoveToOpenRows(true, true);
+}
+
+void TMainForm::MoveToOpenRows(bool ABreakers, bool AAccessories) {
+    // The first row still to be set that offers a value; where none does, the row stays unless its
+    // own list is empty.
+    const auto Move = [this](TInspectorGrid* AGrid, rk38::TGrid AKind) {
+        const auto Offers = [&](int ARow) { return !FSession.Offers(AKind, ARow).Items.empty(); };
+        int Target = -1;
+        for (int Row = 0; Row < rk38::RowCount(AKind) && Target < 0; ++Row)
+            if (FSession.Selections().At(AKind, Row) < 0 && Offers(Row))
+                Target = Row;
+        if (Target < 0)
+            Target = Offers(AGrid->FocusedCell().Row) ? AGrid->FocusedCell().Row : 0;
+        AGrid->SetFocusedCell({1, Target});
+    };
+    if (ABreakers)
+        Move(InspectorGrid1, rk38::TGrid::Breaker);
+    if (AAccessories)
+        Move(InspectorGrid2, rk38::TGrid::Accessory);
 }
 
 // ---- Order codes and questionnaire files ----------------------------------------------------------

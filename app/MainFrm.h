@@ -179,6 +179,9 @@ private:
     // picked top-down and AModel chosen; the typed fields stay.
     void ShowConfiguration(const rk38::TSelections& ASelections, int AModel);
 
+    // Puts the current row of the breaker grid (ABreakers) and of the accessory grid (AAccessories) on
+    // the first row still to be set that offers a value, after a reset or a pick that cleared rows.
+    void MoveToOpenRows(bool ABreakers, bool AAccessories);
     // Empties Memo1, Memo2 and Memo3, each only when it holds a line.
     void ClearResultMemos();
 

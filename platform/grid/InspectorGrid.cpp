@@ -45,6 +45,7 @@ public:
     virtual bool ViewKey(QKeyEvent* AEvent) = 0; // true when the grid consumed the key
     virtual void ViewGeometryChanged() = 0;
     virtual void ViewHidden() = 0;
+    virtual void ViewFocusChanged() = 0;
     virtual void EditorClicked() = 0;
     virtual void ListClosed(int AIndex) = 0; // -1 dismisses
     virtual void ListHidden() = 0;
@@ -84,6 +85,11 @@ private:
     TGridHost& FHost;
 };
 
+// Whether AView shows where the keyboard is: it has the focus, or its drop-down list has it.
+bool FocusMarked(const QWidget* AView) {
+    return AView->property("rk38FocusMarked").toBool();
+}
+
 // Paints captions in the button-text colour and values in navy, and shows the whole text of a clipped
 // cell as a tip.
 class TGridDelegate final : public QStyledItemDelegate {
@@ -110,6 +116,18 @@ protected:
             AIndex.column() == 0 ? AOption->palette.color(QPalette::ButtonText) : ValueColor();
         AOption->palette.setColor(QPalette::Text, text);
         AOption->backgroundBrush = AOption->palette.brush(QPalette::Base);
+        // The grid with the keyboard focus marks its current row: the caption as selected, the value
+        // cell (under the editor, when that is open) with a focus frame.
+        const auto* view = qobject_cast<const QAbstractItemView*>(AOption->widget);
+        const bool marked = view != nullptr && FocusMarked(view) && view->currentIndex().row() == AIndex.row();
+        if (marked && AIndex.column() == 0) {
+            AOption->backgroundBrush = AOption->palette.brush(QPalette::Active, QPalette::Highlight);
+            AOption->palette.setColor(QPalette::Text, AOption->palette.color(QPalette::Active, QPalette::HighlightedText));
+        }
+        if (marked && AIndex.column() == 1)
+            AOption->state |= QStyle::State_HasFocus;
+        else
+            AOption->state &= ~QStyle::State_HasFocus;
     }
 };
 
@@ -123,7 +141,16 @@ public:
 protected:
     void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override {
         QTableView::currentChanged(ACurrent, APrevious);
+        viewport()->update(); // the caption of the current row is marked too
         FHost.ViewCurrentChanged(ACurrent);
+    }
+    void focusInEvent(QFocusEvent* AEvent) override {
+        QTableView::focusInEvent(AEvent);
+        FHost.ViewFocusChanged();
+    }
+    void focusOutEvent(QFocusEvent* AEvent) override {
+        QTableView::focusOutEvent(AEvent);
+        FHost.ViewFocusChanged();
     }
     QModelIndex moveCursor(CursorAction AAction, Qt::KeyboardModifiers AModifiers) override {
         switch (AAction) {
@@ -203,6 +230,12 @@ public:
         FDropped = AOn;
         update();
     }
+    void SetFocusMarked(bool AOn) {
+        if (FFocusMarked == AOn)
+            return;
+        FFocusMarked = AOn;
+        update();
+    }
     QRect ButtonRect() const { return QRect(width() - height(), 0, height(), height()); }
 
 protected:
@@ -212,9 +245,14 @@ protected:
     }
     void paintEvent(QPaintEvent* AEvent) override {
         QLineEdit::paintEvent(AEvent);
+        QPainter painter(this);
+        if (FFocusMarked) {
+            // A dotted frame around the value, whatever the style makes of focus frames.
+            painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+            painter.drawRect(rect().adjusted(1, 1, -(FDropButton ? height() : 0) - 2, -2));
+        }
         if (!FDropButton)
             return;
-        QPainter painter(this);
         QStyleOptionButton button;
         button.initFrom(this);
         button.rect = ButtonRect();
@@ -254,6 +292,7 @@ private:
     TGridHost& FHost;
     bool FDropButton = false;
     bool FDropped = false;
+    bool FFocusMarked = false;
 };
 
 // The drop-down: a popup frame holding the list of the current opening.
@@ -373,6 +412,7 @@ public:
     bool ViewKey(QKeyEvent* AEvent) override;
     void ViewGeometryChanged() override;
     void ViewHidden() override;
+    void ViewFocusChanged() override;
     void EditorClicked() override;
     void ListClosed(int AIndex) override { CloseDropDown(AIndex); }
     void ListHidden() override;
@@ -625,15 +665,38 @@ void TInspectorGrid::TImpl::OpenDropDown() {
 
 void TInspectorGrid::TImpl::ShowPopup() {
     QListWidget* list = FPopup->List();
+    // A popup is a window of its own and inherits no font: it takes the grid's.
+    FPopup->setFont(FGrid->font());
+    list->setFont(FGrid->font());
     const int shown = std::clamp(static_cast<int>(FDropItems.size()), 1, KMaxVisibleItems);
     const int rowHeight = FDropItems.isEmpty() ? KRowHeight : std::max(1, list->sizeHintForRow(0));
     const QRect editor(FEditor->mapToGlobal(QPoint(0, 0)), FEditor->size());
+    // Wide enough for the widest value, beyond the cell where needed, but never beyond the screen.
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (const QString& item : std::as_const(FDropItems))
+        widest = std::max(widest, metrics.horizontalAdvance(item));
+    const int chrome = 2 * FPopup->frameWidth() + 2 * TextMargin(list) + 4 +
+                       (FDropItems.size() > KMaxVisibleItems
+                            ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list)
+                            : 0);
     QRect area(editor.bottomLeft() + QPoint(0, 1),
-               QSize(editor.width(), shown * rowHeight + 2 * FPopup->frameWidth()));
+               QSize(std::max(editor.width(), widest + chrome), shown * rowHeight + 2 * FPopup->frameWidth()));
     if (const QScreen* screen = FGrid->screen()) {
         const QRect room = screen->availableGeometry();
         if (area.bottom() > room.bottom() && editor.top() - area.height() >= room.top())
             area.moveBottom(editor.top() - 1);
+        area.setWidth(std::min(area.width(), room.width()));
+        if (area.right() > room.right())
+            area.moveRight(room.right());
+        if (area.left() < room.left())
+            area.moveLeft(room.left());
+    }
+    // What still does not fit shows whole as the item's tip.
+    const int room = area.width() - chrome;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        item->setToolTip(metrics.horizontalAdvance(item->text()) > room ? item->text() : QString());
     }
     FPopup->SetNoReplayArea(editor);
     FPopup->setGeometry(area);
@@ -649,6 +712,7 @@ void TInspectorGrid::TImpl::CloseDropDown(int AIndex) {
     const int index = AIndex >= 0 && AIndex < FDropItems.size() ? AIndex : -1;
     const TGridCell cell = FDropCell;
     FDropped = false;
+    ViewFocusChanged();
     FDropItems.clear();
     FEditor->SetDropped(false);
     if (FPopup->isVisible()) {
@@ -739,6 +803,15 @@ void TInspectorGrid::TImpl::ViewGeometryChanged() {
     if (FShutdown)
         return;
     FitColumns();
+}
+
+void TInspectorGrid::TImpl::ViewFocusChanged() {
+    if (FShutdown)
+        return;
+    const bool marked = FView->hasFocus() || FDropped;
+    FView->setProperty("rk38FocusMarked", marked);
+    FEditor->SetFocusMarked(marked);
+    FView->viewport()->update();
 }
 
 void TInspectorGrid::TImpl::ViewHidden() {

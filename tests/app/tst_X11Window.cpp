@@ -7,11 +7,13 @@
 #include "app/QtRussian.h"
 #include "app/SaveCommand.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -168,6 +170,70 @@ private slots:
         QCOMPARE(AskPdfFileName(nullptr, Existing), std::nullopt);
         QCOMPARE(Confirm.Seen(), 1);
         QCOMPARE(Question, QStringLiteral("был.pdf уже существует.\nЗаменить его?"));
+    }
+
+    // Tab into the breaker grid changes its picture on the screen: the focus is seen.
+    void focusSeenAfterTab() {
+        TWindow Window;
+        QVERIFY(Window.Active);
+        auto* Contact = Find<QLineEdit>(&Window.Form, "Edit3");
+        Contact->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(Contact->hasFocus());
+        QTest::qWait(100);
+        const QRect Grid(Window.Breakers->mapToGlobal(QPoint(0, 0)), Window.Breakers->size());
+        QScreen* Screen = QGuiApplication::primaryScreen();
+        const QImage Before = Screen->grabWindow(0, Grid.x(), Grid.y(), Grid.width(), Grid.height()).toImage();
+        QTest::keyClick(Contact, Qt::Key_Tab);
+        QTRY_VERIFY(Window.Breakers->isAncestorOf(QApplication::focusWidget()));
+        QTest::qWait(100);
+        const QImage After = Screen->grabWindow(0, Grid.x(), Grid.y(), Grid.width(), Grid.height()).toImage();
+        QVERIFY(After != Before);
+        Screenshot(QStringLiteral("grid-focus"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(Window.Accessories->isAncestorOf(QApplication::focusWidget()));
+        Screenshot(QStringLiteral("accessory-grid-focus"));
+    }
+
+    // 1000000 is refused with a hint; a paste of 40,000 characters arrives whole or is refused whole.
+    void quantityAndLongPaste() {
+        TWindow Window;
+        QVERIFY(Window.Active);
+        static_cast<void>(ManagedFrame(Window.Form)); // the window at rest, where the hint is placed
+        auto* Quantity = Find<QSpinBox>(&Window.Form, "Edit4");
+        Quantity->setFocus();
+        Quantity->selectAll();
+        TypeText(Quantity, QStringLiteral("1000000"));
+        QCOMPARE(Quantity->text(), QStringLiteral("100000"));
+        auto* Hint = Window.Form.findChild<QLabel*>(QStringLiteral("Cp1251Hint"));
+        QVERIFY(Hint != nullptr && Hint->isVisible());
+        QVERIFY(Hint->text().contains(QStringLiteral("не более 999999")));
+        QVERIFY(!Hint->geometry().intersects(OnScreen(Quantity)));
+        QTest::qWait(100);
+        Screenshot(QStringLiteral("quantity-hint"));
+
+        auto* Name = Find<QLineEdit>(&Window.Form, "Edit1");
+        Name->setFocus();
+        const QString Long = QStringLiteral("Абвгд ").repeated(40000 / 6) + QStringLiteral("конец");
+        QApplication::clipboard()->setText(Long);
+        QTest::keyClick(Name, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(Name->text() == Long || (Name->text().isEmpty() && Hint->isVisible()));
+        Screenshot(QStringLiteral("long-paste"));
+    }
+
+    // The drop-down in the grid's font, as wide as its longest value.
+    void dropDown() {
+        TWindow Window;
+        QVERIFY(Window.Active);
+        QVERIFY(PickRows(Window.Breakers, true, {1, 13, 2, 0, 7, 0, 0, 6}).isEmpty());
+        const QStringList Items = OpenList(Window.Breakers, 8);
+        QVERIFY(!Items.isEmpty());
+        auto* Popup = Window.Form.findChild<QFrame*>(QStringLiteral("InspectorGridDropDown"));
+        QTRY_VERIFY(Popup->isVisible());
+        QCOMPARE(Popup->findChild<QListWidget*>()->font(), Window.Breakers->font());
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(Popup->frameGeometry()));
+        QTest::qWait(100);
+        Screenshot(QStringLiteral("drop-down"));
+        Window.Breakers->CloseDropDown(-1);
     }
 
     void contextMenu() {
