@@ -2,6 +2,7 @@
 
 #include "platform/text/Cp1251.h"
 #include "platform/text/TextRules.h"
+#include "platform/text/Utf8.h"
 #include "result/Result.h"
 #include "result/TextOps.h"
 
@@ -126,30 +127,9 @@ std::size_t DecodeCodePoints(std::string_view AText, std::span<char32_t> AOut,
                              std::span<std::size_t> AOffsets) {
     std::size_t count = 0, i = 0;
     while (i < AText.size()) {
-        const auto b0 = static_cast<unsigned char>(AText[i]);
-        std::size_t len = 1;
-        char32_t cp = 0xFFFD;
-        if (b0 < 0x80) {
-            cp = b0;
-        } else {
-            const std::size_t need = b0 >= 0xF0 && b0 < 0xF5   ? 4
-                                     : b0 >= 0xE0              ? 3
-                                     : b0 >= 0xC2 && b0 < 0xE0 ? 2
-                                                               : 0;
-            if (need > 0 && i + need <= AText.size()) {
-                char32_t v = b0 & (0x7F >> need);
-                bool ok = true;
-                for (std::size_t k = 1; k < need && ok; ++k) {
-                    const auto b = static_cast<unsigned char>(AText[i + k]);
-                    ok = (b & 0xC0) == 0x80;
-                    v = (v << 6) | (b & 0x3F);
-                }
-                if (ok) {
-                    cp = v;
-                    len = need;
-                }
-            }
-        }
+        const TUtf8Char c = DecodeUtf8Char(AText, i);
+        const char32_t cp = c.Valid ? c.Code : U'\uFFFD';
+        const std::size_t len = c.Length;
         if (count < AOut.size()) {
             AOut[count] = cp;
             AOffsets[count] = i;

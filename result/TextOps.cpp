@@ -1,5 +1,7 @@
 #include "result/TextOps.h"
 
+#include "platform/text/Utf8.h"
+
 #include <cstdio>
 
 namespace rk38 {
@@ -8,20 +10,7 @@ namespace {
 
 // The byte length of the character at AText[APos]: that of a well-formed UTF-8 sequence, else 1.
 std::size_t CharLength(std::string_view AText, std::size_t APos) {
-    const auto lead = static_cast<unsigned char>(AText[APos]);
-    std::size_t len = 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        len = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        len = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        len = 4;
-    if (APos + len > AText.size())
-        return 1;
-    for (std::size_t i = 1; i < len; ++i)
-        if ((static_cast<unsigned char>(AText[APos + i]) & 0xC0) != 0x80)
-            return 1;
-    return len;
+    return DecodeUtf8Char(AText, APos).Length;
 }
 
 // Lower case of an upper-case letter of Windows-1251, the code point itself for anything else.
@@ -56,8 +45,7 @@ std::string LowerFirstChar(std::string_view AText) {
     } else if (len == 2) {
         // Every upper-case letter of the code page beyond ASCII is a two-byte sequence, and so is its
         // lower case.
-        const auto b1 = static_cast<unsigned char>(AText[1]);
-        const char32_t lower = LowerCp1251(static_cast<char32_t>(((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu)));
+        const char32_t lower = LowerCp1251(DecodeUtf8Char(AText, 0).Code);
         result[0] = static_cast<char>(0xC0u | (lower >> 6));
         result[1] = static_cast<char>(0x80u | (lower & 0x3Fu));
     }

@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/report/TextLayout.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,15 +114,12 @@ std::string FoldCase(std::string_view AUtf8) {
             ++i;
             continue;
         }
-        // Only two- and three-byte forms hold letters that fold; everything else is copied as it is.
-        if ((lead & 0xE0) == 0xC0 && i + 1 < AUtf8.size() &&
-            (static_cast<unsigned char>(AUtf8[i + 1]) & 0xC0) == 0x80) {
-            const char32_t code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(AUtf8[i + 1]) & 0x3Fu);
-            if (code >= 0x80) {
-                AppendUtf8(result, FoldCode(code));
-                i += 2;
-                continue;
-            }
+        // Only two-byte forms hold letters that fold; everything else is copied as it is.
+        const TUtf8Char c = DecodeUtf8Char(AUtf8, i);
+        if (c.Valid && c.Length == 2) {
+            AppendUtf8(result, FoldCode(c.Code));
+            i += 2;
+            continue;
         }
         result.push_back(AUtf8[i]);
         ++i;

@@ -2,6 +2,7 @@
 
 #include "platform/text/ArialMetrics.h"
 #include "platform/text/Cp1251.h"
+#include "platform/text/Utf8.h"
 
 #include <array>
 
@@ -11,45 +12,19 @@ namespace {
 
 constexpr double KWidthTolerance = 1e-9;
 
-bool IsContinuation(unsigned char AByte) {
-    return (AByte & 0xC0) == 0x80;
-}
-
 // The Windows-1251 byte of the character at AText[AIndex] ('?' for one the code page lacks) and the
 // number of bytes it takes. An invalid sequence is one character per byte, as Utf8ToCp1251 reads it, so
 // that lines measure the same as the text that is finally drawn.
 unsigned char NextChar(std::string_view AText, std::size_t AIndex, std::size_t& ALength) {
-    const auto lead = static_cast<unsigned char>(AText[AIndex]);
-    ALength = 1;
-    if (lead < 0x80) {
-        return lead;
-    }
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1Fu, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0Fu, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07u, minimum = 0x10000;
-    } else {
+    const TUtf8Char c = DecodeUtf8Char(AText, AIndex);
+    ALength = c.Length;
+    if (!c.Valid) {
         return '?';
     }
-    if (AIndex + length > AText.size()) {
-        return '?';
+    const char32_t code = c.Code;
+    if (code < 0x80) {
+        return static_cast<unsigned char>(code);
     }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(AText[AIndex + k]);
-        if (!IsContinuation(next)) {
-            return '?';
-        }
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return '?';
-    }
-    ALength = length;
     // The basic Cyrillic letters are the bulk of every text here: skip the table search for them.
     if (code >= 0x0410 && code <= 0x044F) {
         return static_cast<unsigned char>(code - 0x0410 + 0xC0);

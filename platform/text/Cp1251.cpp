@@ -1,4 +1,5 @@
 #include "platform/text/Cp1251.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -48,10 +49,6 @@ constexpr std::array<TReverseEntry, 127> MakeReverse() {
 
 constexpr std::array<TReverseEntry, 127> KReverse = MakeReverse();
 
-bool IsContinuation(unsigned char AByte) {
-    return (AByte & 0xC0) == 0x80;
-}
-
 } // namespace
 
 std::optional<unsigned char> ToCp1251Byte(char32_t ACode) {
@@ -76,39 +73,10 @@ char32_t FromCp1251Byte(unsigned char AByte) {
 std::u32string DecodeUtf8(std::string_view AUtf8) {
     std::u32string result;
     result.reserve(AUtf8.size());
-    std::size_t i = 0;
-    while (i < AUtf8.size()) {
-        const auto lead = static_cast<unsigned char>(AUtf8[i]);
-        std::size_t length = 0;
-        char32_t code = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            result.push_back(lead);
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, code = lead & 0x1Fu, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, code = lead & 0x0Fu, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, code = lead & 0x07u, minimum = 0x10000;
-        }
-        bool valid = length != 0 && i + length <= AUtf8.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(AUtf8[i + k]);
-            valid = IsContinuation(next);
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        valid = valid && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        if (valid) {
-            result.push_back(code);
-            i += length;
-        } else {
-            // Only the lead byte is consumed, so the decoder resynchronises on the next byte.
-            result.push_back(KReplacement);
-            ++i;
-        }
+    for (std::size_t i = 0; i < AUtf8.size();) {
+        const TUtf8Char c = DecodeUtf8Char(AUtf8, i);
+        result.push_back(c.Valid ? c.Code : KReplacement);
+        i += c.Length;
     }
     return result;
 }

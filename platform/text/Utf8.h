@@ -1,0 +1,44 @@
+#pragma once
+// The one UTF-8 decoder: every loop over the characters of a UTF-8 text steps with DecodeUtf8Char.
+
+#include <cstddef>
+#include <string_view>
+
+namespace rk38 {
+
+// One character of a UTF-8 text: its code point and byte length. A byte that starts no well-formed
+// sequence (a stray continuation, a truncated or overlong form, a surrogate, a value past U+10FFFF)
+// is one invalid character of length 1, so that a reader resynchronises on the next byte.
+struct TUtf8Char {
+    char32_t Code = 0;
+    std::size_t Length = 1;
+    bool Valid = false;
+};
+
+// The character that starts at AText[APos] (APos < AText.size()).
+constexpr TUtf8Char DecodeUtf8Char(std::string_view AText, std::size_t APos) {
+    const auto lead = static_cast<unsigned char>(AText[APos]);
+    if (lead < 0x80)
+        return {lead, 1, true};
+    std::size_t length = 0;
+    char32_t code = 0, minimum = 0;
+    if ((lead & 0xE0) == 0xC0)
+        length = 2, code = lead & 0x1Fu, minimum = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3, code = lead & 0x0Fu, minimum = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4, code = lead & 0x07u, minimum = 0x10000;
+    if (length == 0 || APos + length > AText.size())
+        return {};
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(AText[APos + k]);
+        if ((next & 0xC0) != 0x80)
+            return {};
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return {};
+    return {code, length, true};
+}
+
+} // namespace rk38
