@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTranslator>
+#include <QtGlobal>
 
 bool InstallQtRussian(const QString& AFolder) {
     const QLocale Russian(QLocale::Russian, QLocale::Russia);
@@ -23,4 +24,17 @@ bool InstallQtRussian(const QString& AFolder) {
         delete Translator;
     }
     return false;
+}
+
+void UseRussianSystemLocale() {
+#ifndef Q_OS_WIN
+    // LC_ALL would override the two categories below: its value goes to LANG, which every other
+    // category then follows as before.
+    if (const QByteArray All = qgetenv("LC_ALL"); !All.isEmpty()) {
+        qputenv("LANG", All);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "ru_RU.UTF-8");
+    qputenv("LC_MESSAGES", "ru_RU.UTF-8");
+#endif
 }

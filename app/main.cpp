@@ -8,6 +8,7 @@
 #include <QStringList>
 
 int main(int argc, char** argv) {
+    UseRussianSystemLocale();
     QApplication Application(argc, argv);
     // Without the translation the program still runs, with Qt's own texts in English.
     InstallQtRussian();
