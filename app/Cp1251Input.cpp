@@ -24,7 +24,8 @@ constexpr int KHintMilliseconds = 5000;
 // restores the text it had before the edit.
 class TCp1251Validator : public QValidator {
 public:
-    TCp1251Validator(QLineEdit* AEdit, rk38::TTypedField AField) : QValidator(AEdit), FEdit(AEdit), FField(AField) {}
+    TCp1251Validator(QLineEdit* AEdit, rk38::TTypedField AField)
+        : QValidator(AEdit), FEdit(AEdit), FField(AField) {}
 
     State validate(QString& AInput, int& APos) const override {
         Q_UNUSED(APos);
@@ -89,7 +90,8 @@ QLabel* HintLabel(QWidget* AWindow) {
     if (auto* Existing = AWindow->findChild<QLabel*>(Name, Qt::FindDirectChildrenOnly))
         return Existing;
     // Shown without taking the focus, and every click goes through it to what lies below.
-    auto* Hint = new QLabel(AWindow, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    auto* Hint =
+        new QLabel(AWindow, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     Hint->setObjectName(Name);
     Hint->setAttribute(Qt::WA_ShowWithoutActivating);
     Hint->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -199,11 +201,13 @@ QValidator::State TQuantityEdit::validate(QString& AInput, int& APos) const {
     if ((Number && Value > maximum()) || (Digits && !Number))
         ShowRefusalHint(Field, QStringLiteral("Количество: не более %1").arg(maximum()));
     else
-        ShowRefusalHint(Field, QStringLiteral("Количество: целое число от %1 до %2").arg(minimum()).arg(maximum()));
+        ShowRefusalHint(Field,
+                        QStringLiteral("Количество: целое число от %1 до %2").arg(minimum()).arg(maximum()));
     return State;
 }
 
-TCp1251Memo::TCp1251Memo(QWidget* AParent, rk38::TTypedField AField) : QPlainTextEdit(AParent), FField(AField) {}
+TCp1251Memo::TCp1251Memo(QWidget* AParent, rk38::TTypedField AField)
+    : QPlainTextEdit(AParent), FField(AField) {}
 
 bool TCp1251Memo::Refuses(const QString& AInserted) {
     const QTextCursor Cursor = textCursor();

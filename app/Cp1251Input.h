@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QValidator>
 #include <QString>
+#include <QValidator>
 
 #include <optional>
 

@@ -137,8 +137,10 @@ void SetupMemo(QPlainTextEdit* AMemo, const char* AName, bool AReadOnly) {
         AMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // A selection in a memo without the focus is shown muted, not as the one that typing would replace.
     QPalette Palette = AMemo->palette();
-    Palette.setBrush(QPalette::Inactive, QPalette::Highlight, Palette.brush(QPalette::Active, QPalette::Midlight));
-    Palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, Palette.brush(QPalette::Active, QPalette::Text));
+    Palette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                     Palette.brush(QPalette::Active, QPalette::Midlight));
+    Palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                     Palette.brush(QPalette::Active, QPalette::Text));
     AMemo->setPalette(Palette);
 }
 
@@ -184,8 +186,8 @@ QMargins FrameOf(const QWidget* AWindow) {
     constexpr int KMaxFrame = 200;
     const QRect Outer = AWindow->frameGeometry();
     const QRect Inner = AWindow->geometry();
-    const QMargins Frame(Inner.left() - Outer.left(), Inner.top() - Outer.top(), Outer.right() - Inner.right(),
-                         Outer.bottom() - Inner.bottom());
+    const QMargins Frame(Inner.left() - Outer.left(), Inner.top() - Outer.top(),
+                         Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom());
     for (const int Side : {Frame.left(), Frame.top(), Frame.right(), Frame.bottom()})
         if (Side < 0 || Side > KMaxFrame)
             return {};
@@ -343,8 +345,8 @@ void TMainForm::CreateControls() {
                {Memo3, 59}}};
 
     // Tab and a click scroll the focused control into view.
-    FFocusWatch =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ANow) { ShowBandOf(ANow); });
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* ANow) { ShowBandOf(ANow); });
 }
 
 void TMainForm::SetTabOrder() {
@@ -434,7 +436,8 @@ void TMainForm::ShowBandOf(QWidget* AWidget) {
         Band = Band->parentWidget();
     // The whole band with the header above it, as far as the view holds them.
     QRect Shown = Band->geometry();
-    const auto At = std::find_if(FBands.begin(), FBands.end(), [Band](const TBand& B) { return B.Widget == Band; });
+    const auto At =
+        std::find_if(FBands.begin(), FBands.end(), [Band](const TBand& B) { return B.Widget == Band; });
     if (At != FBands.begin() && At != FBands.end() && qobject_cast<QLabel*>(std::prev(At)->Widget) != nullptr)
         Shown.setTop(std::prev(At)->Widget->y());
     FBandScroll->ensureVisible(Shown.center().x(), Shown.bottom() + 1, 0, 0);

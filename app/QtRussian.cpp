@@ -11,9 +11,10 @@ bool InstallQtRussian(const QString& AFolder) {
     const QLocale Russian(QLocale::Russian, QLocale::Russia);
     // Also where Qt has no translations of its own installed (a copied program on Windows): beside it.
     const QStringList Folders =
-        AFolder.isEmpty() ? QStringList{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                                        QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}
-                          : QStringList{AFolder};
+        AFolder.isEmpty()
+            ? QStringList{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                          QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}
+            : QStringList{AFolder};
     // The dates, sizes and file types of the save dialog follow the default locale.
     QLocale::setDefault(Russian);
     for (const QString& Folder : Folders) {

@@ -97,7 +97,8 @@ std::string LimitDocument(int ACase) {
             s += APiece;
         return s;
     };
-    const std::string head = R"({"breaker": [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0], "accessories": [1, 1, 0, 0, 0, 0])";
+    const std::string head =
+        R"({"breaker": [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0], "accessories": [1, 1, 0, 0, 0, 0])";
     switch (ACase) {
     case 0: // the most line breaks the notes take
         return head + R"(, "notes": ")" + repeat("\\n", MaxNotesLines - 1) + "\"}";

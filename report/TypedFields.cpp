@@ -42,14 +42,14 @@ std::optional<std::string> TypedFieldProblem(TTypedField AField, std::string_vie
     // The size first: it is counted without decoding, and a huge text is refused before anything else.
     const TTextSize size = TypedTextSize(AText);
     if (size.Chars > rule.MaxChars)
-        return "допустимо не больше " + CountText(rule.MaxChars, "символа", "символов", "символов") + ", а в тексте " +
-               CountText(size.Chars, "символ", "символа", "символов");
+        return "допустимо не больше " + CountText(rule.MaxChars, "символа", "символов", "символов") +
+               ", а в тексте " + CountText(size.Chars, "символ", "символа", "символов");
     const TRefusedChar refused = FirstRefusedChar(AText, rule.MultiLine);
     if (refused.Fault != TCharFault::None)
         return RefusalReason(refused);
     if (size.Lines > rule.MaxLines)
-        return "допустимо не больше " + CountText(rule.MaxLines, "строки", "строк", "строк") + ", а в тексте " +
-               CountText(size.Lines, "строка", "строки", "строк");
+        return "допустимо не больше " + CountText(rule.MaxLines, "строки", "строк", "строк") +
+               ", а в тексте " + CountText(size.Lines, "строка", "строки", "строк");
     return std::nullopt;
 }
 

@@ -132,13 +132,13 @@ constexpr std::string_view KDirectNote =
     " Файл перезаписывался на месте; его прежнее содержимое могло быть испорчено.";
 
 std::string SaveMessage(const fs::path& APath, const TFailure& AFailure) {
-    return "Не удалось сохранить файл «" + PathText(APath) + "»: " + ReasonText(AFailure.Fault, AFailure.Code) +
-           "." + std::string(AFailure.Note);
+    return "Не удалось сохранить файл «" + PathText(APath) +
+           "»: " + ReasonText(AFailure.Fault, AFailure.Code) + "." + std::string(AFailure.Note);
 }
 
 std::string ReadMessage(const fs::path& APath, const TFailure& AFailure) {
-    return "Не удалось прочитать файл «" + PathText(APath) + "»: " + ReasonText(AFailure.Fault, AFailure.Code) +
-           ".";
+    return "Не удалось прочитать файл «" + PathText(APath) +
+           "»: " + ReasonText(AFailure.Fault, AFailure.Code) + ".";
 }
 
 // A short name no other writer uses, whatever the length of the target's name.
@@ -348,7 +348,8 @@ std::optional<TFailure> Replace(const fs::path& ATarget, bool AExists, std::stri
     for (int attempt = 0; attempt < KCreateAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
         temp = TempNameIn(folder);
         cleanup.Arm(temp);
-        file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file =
+            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
         if (error != 0 && error != ERROR_FILE_EXISTS)
             break;
@@ -365,7 +366,8 @@ std::optional<TFailure> Replace(const fs::path& ATarget, bool AExists, std::stri
         failure = Failed(GetLastError());
     // ReplaceFileW keeps the old file's attributes, owner and permissions.
     if (!failure && AExists &&
-        !ReplaceFileW(ATarget.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        !ReplaceFileW(ATarget.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                      nullptr))
         failure = Failed(GetLastError());
     if (!failure && !AExists && !MoveFileExW(temp.c_str(), ATarget.c_str(), MOVEFILE_WRITE_THROUGH))
         failure = Failed(GetLastError());
@@ -436,7 +438,8 @@ std::optional<TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes,
     std::array<char, 65536> buffer;
     while (AText.size() <= AMaxBytes) {
         DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), AMaxBytes + 1 - AText.size()));
+        const DWORD want =
+            static_cast<DWORD>(std::min<std::size_t>(buffer.size(), AMaxBytes + 1 - AText.size()));
         if (!ReadFile(file, buffer.data(), want, &got, nullptr)) {
             const DWORD error = GetLastError();
             if (error != ERROR_BROKEN_PIPE)
@@ -533,7 +536,7 @@ extern "C" void RemoveTempOnSignal(int ASignal) {
 class TTempCleanup {
 public:
     TTempCleanup() {
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = RemoveTempOnSignal;
         sigemptyset(&action.sa_mask);
         for (int s : KSignals)
@@ -626,7 +629,8 @@ std::optional<TFailure> CloseAfter(int AFd, int AError, std::string_view ANote) 
 }
 
 // Writes an existing regular file where it is: from its start, cut to the new length.
-std::optional<TFailure> OverwriteInPlace(const fs::path& APath, std::string_view ABytes, std::string_view ANote) {
+std::optional<TFailure> OverwriteInPlace(const fs::path& APath, std::string_view ABytes,
+                                         std::string_view ANote) {
     const int fd = ::open(APath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return Failed(errno);
@@ -755,7 +759,7 @@ std::optional<TFailure> Replace(const fs::path& ATarget, const struct stat* AOld
 }
 
 std::optional<TFailure> SaveTarget(const TTarget& ATarget, std::string_view ABytes) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(ATarget.Path.c_str(), &st) != 0) {
         if (errno == ENOENT && !ATarget.Descriptor)
             return Replace(ATarget.Path, nullptr, ABytes);
@@ -787,7 +791,7 @@ std::optional<TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes,
             return TFailure{TFault::MissingFile, 0, {}};
         return Failed(error);
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         return TFailure{TFault::IsAFolder, 0, {}};
@@ -812,9 +816,10 @@ std::optional<TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes,
 }
 
 bool SameAsStandardOutput(const fs::path& APath) {
-    struct stat path{}, out{};
-    return ::stat(APath.c_str(), &path) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && path.st_dev == out.st_dev &&
-           path.st_ino == out.st_ino;
+    struct stat path {
+    }, out{};
+    return ::stat(APath.c_str(), &path) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           path.st_dev == out.st_dev && path.st_ino == out.st_ino;
 }
 
 #endif

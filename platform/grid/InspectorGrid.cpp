@@ -119,10 +119,12 @@ protected:
         // The grid with the keyboard focus marks its current row: the caption as selected, the value
         // cell (under the editor, when that is open) with a focus frame.
         const auto* view = qobject_cast<const QAbstractItemView*>(AOption->widget);
-        const bool marked = view != nullptr && FocusMarked(view) && view->currentIndex().row() == AIndex.row();
+        const bool marked =
+            view != nullptr && FocusMarked(view) && view->currentIndex().row() == AIndex.row();
         if (marked && AIndex.column() == 0) {
             AOption->backgroundBrush = AOption->palette.brush(QPalette::Active, QPalette::Highlight);
-            AOption->palette.setColor(QPalette::Text, AOption->palette.color(QPalette::Active, QPalette::HighlightedText));
+            AOption->palette.setColor(QPalette::Text,
+                                      AOption->palette.color(QPalette::Active, QPalette::HighlightedText));
         }
         if (marked && AIndex.column() == 1)
             AOption->state |= QStyle::State_HasFocus;
@@ -680,8 +682,8 @@ void TInspectorGrid::TImpl::ShowPopup() {
                        (FDropItems.size() > KMaxVisibleItems
                             ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list)
                             : 0);
-    QRect area(editor.bottomLeft() + QPoint(0, 1),
-               QSize(std::max(editor.width(), widest + chrome), shown * rowHeight + 2 * FPopup->frameWidth()));
+    QRect area(editor.bottomLeft() + QPoint(0, 1), QSize(std::max(editor.width(), widest + chrome),
+                                                         shown * rowHeight + 2 * FPopup->frameWidth()));
     if (const QScreen* screen = FGrid->screen()) {
         const QRect room = screen->availableGeometry();
         if (area.bottom() > room.bottom() && editor.top() - area.height() >= room.top())

@@ -43,10 +43,10 @@ std::string QuotedList(const std::vector<char32_t>& ACodes) {
 std::string ScriptPart(const std::vector<char32_t>& AGiven, const std::vector<char32_t>& ANeeded,
                        bool AGivenLatin) {
     const bool one = AGiven.size() == 1;
-    const std::string_view given = AGivenLatin ? (one ? "латинская" : "латинские")
-                                               : (one ? "кириллическая" : "кириллические");
-    const std::string_view needed = AGivenLatin ? (one ? "кириллическая" : "кириллические")
-                                                : (one ? "латинская" : "латинские");
+    const std::string_view given =
+        AGivenLatin ? (one ? "латинская" : "латинские") : (one ? "кириллическая" : "кириллические");
+    const std::string_view needed =
+        AGivenLatin ? (one ? "кириллическая" : "кириллические") : (one ? "латинская" : "латинские");
     return std::string(one ? "буква " : "буквы ") + QuotedList(AGiven) + " " + std::string(given) +
            (one ? ", нужна " : ", нужны ") + std::string(needed) + " " + QuotedList(ANeeded);
 }
@@ -87,8 +87,8 @@ std::string RefusalReason(const TRefusedChar& ARefused) {
     case TCharFault::LineBreak:
         return "поле однострочное, переводы строк в нём недопустимы";
     case TCharFault::NotCp1251:
-        return "символ " + Quoted(std::u32string_view(&ARefused.Code, 1)) + " (" + CodePointName(ARefused.Code) +
-               ") нельзя сохранить в опросном листе (кодировка Windows-1251)";
+        return "символ " + Quoted(std::u32string_view(&ARefused.Code, 1)) + " (" +
+               CodePointName(ARefused.Code) + ") нельзя сохранить в опросном листе (кодировка Windows-1251)";
     }
     return {};
 }
@@ -114,8 +114,8 @@ std::string VisibleText(std::string_view AText) {
             continue;
         }
         constexpr char digits[] = "0123456789abcdef";
-        for (const char ch : {'\\', 'u', digits[(c >> 12) & 0xF], digits[(c >> 8) & 0xF], digits[(c >> 4) & 0xF],
-                              digits[c & 0xF]})
+        for (const char ch : {'\\', 'u', digits[(c >> 12) & 0xF], digits[(c >> 8) & 0xF],
+                              digits[(c >> 4) & 0xF], digits[c & 0xF]})
             out.push_back(static_cast<char32_t>(ch));
     }
     return EncodeUtf8(out);
@@ -134,8 +134,8 @@ std::string LookAlikeHint(std::string_view AGiven, std::string_view AExpected) {
     if (given.size() != expected.size())
         return {};
     std::vector<char32_t> latinGiven, cyrillicNeeded, cyrillicGiven, latinNeeded;
-    const auto addOnce = [](std::vector<char32_t>& AGivenList, std::vector<char32_t>& ANeededList, char32_t AGiven2,
-                            char32_t ANeeded2) {
+    const auto addOnce = [](std::vector<char32_t>& AGivenList, std::vector<char32_t>& ANeededList,
+                            char32_t AGiven2, char32_t ANeeded2) {
         for (std::size_t i = 0; i < AGivenList.size(); ++i)
             if (AGivenList[i] == AGiven2 && ANeededList[i] == ANeeded2)
                 return;

@@ -53,8 +53,9 @@ private slots:
         TWindow Window;
         QVERIFY(Window.Active);
         for (TInspectorGrid* Grid : {Window.Breakers, Window.Accessories}) {
-            QWidget* Before = Grid == Window.Breakers ? static_cast<QWidget*>(Find<QLineEdit>(&Window.Form, "Edit3"))
-                                                      : static_cast<QWidget*>(Window.Breakers);
+            QWidget* Before = Grid == Window.Breakers
+                                  ? static_cast<QWidget*>(Find<QLineEdit>(&Window.Form, "Edit3"))
+                                  : static_cast<QWidget*>(Window.Breakers);
             Before->setFocus();
             QTRY_VERIFY(Before->hasFocus() || Before->isAncestorOf(QApplication::focusWidget()));
             const QImage Unfocused = Grid->grab().toImage();
@@ -204,7 +205,8 @@ private slots:
             Field->setFocus();
             Paste(Field, Long);
             const auto* Edit = qobject_cast<QLineEdit*>(Field);
-            const QString Text = Edit != nullptr ? Edit->text() : static_cast<QPlainTextEdit*>(Field)->toPlainText();
+            const QString Text =
+                Edit != nullptr ? Edit->text() : static_cast<QPlainTextEdit*>(Field)->toPlainText();
             QVERIFY2(Text == Long || (Text.isEmpty() && HintShown(&Window.Form)), Name);
         }
     }

@@ -481,17 +481,13 @@ private slots:
         QTest::addColumn<bool>("kept");
         // Besides what Windows-1251 lacks, every control character but the tab: bell, form feed, DEL,
         // a C1 control and NUL.
-        const QString Refused[] = {QStringLiteral("✓"),
-                                   QStringLiteral("ä"),
-                                   QStringLiteral("中"),
-                                   QString::fromUcs4(U"\U0001F600", 1),
-                                   QStringLiteral("ok✓ok"),
-                                   QStringLiteral("a\u0007b"),
-                                   QStringLiteral("a\fb"),
-                                   QStringLiteral("a\u007Fb"),
-                                   QStringLiteral("a\u0085b"),
-                                   QString(QChar(0)) + QStringLiteral("b")};
-        const QString Accepted[] = {QStringLiteral("€№ЁёЇїЎў«»—"), QStringLiteral("ООО «Ромашка», тел. 8-800"),
+        const QString Refused[] = {QStringLiteral("✓"),        QStringLiteral("ä"),
+                                   QStringLiteral("中"),       QString::fromUcs4(U"\U0001F600", 1),
+                                   QStringLiteral("ok✓ok"),    QStringLiteral("a\u0007b"),
+                                   QStringLiteral("a\fb"),     QStringLiteral("a\u007Fb"),
+                                   QStringLiteral("a\u0085b"), QString(QChar(0)) + QStringLiteral("b")};
+        const QString Accepted[] = {QStringLiteral("€№ЁёЇїЎў«»—"),
+                                    QStringLiteral("ООО «Ромашка», тел. 8-800"),
                                     QStringLiteral("тел.\t8-800")};
         const char* Fields[] = {"Edit1", "Edit2", "Edit3", "Memo4"};
         const char* Hows[] = {"typed", "pasted", "composed"};
@@ -499,8 +495,8 @@ private slots:
             for (int How = 0; How < 3; ++How) {
                 for (const QString& Input : Refused) {
                     // Typing goes character by character; a mixed text is only pasted or composed.
-                    if (How == 0 && (Input.size() > 2 || Input.front().unicode() < 0x20 ||
-                                     Input.back().unicode() < 0x20))
+                    if (How == 0 &&
+                        (Input.size() > 2 || Input.front().unicode() < 0x20 || Input.back().unicode() < 0x20))
                         continue;
                     QTest::addRow("%s %s refused %s", Field, Hows[How], qPrintable(Input))
                         << QByteArray(Field) << How << Input << false;
@@ -580,9 +576,9 @@ private slots:
         QTest::addRow("Memo4 at 10000 characters")
             << QByteArray("Memo4") << QString(10000, QLatin1Char('a')) << QStringLiteral("b")
             << QStringLiteral("Допустимо не больше 10000 символов, а в тексте 10001 символ");
-        QTest::addRow("Memo4 at 200 lines") << QByteArray("Memo4") << QString(199, QLatin1Char('\n'))
-                                            << QStringLiteral("\n")
-                                            << QStringLiteral("Допустимо не больше 200 строк, а в тексте 201 строка");
+        QTest::addRow("Memo4 at 200 lines")
+            << QByteArray("Memo4") << QString(199, QLatin1Char('\n')) << QStringLiteral("\n")
+            << QStringLiteral("Допустимо не больше 200 строк, а в тексте 201 строка");
     }
     void fieldLimits() {
         QFETCH(QByteArray, field);

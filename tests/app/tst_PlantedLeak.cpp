@@ -9,7 +9,7 @@ class TPlantedLeakTest : public QObject {
     Q_OBJECT
 private slots:
     void leakFromSlot() {
-        auto *Leaked = new int[100];
+        auto* Leaked = new int[100];
         Leaked[0] = 1;
         QCOMPARE(Leaked[0], 1);
     }

@@ -106,10 +106,11 @@ private slots:
 
     void contextMenus() {
         TWindow Window;
-        const QStringList Editable = {QStringLiteral("&Отменить действие"), QStringLiteral("&Повторить действие"),
-                                      QStringLiteral("&Вырезать"),          QStringLiteral("&Копировать"),
-                                      QStringLiteral("В&ставить"),          QStringLiteral("Удалить"),
-                                      QStringLiteral("Выделить всё")};
+        const QStringList Editable = {
+            QStringLiteral("&Отменить действие"), QStringLiteral("&Повторить действие"),
+            QStringLiteral("&Вырезать"),          QStringLiteral("&Копировать"),
+            QStringLiteral("В&ставить"),          QStringLiteral("Удалить"),
+            QStringLiteral("Выделить всё")};
         QCOMPARE(ContextMenuTexts(Find<QLineEdit>(&Window.Form, "Edit1")), Editable);
         QCOMPARE(ContextMenuTexts(Find<QPlainTextEdit>(&Window.Form, "Memo4")->viewport()), Editable);
         // A result text can be copied, not changed.

@@ -85,13 +85,16 @@ private slots:
         if (!Framed(Window.Form))
             QSKIP("Qt did not learn the frame that the window manager drew");
         const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
-        const QMargins Margins(Window.Form.geometry().left() - Frame.left(),
-                               Window.Form.geometry().top() - Frame.top(),
-                               Frame.right() - Window.Form.geometry().right(),
-                               Frame.bottom() - Window.Form.geometry().bottom());
+        const QMargins Margins(
+            Window.Form.geometry().left() - Frame.left(), Window.Form.geometry().top() - Frame.top(),
+            Frame.right() - Window.Form.geometry().right(), Frame.bottom() - Window.Form.geometry().bottom());
         QVERIFY2(Area.contains(Frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
-                                                     .arg(Frame.x()).arg(Frame.y()).arg(Frame.width())
-                                                     .arg(Frame.height()).arg(Area.width()).arg(Area.height())));
+                                                      .arg(Frame.x())
+                                                      .arg(Frame.y())
+                                                      .arg(Frame.width())
+                                                      .arg(Frame.height())
+                                                      .arg(Area.width())
+                                                      .arg(Area.height())));
         for (const char* Name : {"Panel1", "Button1", "Button3", "Button2"}) {
             const QWidget* Widget = Find<QWidget>(&Window.Form, Name);
             QVERIFY(Widget->isVisible());
@@ -101,8 +104,12 @@ private slots:
         QScrollBar* Bar = Find<QScrollArea>(&Window.Form, "BandScroll")->verticalScrollBar();
         QVERIFY2(Bar->isVisible() == !Holds,
                  qPrintable(QStringLiteral("area %1x%2, frame %3 %4, client %5x%6")
-                                .arg(Area.width()).arg(Area.height()).arg(Margins.top()).arg(Margins.bottom())
-                                .arg(Window.Form.width()).arg(Window.Form.height())));
+                                .arg(Area.width())
+                                .arg(Area.height())
+                                .arg(Margins.top())
+                                .arg(Margins.bottom())
+                                .arg(Window.Form.width())
+                                .arg(Window.Form.height())));
         if (Holds)
             QCOMPARE(Window.Form.size(), QSize(984, 828));
         else
@@ -128,7 +135,8 @@ private slots:
             QVERIFY(File.open(QIODevice::WriteOnly));
             File.write("%PDF-1.5\n%%EOF\n");
         }
-        QVERIFY(QFile::setPermissions(Folder.filePath(QStringLiteral("закрытый.pdf")), QFileDevice::Permissions()));
+        QVERIFY(QFile::setPermissions(Folder.filePath(QStringLiteral("закрытый.pdf")),
+                                      QFileDevice::Permissions()));
 
         bool Listed = false;
         QString Title;
@@ -182,7 +190,8 @@ private slots:
         QTest::qWait(100);
         const QRect Grid(Window.Breakers->mapToGlobal(QPoint(0, 0)), Window.Breakers->size());
         QScreen* Screen = QGuiApplication::primaryScreen();
-        const QImage Before = Screen->grabWindow(0, Grid.x(), Grid.y(), Grid.width(), Grid.height()).toImage();
+        const QImage Before =
+            Screen->grabWindow(0, Grid.x(), Grid.y(), Grid.width(), Grid.height()).toImage();
         QTest::keyClick(Contact, Qt::Key_Tab);
         QTRY_VERIFY(Window.Breakers->isAncestorOf(QApplication::focusWidget()));
         QTest::qWait(100);

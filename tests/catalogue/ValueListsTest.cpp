@@ -97,11 +97,11 @@ TEST(ValueListsTest, CaptionsNumberTheRows) {
 // Each named row is the row its caption numbers, and Caption answers both grids.
 TEST(ValueListsTest, NamedRowsAreTheCaptionedRows) {
     const std::vector<std::pair<int, std::string_view>> breaker = {
-        {BreakerRow::Series, "1.1 "},         {BreakerRow::RatedCurrent, "1.2 "},
+        {BreakerRow::Series, "1.1 "},           {BreakerRow::RatedCurrent, "1.2 "},
         {BreakerRow::BreakingCapacity, "1.3 "}, {BreakerRow::Poles, "1.4 "},
-        {BreakerRow::Execution, "1.5 "},      {BreakerRow::TripUnitType, "1.6 "},
-        {BreakerRow::TripUnitSubtype, "1.7 "}, {BreakerRow::AuxContacts, "1.8 "},
-        {BreakerRow::ShuntTrip, "1.9 "},      {BreakerRow::Undervoltage, "1.10 "},
+        {BreakerRow::Execution, "1.5 "},        {BreakerRow::TripUnitType, "1.6 "},
+        {BreakerRow::TripUnitSubtype, "1.7 "},  {BreakerRow::AuxContacts, "1.8 "},
+        {BreakerRow::ShuntTrip, "1.9 "},        {BreakerRow::Undervoltage, "1.10 "},
         {BreakerRow::UvrDelay, "1.11 "},
     };
     const std::vector<std::pair<int, std::string_view>> accessory = {

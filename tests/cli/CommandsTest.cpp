@@ -433,18 +433,21 @@ INSTANTIATE_TEST_SUITE_P(
                       {"pdf", "--output", "never.pdf"},
                       R"({"organisation": ")" + std::string(501, 'a') + R"("})",
                       "«Наименование организации»: допустимо не больше 500 символов, а в тексте 501 символ."},
-        TBadInputCase{"NotesTooLong",
-                      {"pdf", "--output", "never.pdf"},
-                      R"({"notes": ")" + std::string(10002, 'a') + R"("})",
-                      "«Дополнительные сведения»: допустимо не больше 10000 символов, а в тексте 10002 символа."},
+        TBadInputCase{
+            "NotesTooLong",
+            {"pdf", "--output", "never.pdf"},
+            R"({"notes": ")" + std::string(10002, 'a') + R"("})",
+            "«Дополнительные сведения»: допустимо не больше 10000 символов, а в тексте 10002 символа."},
         TBadInputCase{"NotesOfTooManyLines",
                       {"pdf", "--output", "never.pdf"},
-                      R"({"notes": ")" + [] {
-                          std::string lines;
-                          for (int i = 0; i < 200; ++i)
-                              lines += "\\r\\n";
-                          return lines;
-                      }() + R"("})",
+                      R"({"notes": ")" +
+                          [] {
+                              std::string lines;
+                              for (int i = 0; i < 200; ++i)
+                                  lines += "\\r\\n";
+                              return lines;
+                          }() +
+                          R"("})",
                       "«Дополнительные сведения»: допустимо не больше 200 строк, а в тексте 201 строка."},
         // The document itself.
         TBadInputCase{"NumberBeyondADouble",
@@ -467,23 +470,24 @@ INSTANTIATE_TEST_SUITE_P(
                       {"offers"},
                       R"({"breaker": [0], "accessories": [], "breaker": [1]})",
                       "Ключ «breaker» задан в одном объекте дважды."},
-        TBadInputCase{"NulInAKey",
-                      {"offers"},
-                      R"({"bre\u0000aker": []})",
-                      "Неизвестный ключ «bre\\u0000aker»; допустимые ключи: «breaker», «accessories», «model»."},
-        TBadInputCase{"TooDeep",
-                      {"offers"},
-                      "[[[[[[[[[0]]]]]]]]]",
-                      "Документ JSON вложен глубже 8 уровней."},
-        TBadInputCase{"TooManyValues",
-                      {"offers"},
-                      R"({"breaker": [)" + [] {
-                          std::string zeros = "0";
-                          for (int i = 0; i < 10000; ++i)
-                              zeros += ",0";
-                          return zeros;
-                      }() + "]}",
-                      "Документ JSON содержит больше 10000 значений; в опросном листе их несколько десятков."},
+        TBadInputCase{
+            "NulInAKey",
+            {"offers"},
+            R"({"bre\u0000aker": []})",
+            "Неизвестный ключ «bre\\u0000aker»; допустимые ключи: «breaker», «accessories», «model»."},
+        TBadInputCase{"TooDeep", {"offers"}, "[[[[[[[[[0]]]]]]]]]", "Документ JSON вложен глубже 8 уровней."},
+        TBadInputCase{
+            "TooManyValues",
+            {"offers"},
+            R"({"breaker": [)" +
+                [] {
+                    std::string zeros = "0";
+                    for (int i = 0; i < 10000; ++i)
+                        zeros += ",0";
+                    return zeros;
+                }() +
+                "]}",
+            "Документ JSON содержит больше 10000 значений; в опросном листе их несколько десятков."},
         TBadInputCase{"InputTooLarge",
                       {"offers"},
                       std::string(1024 * 1024 + 1, ' '),
@@ -509,10 +513,15 @@ INSTANTIATE_TEST_SUITE_P(
             "TwoCandidatesAndNoModelForPdf",
             {"pdf", "--output", "never.pdf"},
             R"({"breaker": [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1], "accessories": [0, 0, 0, 7, 1, 0]})",
-            "Конфигурации подходят 2 модели: 3 «РК38-02» (РК3802F), 10 «РК38-06» (РК3806F); укажите одну ключом "
-            "«model» (название или номер) или \"model\": 0, чтобы намеренно оставить модель не определённой, как "
+            "Конфигурации подходят 2 модели: 3 «РК38-02» (РК3802F), 10 «РК38-06» (РК3806F); укажите одну "
+            "ключом "
+            "«model» (название или номер) или \"model\": 0, чтобы намеренно оставить модель не определённой, "
+            "как "
             "при отказе от выбора в окне."},
-        TBadInputCase{"InputIsAFolder", {"offers", "--input", "."}, "", "Не удалось прочитать файл «.»: по этому пути находится папка."},
+        TBadInputCase{"InputIsAFolder",
+                      {"offers", "--input", "."},
+                      "",
+                      "Не удалось прочитать файл «.»: по этому пути находится папка."},
         TBadInputCase{"MissingInputFile",
                       {"offers", "--input", "/nonexistent/вход.json"},
                       "",

@@ -102,7 +102,8 @@ TEST(Pdf, PopplerReadsTheQuestionnaire) {
     // A tab is white space: it prints as one space, so the words beside it stay apart in every reader.
     TJson doc = Questionnaire(Example1, "ООО ab'c", 3, "строка 1\nстрока\t2");
     doc["address"] = "тел. 000-00-00\tдоб. 5";
-    const TRunResult run = RunTool({"pdf", "--output", Utf8(dir / "q.pdf"), "--date", FixedDateArg}, doc.dump());
+    const TRunResult run =
+        RunTool({"pdf", "--output", Utf8(dir / "q.pdf"), "--date", FixedDateArg}, doc.dump());
     ASSERT_EQ(run.ExitCode, ExitSuccess) << run.Err;
     const std::string command =
         "pdftotext -raw \"" + Utf8(dir / "q.pdf") + "\" \"" + Utf8(dir / "q.txt") + "\"";

@@ -1,7 +1,7 @@
 #include "CliTestSupport.h"
 
-#include "result/OrderCode.h"
 #include "cli/Verify.h"
+#include "result/OrderCode.h"
 #include "result/Result.h"
 
 #include <gtest/gtest.h>

@@ -147,11 +147,11 @@ TEST_F(SaveFileTest, LongNamesAndTheTemporaryName) {
     SetSaveProbe([](const fs::path& ATemp) { seen.push_back(ATemp); });
     const fs::path target = FDir / (std::string(251, 'n') + ".pdf"); // 255 bytes
     const fs::path cyrillic = FDir / fs::path(u8"ф" + [] {
-        std::u8string s;
-        for (int i = 0; i < 121; ++i)
-            s += u8"я";
-        return s;
-    }() + u8".pdf"); // 248 bytes
+                                  std::u8string s;
+                                  for (int i = 0; i < 121; ++i)
+                                      s += u8"я";
+                                  return s;
+                              }() + u8".pdf"); // 248 bytes
     EXPECT_EQ(SaveFile(target, "long"), std::nullopt);
     EXPECT_EQ(SaveFile(cyrillic, "long too"), std::nullopt);
     SetSaveProbe(nullptr);
@@ -190,7 +190,7 @@ TEST_F(SaveFileTest, ModeOwnerAndGroupAreKept) {
         ASSERT_EQ(::chmod(target.c_str(), c.Mode), 0);
         ASSERT_EQ(::chown(target.c_str(), c.Owner, c.Group), 0);
         EXPECT_EQ(SaveFile(target, "new"), std::nullopt) << c.Name;
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(target.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.Mode) << c.Name;
         EXPECT_EQ(st.st_uid, c.Owner) << c.Name;
@@ -231,7 +231,8 @@ TEST_F(SaveFileTest, ALinkStaysALinkAndItsTargetIsSaved) {
     for (const fs::path& temp : seen)
         EXPECT_EQ(fs::canonical(temp.parent_path()), fs::canonical(FDir / "real")) << Utf8(temp);
     EXPECT_EQ(Entries(FDir / "real"), (std::vector<std::string>{"a.pdf", "new.pdf"}));
-    EXPECT_EQ(Entries(FDir / "links"), (std::vector<std::string>{"chain.pdf", "dangling.pdf", "relative.pdf"}));
+    EXPECT_EQ(Entries(FDir / "links"),
+              (std::vector<std::string>{"chain.pdf", "dangling.pdf", "relative.pdf"}));
 }
 
 // A FIFO with a reader, a socket with a listener and a character device get the bytes where they are.
@@ -285,7 +286,8 @@ TEST_F(SaveFileTest, DevicesFifosAndSocketsAreWrittenInPlace) {
 
     // A private null device where the process may make one (root); the system's own otherwise.
     fs::path null = FDir / "null";
-    const int made = ::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? ::open(null.c_str(), O_WRONLY) : -1;
+    const int made =
+        ::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? ::open(null.c_str(), O_WRONLY) : -1;
     if (made < 0)
         null = "/dev/null";
     else
@@ -348,7 +350,7 @@ TEST_F(SaveFileTest, PermissionsOfAnotherUser) {
     ASSERT_EQ(::chmod((folder / "writable.pdf").c_str(), 0600), 0);
     WriteAll(folder / "theirs.pdf", "root's");
     ASSERT_EQ(::chmod((folder / "theirs.pdf").c_str(), 0644), 0);
-    struct stat before{};
+    struct stat before {};
     ::stat((folder / "writable.pdf").c_str(), &before);
 
     const TChildResult run = InChild([&] {
@@ -369,14 +371,16 @@ TEST_F(SaveFileTest, PermissionsOfAnotherUser) {
         return report;
     });
     ASSERT_TRUE(WIFEXITED(run.Status));
-    const std::string inPlaceNote = " Файл перезаписывался на месте, так как в его папке нельзя создать временный "
-                                    "файл; его прежнее содержимое могло быть испорчено.";
-    EXPECT_EQ(run.Report, "saved\n" + Failure(folder / "theirs.pdf", "нет прав на запись") + "\n" +
-                              Failure(folder / "new.pdf", "нет прав на запись") + "\n" +
-                              Failure(folder / "writable.pdf", "файл слишком велик для этой файловой системы") +
-                              inPlaceNote + "\n");
+    const std::string inPlaceNote =
+        " Файл перезаписывался на месте, так как в его папке нельзя создать временный "
+        "файл; его прежнее содержимое могло быть испорчено.";
+    EXPECT_EQ(run.Report,
+              "saved\n" + Failure(folder / "theirs.pdf", "нет прав на запись") + "\n" +
+                  Failure(folder / "new.pdf", "нет прав на запись") + "\n" +
+                  Failure(folder / "writable.pdf", "файл слишком велик для этой файловой системы") +
+                  inPlaceNote + "\n");
     // The same file, overwritten where it is, its first four bytes new.
-    struct stat after{};
+    struct stat after {};
     ::stat((folder / "writable.pdf").c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 0600u);
@@ -390,7 +394,8 @@ TEST_F(SaveFileTest, ReadOnlyFileSystem) {
     fs::create_directory(mountPoint);
     const TChildResult run = InChild([&] {
         // A mount of its own, in a mount namespace of its own, so nothing outside the child sees it.
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0)
             return std::string("skip");
         const std::optional<std::string> error = SaveFile(mountPoint / "a.pdf", "x");
@@ -422,7 +427,7 @@ TEST_F(SaveFileTest, EndingSignalsRemoveTheTemporaryFile) {
         EXPECT_EQ(Entries(), std::vector<std::string>{"a.pdf"}) << s;
     }
     // Outside a save the signals are the program's again.
-    struct sigaction action{};
+    struct sigaction action {};
     ::sigaction(SIGTERM, nullptr, &action);
     EXPECT_EQ(action.sa_handler, SIG_DFL);
 }
@@ -441,7 +446,8 @@ TEST_F(SaveFileTest, ReadingSaysWhyAndStopsAtTheLimit) {
         {FDir / "doc.json", 4, "01234", ""},
         {"/dev/zero", 100000, std::string(100001, '\0'), ""},
         {FDir / "missing.json", 100, "", head + Utf8(FDir / "missing.json") + "»: файл не существует."},
-        {FDir / "no" / "doc.json", 100, "", head + Utf8(FDir / "no" / "doc.json") + "»: папка не существует."},
+        {FDir / "no" / "doc.json", 100, "",
+         head + Utf8(FDir / "no" / "doc.json") + "»: папка не существует."},
         {FDir / "folder", 100, "", head + Utf8(FDir / "folder") + "»: по этому пути находится папка."},
     };
     for (const TCase& c : cases) {

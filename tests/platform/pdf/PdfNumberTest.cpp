@@ -21,8 +21,8 @@ std::string NativePdfNumber(double AValue, int ADecimals) {
     if (!std::isfinite(AValue))
         return "0";
     std::array<char, 400> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), AValue, std::chars_format::fixed, ADecimals);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), AValue,
+                                      std::chars_format::fixed, ADecimals);
     std::string text(buffer.data(), result.ptr);
     if (text.find('.') != std::string::npos) {
         while (text.back() == '0')
@@ -48,7 +48,7 @@ TEST(PdfNumber, EdgesOfTheFastPath) {
         const char* Text;
     };
     const TCase cases[] = {
-        {0.125, 2, "0.12"},  // an exact tie goes to the even digit
+        {0.125, 2, "0.12"}, // an exact tie goes to the even digit
         {0.375, 2, "0.38"},
         {-0.125, 2, "-0.12"},
         {2.5, 0, "2"},
