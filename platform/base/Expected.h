@@ -6,6 +6,7 @@
 // It follows the shape of C++23's std::expected<T, TError> (has_value, value, error, *, ->), so that the
 // standard type can take its place once the project moves to C++23.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -57,6 +58,34 @@ private:
     }
 
     std::variant<T, TError> FState;
+};
+
+// A status: success, or the message of why the operation failed (the shape of std::expected<void, TError>).
+// `return {};` reports success, `return TError{...};` a failure.
+template <> class TExpected<void> {
+public:
+    TExpected() noexcept = default;
+    TExpected(TError AError) : FError(std::move(AError)) {}
+
+    bool has_value() const noexcept { return !FError.has_value(); }
+    explicit operator bool() const noexcept { return has_value(); }
+
+    // Checks that the operation succeeded; calling it on a failure is a programmer error.
+    void value() const {
+        if (FError)
+            throw std::logic_error("TExpected::value() called on an error: " + FError->Message);
+    }
+    void operator*() const noexcept {}
+
+    // The error; asking for it after a success is a programmer error.
+    const TError& error() const {
+        if (!FError)
+            throw std::logic_error("TExpected::error() called on a value");
+        return *FError;
+    }
+
+private:
+    std::optional<TError> FError;
 };
 
 } // namespace rk38
