@@ -1,5 +1,7 @@
 #include "platform/file/SaveFile.h"
 
+#include "platform/text/Hex.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -150,10 +152,8 @@ fs::path TempNameIn(const fs::path& AFolder) {
         const std::lock_guard<std::mutex> lock(guard);
         value = random();
     }
-    constexpr char digits[] = "0123456789abcdef";
     std::string name = ".rk38-";
-    for (int i = 0; i < 12; ++i, value >>= 4)
-        name += digits[value & 0xF];
+    AppendHex(name, value, 12, THexCase::Lower);
     name += ".tmp";
     return AFolder.empty() ? fs::path(name) : AFolder / name;
 }

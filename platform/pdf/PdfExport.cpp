@@ -3,6 +3,7 @@
 #include "platform/pdf/PdfWriter.h"
 #include "platform/text/ArialMetrics.h"
 #include "platform/text/Cp1251.h"
+#include "platform/text/Hex.h"
 
 #include <algorithm>
 #include <array>
@@ -62,20 +63,6 @@ void AppendTwoDigits(std::string& AOut, int AValue) {
     AOut += static_cast<char>('0' + AValue % 10);
 }
 
-std::string Hex4(unsigned AValue) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string out(4, '0');
-    for (int i = 3; i >= 0; --i) {
-        out[static_cast<std::size_t>(i)] = digits[AValue & 0xF];
-        AValue >>= 4;
-    }
-    return out;
-}
-
-std::string Hex2(unsigned AValue) {
-    return Hex4(AValue).substr(2);
-}
-
 // Maps every assigned byte from the space up to its Unicode character, so that copied text is exact.
 std::string ToUnicodeCMap() {
     std::string out = "/CIDInit /ProcSet findresource begin\n"
@@ -99,9 +86,9 @@ std::string ToUnicodeCMap() {
         for (std::size_t i = start; i < end; ++i) {
             const char32_t code = FromCp1251Byte(static_cast<unsigned char>(upper[i]));
             out += '<';
-            out += Hex2(upper[i]);
+            AppendHexByte(out, static_cast<unsigned char>(upper[i]));
             out += "> <";
-            out += Hex4(static_cast<unsigned>(code));
+            AppendHex(out, code, 4);
             out += ">\n";
         }
         out += "endbfchar\n";

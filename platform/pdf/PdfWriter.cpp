@@ -1,5 +1,7 @@
 #include "platform/pdf/PdfWriter.h"
 
+#include "platform/text/Hex.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -14,7 +16,6 @@ namespace rk38 {
 namespace {
 
 constexpr std::size_t KUnwritten = std::numeric_limits<std::size_t>::max();
-constexpr char KHexDigits[] = "0123456789ABCDEF";
 
 void AppendInt(std::string& AOut, long long AValue) {
     std::array<char, 24> buffer{};
@@ -41,8 +42,7 @@ std::string PdfName(std::string_view AName) {
             out.push_back(c);
         } else {
             out.push_back('#');
-            out.push_back(KHexDigits[byte >> 4]);
-            out.push_back(KHexDigits[byte & 0x0F]);
+            AppendHexByte(out, byte);
         }
     }
     return out;
@@ -72,8 +72,7 @@ std::string PdfHexString(std::string_view ABytes) {
     std::string out = "<";
     for (char c : ABytes) {
         const auto byte = static_cast<unsigned char>(c);
-        out.push_back(KHexDigits[byte >> 4]);
-        out.push_back(KHexDigits[byte & 0x0F]);
+        AppendHexByte(out, byte);
     }
     out.push_back('>');
     return out;

@@ -1,6 +1,7 @@
 #include "platform/text/TextRules.h"
 
 #include "platform/text/Cp1251.h"
+#include "platform/text/Hex.h"
 
 #include <algorithm>
 #include <array>
@@ -93,14 +94,6 @@ std::string RefusalReason(const TRefusedChar& ARefused) {
     return {};
 }
 
-std::string CodePointName(char32_t ACode) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (char32_t v = ACode; v != 0 || hex.size() < 4; v >>= 4)
-        hex.insert(hex.begin(), digits[v & 0xF]);
-    return "U+" + hex;
-}
-
 std::string VisibleText(std::string_view AText) {
     if (std::none_of(AText.begin(), AText.end(), [](char c) {
             const auto b = static_cast<unsigned char>(c);
@@ -113,10 +106,9 @@ std::string VisibleText(std::string_view AText) {
             out.push_back(c);
             continue;
         }
-        constexpr char digits[] = "0123456789abcdef";
-        for (const char ch : {'\\', 'u', digits[(c >> 12) & 0xF], digits[(c >> 8) & 0xF],
-                              digits[(c >> 4) & 0xF], digits[c & 0xF]})
-            out.push_back(static_cast<char32_t>(ch));
+        std::string escape = "\\u";
+        AppendHex(escape, c, 4, THexCase::Lower);
+        out.append(escape.begin(), escape.end());
     }
     return EncodeUtf8(out);
 }

@@ -33,9 +33,6 @@ TRefusedChar FirstRefusedChar(std::string_view AUtf8, bool AMultiLine);
 // "символ «😀» (U+1F600) нельзя сохранить в опросном листе (кодировка Windows-1251)".
 std::string RefusalReason(const TRefusedChar& ARefused);
 
-// "U+0041", "U+1F600".
-std::string CodePointName(char32_t ACode);
-
 // AText for quoting in a message: every control character (NUL included) written as \u0000.
 std::string VisibleText(std::string_view AText);
 

@@ -1,5 +1,7 @@
 #include "tests/platform/pdf/PdfReaders.h"
 
+#include "platform/text/Hex.h"
+
 #include <fstream>
 #include <random>
 
@@ -9,7 +11,6 @@ namespace {
 
 std::string Escaped(std::string_view ABytes, std::size_t AFrom, std::size_t ACount) {
     std::string out;
-    constexpr char digits[] = "0123456789ABCDEF";
     for (std::size_t i = AFrom; i < ABytes.size() && i < AFrom + ACount; ++i) {
         const auto byte = static_cast<unsigned char>(ABytes[i]);
         if (byte == '\n') {
@@ -18,8 +19,7 @@ std::string Escaped(std::string_view ABytes, std::size_t AFrom, std::size_t ACou
             out += static_cast<char>(byte);
         } else {
             out += "\\x";
-            out += digits[byte >> 4];
-            out += digits[byte & 0xF];
+            AppendHexByte(out, byte);
         }
     }
     return out;

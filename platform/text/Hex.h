@@ -1,0 +1,44 @@
+#pragma once
+// The one table of hexadecimal digits: PDF names and strings, the ToUnicode map, code point names,
+// \u escapes in messages and temporary file names all write their hex digits through it.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rk38 {
+
+inline constexpr std::string_view KHexUpper = "0123456789ABCDEF";
+inline constexpr std::string_view KHexLower = "0123456789abcdef";
+
+enum class THexCase { Upper, Lower };
+
+// The digit of the low four bits of AValue.
+constexpr char HexDigit(unsigned long long AValue, THexCase ACase = THexCase::Upper) {
+    return (ACase == THexCase::Upper ? KHexUpper : KHexLower)[AValue & 0xF];
+}
+
+// Appends the low ADigits digits of AValue, most significant first, leading zeros kept:
+// AppendHex(s, 0x41, 4) appends "0041".
+inline void AppendHex(std::string& AOut, unsigned long long AValue, std::size_t ADigits,
+                      THexCase ACase = THexCase::Upper) {
+    for (std::size_t i = ADigits; i > 0; --i)
+        AOut += HexDigit(AValue >> (4 * (i - 1)), ACase);
+}
+
+// Appends a byte as two digits: 0x0A as "0A".
+inline void AppendHexByte(std::string& AOut, unsigned char AByte, THexCase ACase = THexCase::Upper) {
+    AppendHex(AOut, AByte, 2, ACase);
+}
+
+// The Unicode name of a code point, with at least four digits: "U+0041", "U+1F600".
+inline std::string CodePointName(char32_t ACode) {
+    std::size_t digits = 4;
+    while (digits < 8 && (ACode >> (4 * digits)) != 0)
+        ++digits;
+    std::string out = "U+";
+    AppendHex(out, ACode, digits);
+    return out;
+}
+
+} // namespace rk38
