@@ -1,10 +1,11 @@
 #pragma once
-// Helpers of the rk38-cli tests: running the tool in-process, temporary files, and the two worked
-// examples of the result texts.
+// Helpers of the rk38-cli tests: running the tool in-process, temporary files, and the worked examples
+// as configuration documents.
 
 #include "cascade/Cascade.h"
 #include "cli/Commands.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/WorkedExamples.h"
 
 #include <gtest/gtest.h>
 
@@ -89,55 +90,14 @@ inline void WriteFileBytes(const std::filesystem::path& APath, std::string_view 
     f.write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
 }
 
-// The worked examples: the value texts of every row, and the three result texts.
-struct TWorkedExample {
-    std::array<std::string_view, BreakerRowCount> Breaker;
-    std::array<std::string_view, AccessoryRowCount> Accessories;
-    std::string_view Description;
-    std::string_view OrderCode;
-    std::string_view Structure;
-};
-
-// One candidate, model 3 "РК38-02".
-inline const TWorkedExample Example1{
-    {{"Серия РК38-02, РК38-06 для постоянного тока", "250 А", "36 кА при DС 250 В, 36 кА при DC 500 В", "3",
-      "Стационарное (винтовые зажимы)", "Термомагнитный", "Термомагнитный расцепитель ТМР-DC",
-      "Один вспомогательный контакт", "24 B DC", "Отсутствует", "Отсутствует"}},
-    {{"Стандартные короткие", "Имеется", "Отсутствует", "Отсутствует", "Отсутствуют", "Отсутствует"}},
-    "Автоматический выключатель РК38-02, номинальный ток - 250 А, номинальная предельная наибольшая "
-    "отключающая способность (Icu), кА (действ.) - 36 кА при DС 250 В, 36 кА при DC 500 В, 3 полюса, "
-    "стационарное исполнение (винтовые зажимы), термомагнитный расцепитель ТМР-DC, вспомогательные контакты "
-    "имеются, независимый расцепитель на номин. напряжение 24 B DC, крышки выводов короткие, стандартная "
-    "поворотная рукоятка установлена",
-    "РК3802F25B1A7102BBBA",
-    "Автоматический выключатель РК3802250F3PТМРDCF",
-};
-
-// Two candidates, models 3 and 10; the texts are those of model 10 "РК38-06".
-inline const TWorkedExample Example2{
-    {{"Серия РК38-02, РК38-06 для защиты распределительных сетей", "250 А",
-      "36 кА при АС 415 В, 8 кА при АС 690 В", "3", "Выдвижное (переднее присоединение)", "Термомагнитный",
-      "Термомагнитный расцепитель ТМР",
-      "Один вспомогательный контакт, один контакт сигнализации срабатывания расцепителя", "Отсутствует",
-      "24 B AC", "Имеется"}},
-    {{"Отсутствуют", "Отсутствует", "Отсутствует", "48 B AC", "Имеются", "Отсутствует"}},
-    "Автоматический выключатель РК38-06, номинальный ток - 250 А, номинальная предельная наибольшая "
-    "отключающая способность (Icu), кА (действ.) - 36 кА при АС 415 В, 8 кА при АС 690 В, 3 полюса, "
-    "выдвижное исполнение (переднее присоединение), термомагнитный расцепитель ТМР, вспомогательные контакты "
-    "имеются, расцепитель минимального напряжения на номин. напряжение 24 B AC, моторный привод установлен "
-    "на номин. напряжение 48 B AC",
-    "РК3806F25B8A1649AMAA",
-    "Автоматический выключатель РК3806250FТМР3PD",
-};
-
 // The example as a configuration document, every value given by its text.
 inline TJson ConfigurationJson(const TWorkedExample& AExample) {
     TJson doc;
     doc["breaker"] = TJson::array();
-    for (std::string_view t : AExample.Breaker)
+    for (std::string_view t : AExample.BreakerTexts)
         doc["breaker"].push_back(t);
     doc["accessories"] = TJson::array();
-    for (std::string_view t : AExample.Accessories)
+    for (std::string_view t : AExample.AccessoryTexts)
         doc["accessories"].push_back(t);
     return doc;
 }

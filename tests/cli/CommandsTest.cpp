@@ -20,46 +20,44 @@ TJson Describe(const TJson& ADoc) {
 TJson Model(int AIndex, std::string_view AName, std::string_view ACode) {
     return TJson{{"index", AIndex}, {"name", AName}, {"code", ACode}};
 }
+TJson Model(const TWorkedResult& AResult) {
+    return Model(AResult.Model, AResult.ModelName, AResult.ModelCode);
+}
 
-const TJson Model3 = Model(3, "РК38-02", "РК3802F");
-const TJson Model10 = Model(10, "РК38-06", "РК3806F");
+const TJson Model3 = Model(Example1.Result);
+const TJson Model10 = Model(Example2.Result);
 const TJson Undetermined = Model(0, "НЕ ОПРЕДЕЛЁН", "РК38000");
 
 TEST(Describe, WorkedExample1HasOneCandidate) {
     const TJson out = Describe(ConfigurationJson(Example1));
     EXPECT_EQ(out["candidates"], TJson::array({Model3}));
     EXPECT_EQ(out["model"], Model3);
-    EXPECT_EQ(out["description"], Example1.Description);
-    EXPECT_EQ(out["order_code"], Example1.OrderCode);
-    EXPECT_EQ(out["structure"], Example1.Structure);
+    EXPECT_EQ(out["description"], Example1.Result.Description);
+    EXPECT_EQ(out["order_code"], Example1.Result.OrderCode);
+    EXPECT_EQ(out["structure"], Example1.Result.Structure);
 }
 
 TEST(Describe, WorkedExample2ByModelNameOrIndex) {
-    for (const TJson& asked : {TJson("РК38-06"), TJson(10)}) {
+    for (const TJson& asked : {TJson(Example2.Result.ModelName), TJson(Example2.Result.Model)}) {
         TJson doc = ConfigurationJson(Example2);
         doc["model"] = asked;
         const TJson out = Describe(doc);
         EXPECT_EQ(out["candidates"], TJson::array({Model3, Model10}));
         EXPECT_EQ(out["model"], Model10);
-        EXPECT_EQ(out["description"], Example2.Description);
-        EXPECT_EQ(out["order_code"], Example2.OrderCode);
-        EXPECT_EQ(out["structure"], Example2.Structure);
+        EXPECT_EQ(out["description"], Example2.Result.Description);
+        EXPECT_EQ(out["order_code"], Example2.Result.OrderCode);
+        EXPECT_EQ(out["structure"], Example2.Result.Structure);
     }
 }
 
 TEST(Describe, WorkedExample2WithTheOtherModelDiffersOnlyInTheModel) {
     TJson doc = ConfigurationJson(Example2);
-    doc["model"] = "РК38-02";
+    doc["model"] = Example2.Other->ModelName;
     const TJson out = Describe(doc);
     EXPECT_EQ(out["model"], Model3);
-    const auto replaced = [](std::string_view AText, std::string_view AFrom, std::string_view ATo) {
-        std::string s(AText);
-        s.replace(s.find(AFrom), AFrom.size(), ATo);
-        return s;
-    };
-    EXPECT_EQ(out["description"], replaced(Example2.Description, "РК38-06", "РК38-02"));
-    EXPECT_EQ(out["order_code"], replaced(Example2.OrderCode, "РК3806F", "РК3802F"));
-    EXPECT_EQ(out["structure"], replaced(Example2.Structure, "РК3806", "РК3802"));
+    EXPECT_EQ(out["description"], Example2.Other->Description);
+    EXPECT_EQ(out["order_code"], Example2.Other->OrderCode);
+    EXPECT_EQ(out["structure"], Example2.Other->Structure);
 }
 
 TEST(Describe, TwoCandidatesWithoutAModelLeaveItUndetermined) {
@@ -70,7 +68,7 @@ TEST(Describe, TwoCandidatesWithoutAModelLeaveItUndetermined) {
         const TJson out = Describe(doc);
         EXPECT_EQ(out["candidates"].size(), 2u);
         EXPECT_EQ(out["model"], Undetermined);
-        EXPECT_EQ(out["description"], "Автоматический выключатель НЕ ОПРЕДЕЛЁН");
+        EXPECT_EQ(out["description"], UndeterminedDescription);
         EXPECT_EQ(out["order_code"], "");
         EXPECT_EQ(out["structure"], "");
     }
@@ -78,9 +76,9 @@ TEST(Describe, TwoCandidatesWithoutAModelLeaveItUndetermined) {
 
 TEST(Describe, PositionsStandForTheirTexts) {
     TJson doc;
-    doc["breaker"] = {0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0};
+    doc["breaker"] = Example1.Breaker;
     doc["accessories"] = {1, "Имеется", 0, 0, 0, 0};
-    EXPECT_EQ(Describe(doc)["order_code"], Example1.OrderCode);
+    EXPECT_EQ(Describe(doc)["order_code"], Example1.Result.OrderCode);
 }
 
 TEST(Offers, BeforeAnyPickOnlyTheSeriesRowOffers) {
@@ -103,7 +101,7 @@ TEST(Offers, FollowTheRowsAbove) {
     EXPECT_TRUE(series3["table"].is_null());
 
     TJson doc = ConfigurationJson(Example2);
-    doc["accessories"] = TJson::array({Example2.Accessories[0]});
+    doc["accessories"] = TJson::array({Example2.AccessoryTexts[0]});
     doc["breaker"][4] = "Выдвижное (заднее присоединение)";
     const TJson out = OutputOf(RunTool({"offers", "--pretty"}, doc.dump()));
     EXPECT_EQ(out["table"], "2.1--2.4 для 250А (7)");
@@ -136,7 +134,7 @@ TEST(Decode, WorkedExamplesBackToTheirConfigurations) {
         TJson Model;
     };
     for (const TCase& c : {TCase{&Example1, Model3}, TCase{&Example2, Model10}}) {
-        const TJson out = OutputOf(RunTool({"decode", std::string(c.Example->OrderCode)}));
+        const TJson out = OutputOf(RunTool({"decode", std::string(c.Example->Result.OrderCode)}));
         TJson expected = ConfigurationJson(*c.Example);
         expected["model"] = c.Model;
         EXPECT_EQ(out, expected);
@@ -144,7 +142,7 @@ TEST(Decode, WorkedExamplesBackToTheirConfigurations) {
 }
 
 TEST(Decode, LookAlikeLettersComeBackAsTheCatalogueHasThem) {
-    const TJson out = OutputOf(RunTool({"decode", std::string(Example1.OrderCode)}));
+    const TJson out = OutputOf(RunTool({"decode", std::string(Example1.Result.OrderCode)}));
     // "36 кА при DС 250 В": a Latin D and a Cyrillic С; "24 B DC": all Latin.
     const std::string capacity = out["breaker"][2];
     EXPECT_EQ(capacity.substr(capacity.find('D'), 3), "D\xD0\xA1");

@@ -39,11 +39,16 @@ const std::string FixedDate = "2024-05-17T10:30:00+03:00";
 TJson Questionnaire(const TWorkedExample& AExample, std::string_view AOrganisation) {
     TJson doc = ConfigurationJson(AExample);
     doc["organisation"] = AOrganisation;
-    doc["address"] = "г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67";
-    doc["contact"] = "Иванов Пётр Сергеевич";
-    doc["quantity"] = 12;
+    doc["address"] = Customer.Address;
+    doc["contact"] = Customer.Contact;
+    doc["quantity"] = Customer.Quantity;
     doc["notes"] = "Поставка во втором квартале\nСклад №2";
     return doc;
+}
+
+// The file name the service gives the questionnaire of a worked example.
+std::string PdfName(const TWorkedExample& AExample) {
+    return "Опросный лист " + std::string(AExample.Result.OrderCode) + ".pdf";
 }
 
 std::string PercentEncoded(std::string_view AText) {
@@ -204,23 +209,23 @@ TEST(HttpService, EveryEndpointAnswersAsTheCommandLine) {
     EXPECT_THAT(offers->body, HasSubstr(R"x("table":"4  (11)")x"));
 
     TJson two = ConfigurationJson(Example2);
-    two["model"] = "РК38-06";
+    two["model"] = Example2.Result.ModelName;
     const auto describe = client.Post("/v1/describe", two.dump(), "application/json");
     ASSERT_TRUE(describe);
     EXPECT_EQ(describe->status, 200);
     EXPECT_EQ(describe->body, RunTool({"describe"}, two.dump()).Out);
     const TJson described = TJson::parse(describe->body);
-    EXPECT_EQ(described["order_code"], Example2.OrderCode);
-    EXPECT_EQ(described["description"], Example2.Description);
-    EXPECT_EQ(described["structure"], Example2.Structure);
+    EXPECT_EQ(described["order_code"], Example2.Result.OrderCode);
+    EXPECT_EQ(described["description"], Example2.Result.Description);
+    EXPECT_EQ(described["structure"], Example2.Result.Structure);
 
     for (const TWorkedExample* example : {&Example1, &Example2}) {
-        const std::string path = "/v1/decode/" + PercentEncoded(example->OrderCode);
+        const std::string path = "/v1/decode/" + PercentEncoded(example->Result.OrderCode);
         const auto decode = client.Get(path.c_str());
         ASSERT_TRUE(decode);
         EXPECT_EQ(decode->status, 200);
-        EXPECT_EQ(decode->body, RunTool({"decode", std::string(example->OrderCode)}).Out);
-        EXPECT_EQ(TJson::parse(decode->body)["breaker"][1], example->Breaker[1]);
+        EXPECT_EQ(decode->body, RunTool({"decode", std::string(example->Result.OrderCode)}).Out);
+        EXPECT_EQ(TJson::parse(decode->body)["breaker"][1], example->BreakerTexts[1]);
     }
 
     const auto health = client.Get("/v1/health");
@@ -233,7 +238,7 @@ TEST(HttpService, PdfIsTheBytesOfTheCommandLineForTheSameDate) {
     TRunningService service;
     httplib::Client client = service.Client();
     TJson two = Questionnaire(Example2, "ООО «Секретный заказчик»");
-    two["model"] = "РК38-06";
+    two["model"] = Example2.Result.ModelName;
     struct TCase {
         TJson Doc;
         std::string Query; // the date as a client writes it in the query
@@ -242,11 +247,11 @@ TEST(HttpService, PdfIsTheBytesOfTheCommandLineForTheSameDate) {
     };
     const std::vector<TCase> cases{
         {Questionnaire(Example1, "ООО «Секретный заказчик»"), "?date=2024-05-17T10%3A30%3A00%2B03%3A00",
-         FixedDate, "Опросный лист РК3802F25B1A7102BBBA.pdf"},
+         FixedDate, PdfName(Example1)},
         // A "+" left unencoded arrives as a space; the zone still stands.
-        {two, "?date=2024-05-17T10:30:00+03:00", FixedDate, "Опросный лист РК3806F25B8A1649AMAA.pdf"},
+        {two, "?date=2024-05-17T10:30:00+03:00", FixedDate, PdfName(Example2)},
         {Questionnaire(Example1, "ООО «Секретный заказчик»"), "?date=2023-12-31T23:59:59Z",
-         "2023-12-31T23:59:59Z", "Опросный лист РК3802F25B1A7102BBBA.pdf"},
+         "2023-12-31T23:59:59Z", PdfName(Example1)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Query);
@@ -417,7 +422,7 @@ TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
 
 TEST(HttpService, PipelinedRequestsOnOneConnectionAreAnsweredInOrder) {
     TRunningService service;
-    const std::string code = "/v1/decode/" + PercentEncoded(Example1.OrderCode);
+    const std::string code = "/v1/decode/" + PercentEncoded(Example1.Result.OrderCode);
     TRawConnection raw(service.Port());
     ASSERT_TRUE(raw.Send("GET " + code +
                          " HTTP/1.1\r\nHost: x\r\n\r\n"
@@ -426,7 +431,7 @@ TEST(HttpService, PipelinedRequestsOnOneConnectionAreAnsweredInOrder) {
                          "GET /v1/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
     const std::string answers = raw.ReadToClose();
     EXPECT_TRUE(raw.Closed());
-    const std::string decode = RunTool({"decode", std::string(Example1.OrderCode)}).Out;
+    const std::string decode = RunTool({"decode", std::string(Example1.Result.OrderCode)}).Out;
     const std::string offers = RunTool({"offers"}, R"({"breaker": [0]})").Out;
     const std::size_t first = answers.find(decode);
     const std::size_t head = answers.find("HTTP/1.1 200 OK", first);
@@ -535,12 +540,12 @@ TEST(HttpService, ARequestNotCompleteWithinTheReadTimeoutIsDropped) {
 TEST(HttpService, ManyConcurrentRequestsAreAllAnsweredCorrectly) {
     TRunningService service;
     TJson two = ConfigurationJson(Example2);
-    two["model"] = "РК38-06";
+    two["model"] = Example2.Result.ModelName;
     const std::string describe = RunTool({"describe"}, two.dump()).Out;
     const TJson questionnaire = Questionnaire(Example1, "ООО «Электромонтаж»");
     const std::string pdf = CliPdf(questionnaire, FixedDate);
-    const std::string decode = RunTool({"decode", std::string(Example1.OrderCode)}).Out;
-    const std::string decodePath = "/v1/decode/" + PercentEncoded(Example1.OrderCode);
+    const std::string decode = RunTool({"decode", std::string(Example1.Result.OrderCode)}).Out;
+    const std::string decodePath = "/v1/decode/" + PercentEncoded(Example1.Result.OrderCode);
 
     constexpr int Clients = 32, Requests = 30;
     std::atomic<int> right{0};
@@ -653,7 +658,7 @@ private:
 
 TEST(HttpServiceProcess, StopSignalsFinishTheRequestsInFlightAndExitZero) {
     TJson two = ConfigurationJson(Example2);
-    two["model"] = "РК38-06";
+    two["model"] = Example2.Result.ModelName;
     const std::string describe = RunTool({"describe"}, two.dump()).Out;
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);

@@ -23,19 +23,20 @@ const TPdfDate FixedDate{2024, 5, 17, 10, 30, 0, 180};
 const std::string FixedDateArg = "2024-05-17T10:30:00+03:00";
 
 // The window's contents after the user has typed the fields and picked the example's rows.
-TQuestionnaireInput WindowContents(const TSelections& ASel, int AModel, std::string AOrganisation,
+TQuestionnaireInput WindowContents(const TWorkedExample& AExample, std::string AOrganisation,
                                    std::string AQuantity, std::string AMemo4) {
-    const TResultTexts texts = BuildResultTexts(ASel, AModel);
+    const TSelections sel = AExample.Selections();
+    const TResultTexts texts = BuildResultTexts(sel, AExample.Result.Model);
     TQuestionnaireInput in;
     in.OrganisationName = std::move(AOrganisation);
-    in.AddressAndPhone = "г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67";
-    in.ContactPerson = "Иванов Пётр Сергеевич";
+    in.AddressAndPhone = Customer.Address;
+    in.ContactPerson = Customer.Contact;
     in.Quantity = std::move(AQuantity);
     in.Description = texts.Description;
     in.OrderCode = texts.OrderCode;
     in.StructureLines = MemoLines(texts.Structure);
     in.AdditionalInfo = std::move(AMemo4);
-    in.Selections = ASel;
+    in.Selections = sel;
     return in;
 }
 
@@ -43,8 +44,8 @@ TJson Questionnaire(const TWorkedExample& AExample, std::string_view AOrganisati
                     std::string_view ANotes) {
     TJson doc = ConfigurationJson(AExample);
     doc["organisation"] = AOrganisation;
-    doc["address"] = "г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67";
-    doc["contact"] = "Иванов Пётр Сергеевич";
+    doc["address"] = Customer.Address;
+    doc["contact"] = Customer.Contact;
     doc["quantity"] = AQuantity;
     doc["notes"] = ANotes;
     return doc;
@@ -62,15 +63,14 @@ TEST(Pdf, SameBytesAsTheWindowsSaveOfTheSameQuestionnaire) {
         TQuestionnaireInput Window;
     };
     TJson doc2 =
-        Questionnaire(Example2, "ООО «Электромонтаж»", 999999, "Поставка во втором квартале\nСклад №2\n");
-    doc2["model"] = "РК38-06";
+        Questionnaire(Example2, Customer.Organisation, 999999, "Поставка во втором квартале\nСклад №2\n");
+    doc2["model"] = Example2.Result.ModelName;
     const std::vector<TCase> cases{
-        {Questionnaire(Example1, "ООО «Электромонтаж»", 12, "Поставка во втором квартале"),
-         WindowContents(Selections({0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}), 3,
-                        "ООО «Электромонтаж»", "12", "Поставка во втором квартале")},
-        {doc2,
-         WindowContents(Selections({1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0}), 10,
-                        "ООО «Электромонтаж»", "999999", "Поставка во втором квартале\r\nСклад №2\r\n")},
+        {Questionnaire(Example1, Customer.Organisation, Customer.Quantity, Customer.Notes),
+         WindowContents(Example1, std::string(Customer.Organisation), std::to_string(Customer.Quantity),
+                        std::string(Customer.Notes))},
+        {doc2, WindowContents(Example2, std::string(Customer.Organisation), "999999",
+                              "Поставка во втором квартале\r\nСклад №2\r\n")},
     };
     const TTempDir dir;
     for (const TCase& c : cases) {
@@ -89,8 +89,7 @@ TEST(Pdf, DefaultsAreThoseOfAFreshWindow) {
     const TRunResult run = RunTool({"pdf", "--output", Utf8(dir / "a.pdf"), "--date", FixedDateArg},
                                    ConfigurationJson(Example1).dump());
     ASSERT_EQ(run.ExitCode, ExitSuccess) << run.Err;
-    TQuestionnaireInput window =
-        WindowContents(Selections({0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}), 3, "", "1", "");
+    TQuestionnaireInput window = WindowContents(Example1, "", "1", "");
     window.AddressAndPhone.clear();
     window.ContactPerson.clear();
     EXPECT_EQ(ReadFileBytes(dir / "a.pdf"), CorePdf(window));
@@ -112,8 +111,8 @@ TEST(Pdf, PopplerReadsTheQuestionnaire) {
     for (std::string_view expected :
          {std::string_view("Наименование организации ООО ab'c\n"), std::string_view("\nстрока 1\nстрока 2\n"),
           std::string_view("Адрес и номер телефона организации тел. 000-00-00 доб. 5\n"),
-          std::string_view("Количество данного типоисполнения, шт. 3\n"), Example1.Structure,
-          Example1.OrderCode})
+          std::string_view("Количество данного типоисполнения, шт. 3\n"), Example1.Result.Structure,
+          Example1.Result.OrderCode})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n---\n" << text;
     EXPECT_NE(ReadFileBytes(dir / "q.pdf").find("/CreationDate (D:20240517103000+03'00')"),
               std::string::npos);

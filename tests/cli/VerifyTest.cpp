@@ -11,8 +11,8 @@
 namespace rk38::test {
 namespace {
 
-const TSelections Example1Sel = Selections({0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0});
-const TSelections Example2Sel = Selections({1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0});
+const TSelections Example1Sel = Example1.Selections();
+const TSelections Example2Sel = Example2.Selections();
 
 TEST(VerifyConfiguration, WorkedExamplesPassAndCount) {
     TVerifyCounts counts;

@@ -21,12 +21,7 @@ void PickAll(TQuestionnaireSession& ASession, const TSelections& ASel) {
 
 // The second worked example: two models fit.
 const TSelections& TwoModels() {
-    static const TSelections sel = [] {
-        TSelections s;
-        s.Breaker = {1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1};
-        s.Accessory = {0, 0, 0, 7, 1, 0};
-        return s;
-    }();
+    static const TSelections sel = test::Example2.Selections();
     return sel;
 }
 
@@ -35,7 +30,7 @@ TEST(QuestionnaireSession, ResolvesThroughTheChooserOnlyWhenTwoModelsFitAndAPick
     PickAll(one, test::WorkedExample1().Selections);
     ASSERT_TRUE(one.Complete());
     EXPECT_EQ(one.Resolve([](const std::vector<int>&) -> int { throw std::logic_error("asked"); }), 3);
-    EXPECT_EQ(one.Texts().OrderCode, "РК3802F25B1A7102BBBA");
+    EXPECT_EQ(one.Texts().OrderCode, test::Example1.Result.OrderCode);
 
     TQuestionnaireSession two;
     PickAll(two, TwoModels());
@@ -46,15 +41,16 @@ TEST(QuestionnaireSession, ResolvesThroughTheChooserOnlyWhenTwoModelsFitAndAPick
     }),
               10);
     EXPECT_EQ(asked, (std::vector<int>{3, 10}));
-    EXPECT_EQ(two.Texts().OrderCode, "РК3806F25B8A1649AMAA");
-    EXPECT_EQ(two.ValueText(TGrid::Accessory, AccessoryRow::MotorDrive), "48 B AC");
+    EXPECT_EQ(two.Texts().OrderCode, test::Example2.Result.OrderCode);
+    EXPECT_EQ(two.ValueText(TGrid::Accessory, AccessoryRow::MotorDrive),
+              test::Example2.AccessoryTexts[AccessoryRow::MotorDrive]);
 
     const TPick pick = two.Pick(TGrid::Accessory, AccessoryRow::NeutralCt, 0);
     EXPECT_TRUE(pick.Complete);
     EXPECT_EQ(two.Model(), 0);
     EXPECT_EQ(two.Texts().Description, "");
     EXPECT_EQ(two.Resolve([](const std::vector<int>&) { return 0; }), 0) << "declined";
-    EXPECT_EQ(two.Texts().Description, "Автоматический выключатель НЕ ОПРЕДЕЛЁН");
+    EXPECT_EQ(two.Texts().Description, test::UndeterminedDescription);
 
     two.Pick(TGrid::Breaker, BreakerRow::Series, 1);
     EXPECT_FALSE(two.Complete());

@@ -1,31 +1,25 @@
 #pragma once
-// The window's contents for the questionnaire tests: the breaker of the first worked example of the
-// result texts with its description, order code and structural composition.
+// The window's contents for the questionnaire tests: the breaker of the first worked example with its
+// description, order code and structural composition, and the customer's typed fields.
 
 #include "report/Questionnaire.h"
-#include "result/Result.h"
+#include "tests/support/WorkedExamples.h"
+
+#include <string>
 
 namespace rk38::test {
 
 inline TQuestionnaireInput WorkedExample1() {
     TQuestionnaireInput in;
-    const std::int8_t breaker[BreakerRowCount] = {0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0};
-    const std::int8_t accessory[AccessoryRowCount] = {1, 1, 0, 0, 0, 0};
-    for (int r = 0; r < BreakerRowCount; ++r) {
-        in.Selections.Breaker[r] = breaker[r];
-    }
-    for (int r = 0; r < AccessoryRowCount; ++r) {
-        in.Selections.Accessory[r] = accessory[r];
-    }
-    const TResultTexts texts = BuildResultTexts(in.Selections, ResolveModel(in.Selections, nullptr));
-    in.Description = texts.Description;
-    in.OrderCode = texts.OrderCode;
-    in.StructureLines = MemoLines(texts.Structure);
-    in.OrganisationName = "ООО «Электромонтаж»";
-    in.AddressAndPhone = "г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67";
-    in.ContactPerson = "Иванов Пётр Сергеевич";
-    in.Quantity = "12";
-    in.AdditionalInfo = "Поставка во втором квартале";
+    in.Selections = Example1.Selections();
+    in.Description = Example1.Result.Description;
+    in.OrderCode = Example1.Result.OrderCode;
+    in.StructureLines = MemoLines(Example1.Result.Structure);
+    in.OrganisationName = Customer.Organisation;
+    in.AddressAndPhone = Customer.Address;
+    in.ContactPerson = Customer.Contact;
+    in.Quantity = std::to_string(Customer.Quantity);
+    in.AdditionalInfo = Customer.Notes;
     return in;
 }
 

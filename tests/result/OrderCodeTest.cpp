@@ -3,7 +3,7 @@
 #include "result/OrderCode.h"
 #include "cascade/Walk.h"
 #include "result/Result.h"
-#include "tests/result/TestText.h"
+#include "tests/support/WorkedExamples.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 
 namespace rk38 {
 namespace {
-
-using test::Config;
 
 TEST(OrderCodeFields, NamesAndPositionsAsTheMessagesShowThem) {
     const std::vector<std::tuple<std::string_view, int, int>> expected = {
@@ -38,8 +36,8 @@ TEST(OrderCodeFields, NamesAndPositionsAsTheMessagesShowThem) {
 }
 
 TEST(DecodeOrderCode, WorkedExamplesComeBack) {
-    const TSelections example1 = Config({0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0});
-    const TSelections example2 = Config({1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0});
+    const TSelections example1 = test::Example1.Selections();
+    const TSelections example2 = test::Example2.Selections();
     for (const auto& [sel, model] :
          {std::pair{example1, 3}, std::pair{example2, 10}, std::pair{example2, 3}}) {
         const std::string code = BuildOrderCode(sel, model);
@@ -106,8 +104,10 @@ TEST(TOrderCodeDecoder, AnswersAsDecodeOrderCodeCodeAfterCode) {
             codes.push_back(code + "A");
         }
     });
-    for (const char* code : {"", "РК3802F25B1A71", "РК3802F25B1A7199BBBA", "РК3802F25B1A7102BBBA",
-                             "РК3802F25B1A7102BBBAX", "РК3802F25B1A7102BBBA"})
+    const std::string_view worked = test::Example1.Result.OrderCode;
+    for (const std::string_view code :
+         {std::string_view(), std::string_view("РК3802F25B1A71"), std::string_view("РК3802F25B1A7199BBBA"),
+          worked, std::string_view("РК3802F25B1A7102BBBAX"), worked})
         codes.emplace_back(code);
     ASSERT_GT(codes.size(), 10'000u);
 

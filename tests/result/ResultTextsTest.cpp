@@ -5,6 +5,7 @@
 #include "result/Result.h"
 #include "result/TextOps.h"
 #include "tests/result/TestText.h"
+#include "tests/support/WorkedExamples.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ using test::CodePoints;
 using test::Config;
 
 // The expected texts, letter for letter.
-constexpr std::string_view Undetermined = "Автоматический выключатель НЕ ОПРЕДЕЛЁН";
+constexpr std::string_view Undetermined = test::UndeterminedDescription;
 constexpr std::string_view BreakerHead = "Автоматический выключатель ";
 constexpr std::string_view AuxPiece = "вспомогательные контакты имеются, ";
 constexpr std::string_view ShuntLead = "независимый расцепитель на номин. напряжение ";
@@ -29,38 +30,10 @@ constexpr std::string_view StdHandlePiece = "стандартная поворо
 constexpr std::string_view RemoteHandlePiece = "выносная поворотная рукоятка установлена, ";
 constexpr std::string_view MotorLead = "моторный привод установлен на номин. напряжение ";
 
-constexpr std::string_view Example1Description =
-    "Автоматический выключатель РК38-02, номинальный ток - 250 А, номинальная предельная наибольшая "
-    "отключающая способность (Icu), кА (действ.) - 36 кА при DС 250 В, 36 кА при DC 500 В, 3 полюса, "
-    "стационарное исполнение (винтовые зажимы), термомагнитный расцепитель ТМР-DC, вспомогательные контакты "
-    "имеются, независимый расцепитель на номин. напряжение 24 B DC, крышки выводов короткие, стандартная "
-    "поворотная рукоятка установлена";
-constexpr std::string_view Example1Code = "РК3802F25B1A7102BBBA";
-const std::vector<std::string> Example1Fields = {"РК3802F", "25", "B", "1", "A7", "1",
-                                                 "02",      "B",  "B", "B", "A"};
-constexpr std::string_view Example1Structure = "Автоматический выключатель РК3802250F3PТМРDCF";
-
-constexpr std::string_view Example2Description =
-    "Автоматический выключатель РК38-06, номинальный ток - 250 А, номинальная предельная наибольшая "
-    "отключающая способность (Icu), кА (действ.) - 36 кА при АС 415 В, 8 кА при АС 690 В, 3 полюса, "
-    "выдвижное исполнение (переднее присоединение), термомагнитный расцепитель ТМР, вспомогательные контакты "
-    "имеются, расцепитель минимального напряжения на номин. напряжение 24 B AC, моторный привод установлен "
-    "на номин. напряжение 48 B AC";
-constexpr std::string_view Example2Code = "РК3806F25B8A1649AMAA";
-const std::vector<std::string> Example2Fields = {"РК3806F", "25", "B", "8", "A1", "6",
-                                                 "49",      "A",  "M", "A", "A"};
-constexpr std::string_view Example2Structure = "Автоматический выключатель РК3806250FТМР3PD";
-constexpr std::string_view Example2DescriptionModel3 =
-    "Автоматический выключатель РК38-02, номинальный ток - 250 А, номинальная предельная наибольшая "
-    "отключающая способность (Icu), кА (действ.) - 36 кА при АС 415 В, 8 кА при АС 690 В, 3 полюса, "
-    "выдвижное исполнение (переднее присоединение), термомагнитный расцепитель ТМР, вспомогательные контакты "
-    "имеются, расцепитель минимального напряжения на номин. напряжение 24 B AC, моторный привод установлен "
-    "на номин. напряжение 48 B AC";
-constexpr std::string_view Example2CodeModel3 = "РК3802F25B8A1649AMAA";
-constexpr std::string_view Example2StructureModel3 = "Автоматический выключатель РК3802250FТМР3PD";
-
-const TSelections Example1 = Config({0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0});
-const TSelections Example2 = Config({1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0});
+const test::TWorkedExample& One = test::Example1;
+const test::TWorkedExample& Two = test::Example2;
+const TSelections Example1 = One.Selections();
+const TSelections Example2 = Two.Selections();
 
 // Series 1 at 200 А, 36 kA, 3 poles, screw terminals, ТМР, and every optional part absent: model 3.
 const TSelections AllAbsent = Config({1, 11, 2, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
@@ -81,31 +54,36 @@ std::vector<std::string> Fields(const std::string& ACode) {
     return out;
 }
 
+// The fields the worked example gives for its order code.
+std::vector<std::string> Fields(const test::TWorkedResult& AResult) {
+    return {AResult.OrderCodeFields.begin(), AResult.OrderCodeFields.end()};
+}
+
 std::u32string CodeAt(const TResultTexts& ATexts, std::size_t APos, std::size_t ALen) {
     return CodePoints(ATexts.OrderCode).substr(APos, ALen);
 }
 
 TEST(ResultTexts, WorkedExampleWithOneCandidate) {
     const TResultTexts t = BuildResultTexts(Example1, ResolveModel(Example1, nullptr));
-    EXPECT_EQ(t.Description, Example1Description);
-    EXPECT_EQ(t.OrderCode, Example1Code);
-    EXPECT_EQ(Fields(t.OrderCode), Example1Fields);
-    EXPECT_EQ(t.Structure, Example1Structure);
-    EXPECT_EQ(BuildOrderCode(Example1, 3), Example1Code);
+    EXPECT_EQ(t.Description, One.Result.Description);
+    EXPECT_EQ(t.OrderCode, One.Result.OrderCode);
+    EXPECT_EQ(Fields(t.OrderCode), Fields(One.Result));
+    EXPECT_EQ(t.Structure, One.Result.Structure);
+    EXPECT_EQ(BuildOrderCode(Example1, 3), One.Result.OrderCode);
     EXPECT_EQ(BuildOrderCode(Example1, 0), "");
 }
 
 TEST(ResultTexts, WorkedExampleWithTwoCandidates) {
     const TResultTexts larger = BuildResultTexts(Example2, ResolveModel(Example2, [](auto&) { return 10; }));
-    EXPECT_EQ(larger.Description, Example2Description);
-    EXPECT_EQ(larger.OrderCode, Example2Code);
-    EXPECT_EQ(Fields(larger.OrderCode), Example2Fields);
-    EXPECT_EQ(larger.Structure, Example2Structure);
+    EXPECT_EQ(larger.Description, Two.Result.Description);
+    EXPECT_EQ(larger.OrderCode, Two.Result.OrderCode);
+    EXPECT_EQ(Fields(larger.OrderCode), Fields(Two.Result));
+    EXPECT_EQ(larger.Structure, Two.Result.Structure);
 
     const TResultTexts smaller = BuildResultTexts(Example2, ResolveModel(Example2, [](auto&) { return 3; }));
-    EXPECT_EQ(smaller.Description, Example2DescriptionModel3);
-    EXPECT_EQ(smaller.OrderCode, Example2CodeModel3);
-    EXPECT_EQ(smaller.Structure, Example2StructureModel3);
+    EXPECT_EQ(smaller.Description, Two.Other->Description);
+    EXPECT_EQ(smaller.OrderCode, Two.Other->OrderCode);
+    EXPECT_EQ(smaller.Structure, Two.Other->Structure);
 
     const TResultTexts declined = BuildResultTexts(Example2, ResolveModel(Example2, [](auto&) { return 0; }));
     EXPECT_EQ(declined.Description, Undetermined);
