@@ -721,13 +721,13 @@ void TMainForm::Button1Click() {
 
     // UTF-16 converts to the native path encoding on every system.
     const std::filesystem::path Path(FExportFileName.toStdU16String());
-    std::optional<std::string> WriteError;
+    rk38::TExpected<void> Written;
     RunWithProgress(this, QStringLiteral("Запись файла pdf…"), FSaveSeams.ProgressDelay, [&] {
         const std::string Pdf = rk38::ExportQuestionnairePdf(frxReport1, FSaveSeams.Now());
-        WriteError = rk38::SaveFile(Path, Pdf);
+        Written = rk38::SaveFile(Path, Pdf);
     });
-    if (WriteError)
-        FSaveSeams.ShowError(this, ToQString(*WriteError));
+    if (!Written)
+        FSaveSeams.ShowError(this, ToQString(Written.error().Message));
     else
         MarkUnmodified();
 }
@@ -909,8 +909,9 @@ bool TMainForm::Button6Click() {
     FSession.SetFields(TypedFields());
     // UTF-16 converts to the native path encoding on every system.
     const std::filesystem::path Path(Chosen->toStdU16String());
-    if (const std::optional<std::string> Error = rk38::SaveFile(Path, QuestionnaireFileText(FSession))) {
-        FDocumentSeams.ShowError(this, ToQString(*Error));
+    if (const rk38::TExpected<void> Written = rk38::SaveFile(Path, QuestionnaireFileText(FSession));
+        !Written) {
+        FDocumentSeams.ShowError(this, ToQString(Written.error().Message));
         return false;
     }
     FDataFileName = *Chosen;

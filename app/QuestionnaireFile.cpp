@@ -3,20 +3,17 @@
 #include "platform/file/SaveFile.h"
 #include "report/QuestionnaireJson.h"
 
-#include <optional>
-
 std::string QuestionnaireFileText(const rk38::TQuestionnaireSession& ASession) {
     return rk38::DumpJson(rk38::QuestionnaireDocumentJson(ASession), true);
 }
 
 rk38::TExpected<rk38::TQuestionnaireSession> ReadQuestionnaireFile(const std::filesystem::path& APath) {
-    std::string Text;
-    if (const std::optional<std::string> Error =
-            rk38::ReadFileLimited(APath, MaxQuestionnaireFileBytes, Text))
-        return rk38::TError{*Error};
-    if (Text.size() > MaxQuestionnaireFileBytes)
+    const rk38::TExpected<std::string> Text = rk38::ReadFileLimited(APath, MaxQuestionnaireFileBytes);
+    if (!Text)
+        return Text.error();
+    if (Text->size() > MaxQuestionnaireFileBytes)
         return rk38::TError{"файл больше " + std::to_string(MaxQuestionnaireFileBytes / 1024) + " КиБ (" +
                             std::to_string(MaxQuestionnaireFileBytes) +
                             " байт): такой документ не читается."};
-    return rk38::ReadQuestionnaireDocument(Text);
+    return rk38::ReadQuestionnaireDocument(*Text);
 }

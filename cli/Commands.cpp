@@ -36,9 +36,11 @@ std::string ReadInput(const TCliArgs& AArgs, std::istream& AIn) {
         }
         if (AIn.bad())
             throw TBadInput("Не удалось прочитать стандартный ввод.");
-    } else if (const std::optional<std::string> error =
-                   ReadFileLimited(PathOfUtf8(AArgs.InputPath), MaxInputBytes, text)) {
-        throw TBadInput(*error);
+    } else {
+        TExpected<std::string> read = ReadFileLimited(PathOfUtf8(AArgs.InputPath), MaxInputBytes);
+        if (!read)
+            throw TBadInput(read.error().Message);
+        text = std::move(*read);
     }
     if (text.size() > MaxInputBytes)
         throw TBadInput(TooLargeMessage());
@@ -92,8 +94,8 @@ int RunPdf(const TCliArgs& AArgs, const std::string& AText, std::ostream& AOut, 
         return ExitSuccess;
     }
     const std::filesystem::path path = PathOfUtf8(AArgs.OutputPath);
-    if (const std::optional<std::string> error = SaveFile(path, pdf)) {
-        AErr << *error << '\n';
+    if (const TExpected<void> saved = SaveFile(path, pdf); !saved) {
+        AErr << saved.error().Message << '\n';
         return ExitFailure;
     }
     // /dev/stdout and the like: the summary would be mixed into the PDF.

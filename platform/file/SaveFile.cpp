@@ -133,14 +133,14 @@ constexpr std::string_view KInPlaceNote =
 constexpr std::string_view KDirectNote =
     " Файл перезаписывался на месте; его прежнее содержимое могло быть испорчено.";
 
-std::string SaveMessage(const fs::path& APath, const TFailure& AFailure) {
-    return "Не удалось сохранить файл «" + PathText(APath) +
-           "»: " + ReasonText(AFailure.Fault, AFailure.Code) + "." + std::string(AFailure.Note);
+TError SaveMessage(const fs::path& APath, const TFailure& AFailure) {
+    return {"Не удалось сохранить файл «" + PathText(APath) +
+            "»: " + ReasonText(AFailure.Fault, AFailure.Code) + "." + std::string(AFailure.Note)};
 }
 
-std::string ReadMessage(const fs::path& APath, const TFailure& AFailure) {
-    return "Не удалось прочитать файл «" + PathText(APath) +
-           "»: " + ReasonText(AFailure.Fault, AFailure.Code) + ".";
+TError ReadMessage(const fs::path& APath, const TFailure& AFailure) {
+    return {"Не удалось прочитать файл «" + PathText(APath) +
+            "»: " + ReasonText(AFailure.Fault, AFailure.Code) + "."};
 }
 
 // A short name no other writer uses, whatever the length of the target's name.
@@ -826,7 +826,7 @@ bool SameAsStandardOutput(const fs::path& APath) {
 
 } // namespace
 
-std::optional<std::string> SaveFile(const fs::path& APath, std::string_view ABytes) {
+TExpected<void> SaveFile(const fs::path& APath, std::string_view ABytes) {
     if (APath.empty())
         return SaveMessage(APath, {TFault::NoName, 0, {}});
     if (!APath.has_filename()) {
@@ -840,16 +840,16 @@ std::optional<std::string> SaveFile(const fs::path& APath, std::string_view AByt
         return SaveMessage(APath, failure);
     if (const std::optional<TFailure> fault = SaveTarget(*target, ABytes))
         return SaveMessage(APath, *fault);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> ReadFileLimited(const fs::path& APath, std::size_t AMaxBytes, std::string& AText) {
-    AText.clear();
+TExpected<std::string> ReadFileLimited(const fs::path& APath, std::size_t AMaxBytes) {
     if (APath.empty())
         return ReadMessage(APath, {TFault::NoName, 0, {}});
-    if (const std::optional<TFailure> fault = ReadNative(APath, AMaxBytes, AText))
+    std::string text;
+    if (const std::optional<TFailure> fault = ReadNative(APath, AMaxBytes, text))
         return ReadMessage(APath, *fault);
-    return std::nullopt;
+    return text;
 }
 
 bool IsStandardOutput(const fs::path& APath) {

@@ -2,9 +2,10 @@
 // Saving and reading whole files. This is the one place of the program that calls the operating
 // system's file API directly; the window and rk38-cli save through SaveFile alike.
 
+#include "platform/base/Expected.h"
+
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,15 +26,13 @@ namespace rk38 {
 // temporary file exists, SIGTERM, SIGINT and SIGHUP remove it and end the process with exit code
 // 128 + the signal's number (a handler of the program's own runs after the removal instead; an ignored
 // signal stays ignored). One save runs at a time per process; a second waits for the first.
-// Returns nullopt on success, otherwise a Russian message that names APath and the true reason.
-std::optional<std::string> SaveFile(const std::filesystem::path& APath, std::string_view ABytes);
+// On a failure the error is a Russian message that names APath and the true reason.
+TExpected<void> SaveFile(const std::filesystem::path& APath, std::string_view ABytes);
 
-// Reads the whole file at APath into AText, but never more than AMaxBytes + 1 bytes, so that a caller
-// can refuse a larger file (AText.size() > AMaxBytes) without holding it. Returns nullopt on success,
-// otherwise a Russian message that names APath and the reason (missing file or folder, a folder, no
-// permission, ...).
-std::optional<std::string> ReadFileLimited(const std::filesystem::path& APath, std::size_t AMaxBytes,
-                                           std::string& AText);
+// The whole file at APath, but never more than AMaxBytes + 1 bytes, so that a caller can refuse a larger
+// file (size() > AMaxBytes) without holding it; or a Russian message that names APath and the reason
+// (missing file or folder, a folder, no permission, ...).
+TExpected<std::string> ReadFileLimited(const std::filesystem::path& APath, std::size_t AMaxBytes);
 
 // True when APath names the file, pipe or terminal that the process's standard output writes to.
 bool IsStandardOutput(const std::filesystem::path& APath);

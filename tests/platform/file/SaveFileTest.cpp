@@ -47,6 +47,11 @@ void WriteAll(const fs::path& APath, std::string_view ABytes) {
     out.write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
 }
 
+// What a save reports: "saved", or its message.
+std::string Outcome(const TExpected<void>& AResult) {
+    return AResult ? std::string("saved") : AResult.error().Message;
+}
+
 std::string Failure(const fs::path& APath, std::string_view AReason) {
     return "Не удалось сохранить файл «" + Utf8(APath) + "»: " + std::string(AReason) + ".";
 }
@@ -81,13 +86,13 @@ protected:
 TEST_F(SaveFileTest, WritesANewFileAndReplacesAnOldOne) {
     const fs::path target = FDir / u8"Опросный лист.pdf";
     const std::string bytes = std::string("%PDF-1.5\n\0\xFF", 12) + std::string(100000, 'x');
-    EXPECT_EQ(SaveFile(target, bytes), std::nullopt);
+    EXPECT_EQ(Outcome(SaveFile(target, bytes)), "saved");
     EXPECT_EQ(ReadAll(target), bytes);
 
-    EXPECT_EQ(SaveFile(target, "second"), std::nullopt);
+    EXPECT_EQ(Outcome(SaveFile(target, "second")), "saved");
     EXPECT_EQ(ReadAll(target), "second");
 
-    EXPECT_EQ(SaveFile(target, ""), std::nullopt);
+    EXPECT_EQ(Outcome(SaveFile(target, "")), "saved");
     EXPECT_EQ(ReadAll(target), "");
     EXPECT_EQ(Entries(),
               std::vector<std::string>{"\xD0\x9E\xD0\xBF\xD1\x80\xD0\xBE\xD1\x81\xD0\xBD\xD1\x8B\xD0\xB9 "
@@ -130,14 +135,14 @@ TEST_F(SaveFileTest, FaultsAreReportedByPathAndTrueReason) {
 #endif
     const std::vector<std::string> before = Entries();
     for (const TCase& c : cases) {
-        EXPECT_EQ(SaveFile(c.Target, "new"), Failure(c.Target, c.Reason)) << Utf8(c.Target);
+        EXPECT_EQ(Outcome(SaveFile(c.Target, "new")), Failure(c.Target, c.Reason)) << Utf8(c.Target);
     }
     EXPECT_EQ(ReadAll(FDir / "plain.txt"), "keep");
     EXPECT_EQ(ReadAll(FDir / "read-only.pdf"), "keep read-only");
     EXPECT_TRUE(fs::is_directory(FDir / "folder"));
     EXPECT_EQ(Entries(FDir / "folder"), std::vector<std::string>{"inside.txt"});
     EXPECT_EQ(Entries(), before);
-    EXPECT_EQ(SaveFile("", "x"), "Не удалось сохранить файл «»: не указано имя файла.");
+    EXPECT_EQ(Outcome(SaveFile("", "x")), "Не удалось сохранить файл «»: не указано имя файла.");
 }
 
 // Any name that the file system takes can be saved: the temporary name is short and of a fixed form.
@@ -152,8 +157,8 @@ TEST_F(SaveFileTest, LongNamesAndTheTemporaryName) {
                                       s += u8"я";
                                   return s;
                               }() + u8".pdf"); // 248 bytes
-    EXPECT_EQ(SaveFile(target, "long"), std::nullopt);
-    EXPECT_EQ(SaveFile(cyrillic, "long too"), std::nullopt);
+    EXPECT_EQ(Outcome(SaveFile(target, "long")), "saved");
+    EXPECT_EQ(Outcome(SaveFile(cyrillic, "long too")), "saved");
     SetSaveProbe(nullptr);
     EXPECT_EQ(ReadAll(target), "long");
     EXPECT_EQ(ReadAll(cyrillic), "long too");
@@ -189,7 +194,7 @@ TEST_F(SaveFileTest, ModeOwnerAndGroupAreKept) {
         WriteAll(target, "old");
         ASSERT_EQ(::chmod(target.c_str(), c.Mode), 0);
         ASSERT_EQ(::chown(target.c_str(), c.Owner, c.Group), 0);
-        EXPECT_EQ(SaveFile(target, "new"), std::nullopt) << c.Name;
+        EXPECT_EQ(Outcome(SaveFile(target, "new")), "saved") << c.Name;
         struct stat st {};
         ASSERT_EQ(::stat(target.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.Mode) << c.Name;
@@ -200,7 +205,7 @@ TEST_F(SaveFileTest, ModeOwnerAndGroupAreKept) {
     // A new file gets the usual mode of new files (0666 less the umask).
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    EXPECT_EQ(SaveFile(FDir / "new.pdf", "x"), std::nullopt);
+    EXPECT_EQ(Outcome(SaveFile(FDir / "new.pdf", "x")), "saved");
     EXPECT_EQ(fs::status(FDir / "new.pdf").permissions(), static_cast<fs::perms>(0666 & ~mask));
     EXPECT_EQ(Entries().size(), cases.size() + 1);
 }
@@ -215,12 +220,12 @@ TEST_F(SaveFileTest, ALinkStaysALinkAndItsTargetIsSaved) {
     static std::vector<fs::path> seen;
     seen.clear();
     SetSaveProbe([](const fs::path& ATemp) { seen.push_back(ATemp); });
-    EXPECT_EQ(SaveFile(FDir / "links" / "relative.pdf", "through the link"), std::nullopt);
+    EXPECT_EQ(Outcome(SaveFile(FDir / "links" / "relative.pdf", "through the link")), "saved");
     EXPECT_EQ(ReadAll(FDir / "real" / "a.pdf"), "through the link");
-    EXPECT_EQ(SaveFile(FDir / "links" / "chain.pdf", "through two links"), std::nullopt);
+    EXPECT_EQ(Outcome(SaveFile(FDir / "links" / "chain.pdf", "through two links")), "saved");
     EXPECT_EQ(ReadAll(FDir / "real" / "a.pdf"), "through two links");
     // A link to a file that does not exist yet creates that file.
-    EXPECT_EQ(SaveFile(FDir / "links" / "dangling.pdf", "created"), std::nullopt);
+    EXPECT_EQ(Outcome(SaveFile(FDir / "links" / "dangling.pdf", "created")), "saved");
     EXPECT_EQ(ReadAll(FDir / "real" / "new.pdf"), "created");
     SetSaveProbe(nullptr);
     for (const char* name : {"relative.pdf", "chain.pdf", "dangling.pdf"})
@@ -249,15 +254,15 @@ TEST_F(SaveFileTest, DevicesFifosAndSocketsAreWrittenInPlace) {
         ::close(fd);
     });
     // The reader opens the FIFO in its own time; until then the save is refused, so try until it is open.
-    std::optional<std::string> error;
+    std::string outcome;
     for (int i = 0; i < 500; ++i) {
-        error = SaveFile(fifo, bytes);
-        if (!error)
+        outcome = Outcome(SaveFile(fifo, bytes));
+        if (outcome == "saved")
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     reader.join();
-    EXPECT_EQ(error, std::nullopt);
+    EXPECT_EQ(outcome, "saved");
     EXPECT_EQ(fromFifo, bytes);
     EXPECT_TRUE(fs::is_fifo(fifo));
 
@@ -276,13 +281,13 @@ TEST_F(SaveFileTest, DevicesFifosAndSocketsAreWrittenInPlace) {
             fromSocket.append(buffer, static_cast<std::size_t>(n));
         ::close(fd);
     });
-    EXPECT_EQ(SaveFile(socketPath, bytes), std::nullopt);
+    EXPECT_EQ(Outcome(SaveFile(socketPath, bytes)), "saved");
     server.join();
     ::close(listener);
     EXPECT_EQ(fromSocket, bytes);
     EXPECT_TRUE(fs::is_socket(socketPath));
     // Nobody listens any more.
-    EXPECT_EQ(SaveFile(socketPath, bytes), Failure(socketPath, "сокет не принимает соединений"));
+    EXPECT_EQ(Outcome(SaveFile(socketPath, bytes)), Failure(socketPath, "сокет не принимает соединений"));
 
     // A private null device where the process may make one (root); the system's own otherwise.
     fs::path null = FDir / "null";
@@ -292,10 +297,10 @@ TEST_F(SaveFileTest, DevicesFifosAndSocketsAreWrittenInPlace) {
         null = "/dev/null";
     else
         ::close(made);
-    EXPECT_EQ(SaveFile(null, bytes), std::nullopt);
+    EXPECT_EQ(Outcome(SaveFile(null, bytes)), "saved");
     EXPECT_TRUE(fs::is_character_file(null));
     if (fs::exists("/dev/full")) {
-        EXPECT_EQ(SaveFile("/dev/full", bytes), Failure("/dev/full", "недостаточно места на диске"));
+        EXPECT_EQ(Outcome(SaveFile("/dev/full", bytes)), Failure("/dev/full", "недостаточно места на диске"));
         EXPECT_TRUE(fs::is_character_file("/dev/full"));
     }
     EXPECT_TRUE(IsStandardOutput("/dev/stdout"));
@@ -357,9 +362,7 @@ TEST_F(SaveFileTest, PermissionsOfAnotherUser) {
         if (!BecomeNobody())
             return std::string("no nobody");
         std::string report;
-        const auto add = [&](const std::optional<std::string>& AError) {
-            report += (AError ? *AError : std::string("saved")) + "\n";
-        };
+        const auto add = [&](const TExpected<void>& AResult) { report += Outcome(AResult) + "\n"; };
         add(SaveFile(folder / "writable.pdf", "in place"));
         add(SaveFile(folder / "theirs.pdf", "x"));
         add(SaveFile(folder / "new.pdf", "x"));
@@ -398,8 +401,7 @@ TEST_F(SaveFileTest, ReadOnlyFileSystem) {
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0)
             return std::string("skip");
-        const std::optional<std::string> error = SaveFile(mountPoint / "a.pdf", "x");
-        return error ? *error : std::string("saved");
+        return Outcome(SaveFile(mountPoint / "a.pdf", "x"));
     });
     if (run.Report == "skip")
         GTEST_SKIP() << "the process may not mount a file system";
@@ -417,8 +419,8 @@ TEST_F(SaveFileTest, EndingSignalsRemoveTheTemporaryFile) {
         const TChildResult run = InChild([&] {
             ::signal(signalToRaise, SIG_DFL);
             SetSaveProbe([](const fs::path&) { ::raise(signalToRaise); });
-            const std::optional<std::string> error = SaveFile(target, std::string(1 << 20, 'n'));
-            return error ? *error : std::string("not ended");
+            const TExpected<void> saved = SaveFile(target, std::string(1 << 20, 'n'));
+            return saved ? std::string("not ended") : saved.error().Message;
         });
         ASSERT_TRUE(WIFEXITED(run.Status)) << s;
         EXPECT_EQ(WEXITSTATUS(run.Status), 128 + s);
@@ -451,17 +453,18 @@ TEST_F(SaveFileTest, ReadingSaysWhyAndStopsAtTheLimit) {
         {FDir / "folder", 100, "", head + Utf8(FDir / "folder") + "»: по этому пути находится папка."},
     };
     for (const TCase& c : cases) {
-        std::string text;
-        const std::optional<std::string> error = ReadFileLimited(c.Path, c.Limit, text);
-        EXPECT_EQ(error.value_or(""), c.Error) << Utf8(c.Path);
-        EXPECT_EQ(text, c.Text) << Utf8(c.Path);
+        const TExpected<std::string> read = ReadFileLimited(c.Path, c.Limit);
+        EXPECT_EQ(read ? std::string() : read.error().Message, c.Error) << Utf8(c.Path);
+        EXPECT_EQ(read ? *read : std::string(), c.Text) << Utf8(c.Path);
     }
     if (::geteuid() == 0) {
         WriteAll(FDir / "secret.json", "{}");
         ::chmod((FDir / "secret.json").c_str(), 0600);
         const TChildResult run = InChild([&] {
-            std::string text;
-            return BecomeNobody() ? ReadFileLimited(FDir / "secret.json", 100, text).value_or("read") : "";
+            if (!BecomeNobody())
+                return std::string();
+            const TExpected<std::string> read = ReadFileLimited(FDir / "secret.json", 100);
+            return read ? std::string("read") : read.error().Message;
         });
         EXPECT_EQ(run.Report, head + Utf8(FDir / "secret.json") + "»: нет прав на чтение.");
     }
