@@ -43,9 +43,22 @@ function(rk38_add_library name)
   rk38_target_options(rk38_${name})
 endfunction()
 
+# A test executable is named after its folder under tests/ with each "/" as "_", then, where the folder
+# builds several, a lowercase part name, then "_tests": tests/platform/pdf builds platform_pdf_tests,
+# tests/app builds app_mainform_tests among others. Any other name stops the configuration.
+function(rk38_check_test_name name)
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REPLACE "/" "_" prefix "${folder}")
+  if(folder STREQUAL "" OR folder MATCHES "^\\.\\." OR NOT name MATCHES "^${prefix}(_[a-z0-9]+)?_tests$")
+    message(FATAL_ERROR "rk38 test executable ${name} in ${CMAKE_CURRENT_SOURCE_DIR}: "
+                        "name it ${prefix}_tests or ${prefix}_<part>_tests")
+  endif()
+endfunction()
+
 # A GoogleTest executable registered with CTest: rk38_add_test(name SOURCES ... LIBS ...)
 function(rk38_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  rk38_check_test_name(${name})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   rk38_target_options(${name})
@@ -59,6 +72,7 @@ endfunction()
 # A Qt Test executable registered with CTest (runs offscreen): rk38_add_qt_test(name SOURCES ... LIBS ...)
 function(rk38_add_qt_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  rk38_check_test_name(${name})
   qt_add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
   rk38_qt_target(${name})
