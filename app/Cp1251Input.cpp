@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int KHintMilliseconds = 5000;
+constexpr int HintMilliseconds = 5000;
 
 // Refuses, as one, any edit of the line whose result breaks a rule of its field; the line edit then
 // restores the text it had before the edit.
@@ -105,7 +105,7 @@ QLabel* HintLabel(QWidget* AWindow) {
     auto* Timer = new QTimer(Hint);
     Timer->setObjectName(QStringLiteral("Cp1251HintTimer"));
     Timer->setSingleShot(true);
-    Timer->setInterval(KHintMilliseconds);
+    Timer->setInterval(HintMilliseconds);
     auto* Closer = new THintCloser(Hint);
     Closer->setObjectName(QStringLiteral("Cp1251HintCloser"));
     QObject::connect(Timer, &QTimer::timeout, Hint, [Hint, Closer] {

@@ -41,16 +41,16 @@ namespace {
 
 using TGridCell = TInspectorGrid::TGridCell;
 
-constexpr int KColumn0Width = 480;
-constexpr int KEditWidth = 737;
+constexpr int Column0Width = 480;
+constexpr int EditWidth = 737;
 // Button2 keeps the distance to the right edge that it has as laid out: 968 - (893 + 75).
-constexpr int KButton2RightGap = 0;
-constexpr int KButton2Width = 75;
+constexpr int Button2RightGap = 0;
+constexpr int Button2Width = 75;
 // How often and how long after the first showing the window looks for the frame a window manager adds.
-constexpr int KFrameWatchInterval = 50;
-constexpr int KFrameWatchTicks = 100;
+constexpr int FrameWatchInterval = 50;
+constexpr int FrameWatchTicks = 100;
 // Room kept for a frame that is not known yet: a title bar and borders as wide as most systems draw them.
-constexpr QMargins KGuessedFrame(8, 31, 8, 8);
+constexpr QMargins GuessedFrame(8, 31, 8, 8);
 
 // The first face of AFamilies that is installed, or the whole list when none is. Looked up once per list
 // among the installed faces: asking for a face that is missing costs a search of the system's aliases,
@@ -118,7 +118,7 @@ QLabel* MakeLabel(QFrame* APanel, const char* AName, const QString& AText, int A
 QLineEdit* MakeEdit(QFrame* APanel, const char* AName, int ALeft, int ATop, rk38::TTypedField AField) {
     auto* Edit = new QLineEdit(APanel);
     Edit->setObjectName(QLatin1String(AName));
-    Edit->setGeometry(APanel->frameWidth() + ALeft, APanel->frameWidth() + ATop, KEditWidth, 21);
+    Edit->setGeometry(APanel->frameWidth() + ALeft, APanel->frameWidth() + ATop, EditWidth, 21);
     RestrictToCp1251(Edit, AField);
     return Edit;
 }
@@ -183,13 +183,13 @@ void ReopenEditor(TInspectorGrid* AGrid, bool ARepaint) {
 // The frame that the window system draws around AWindow; empty while it has none yet, and while a
 // window manager is still putting it on (X11 then reports sizes that no frame has).
 QMargins FrameOf(const QWidget* AWindow) {
-    constexpr int KMaxFrame = 200;
+    constexpr int maxFrame = 200;
     const QRect Outer = AWindow->frameGeometry();
     const QRect Inner = AWindow->geometry();
     const QMargins Frame(Inner.left() - Outer.left(), Inner.top() - Outer.top(),
                          Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom());
     for (const int Side : {Frame.left(), Frame.top(), Frame.right(), Frame.bottom()})
-        if (Side < 0 || Side > KMaxFrame)
+        if (Side < 0 || Side > maxFrame)
             return {};
     return Frame;
 }
@@ -310,7 +310,7 @@ void TMainForm::CreateControls() {
     Button3->setGeometry(128, 8, 75, 25);
     Button2 = new QPushButton(QStringLiteral("Закрыть"), Panel1);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(893, 8, KButton2Width, 25);
+    Button2->setGeometry(893, 8, Button2Width, 25);
 
     // The free part of the panel between "Сбросить" and "Закрыть".
     Button4 = new QPushButton(QStringLiteral("Код для заказа…"), Panel1);
@@ -425,7 +425,7 @@ void TMainForm::LayoutBands() {
     }
     Panel1->setGeometry(BorderWidth, BorderWidth + ViewHeight, std::max(0, width() - 2 * BorderWidth),
                         ButtonRowHeight);
-    Button2->move(Panel1->width() - KButton2RightGap - KButton2Width, Button2->y());
+    Button2->move(Panel1->width() - Button2RightGap - Button2Width, Button2->y());
 }
 
 void TMainForm::ShowBandOf(QWidget* AWidget) {
@@ -455,7 +455,7 @@ void TMainForm::FitIntoScreen() {
         });
     FFitted = true;
     FFitFrame = FrameOf(this);
-    const QMargins Frame = FFitFrame.isNull() ? KGuessedFrame : FFitFrame;
+    const QMargins Frame = FFitFrame.isNull() ? GuessedFrame : FFitFrame;
     const QRect Area = Screen->availableGeometry();
     const QSize Room = Area.size().shrunkBy(Frame);
     // The minimum never asks for more than the area holds; within it the button row always shows.
@@ -480,9 +480,9 @@ void TMainForm::showEvent(QShowEvent* AEvent) {
     // A window manager puts its frame around the window only after the first showing (X11), with no
     // event that says so: watch for it a few seconds and fit once more when it has come.
     auto* Watch = new QTimer(this);
-    Watch->setInterval(KFrameWatchInterval);
+    Watch->setInterval(FrameWatchInterval);
     connect(Watch, &QTimer::timeout, this, [this, Watch, Ticks = 0]() mutable {
-        if (++Ticks >= KFrameWatchTicks)
+        if (++Ticks >= FrameWatchTicks)
             Watch->deleteLater();
         const QMargins Frame = FrameOf(this);
         if (isVisible() && !Frame.isNull() && Frame != FFitFrame)
@@ -504,9 +504,9 @@ void TMainForm::FormCreate() {
     FSession.Reset();
 
     InspectorGrid1->SetRowCount(rk38::BreakerRowCount);
-    InspectorGrid1->SetColumnWidth(0, KColumn0Width);
+    InspectorGrid1->SetColumnWidth(0, Column0Width);
     InspectorGrid2->SetRowCount(rk38::AccessoryRowCount);
-    InspectorGrid2->SetColumnWidth(0, KColumn0Width);
+    InspectorGrid2->SetColumnWidth(0, Column0Width);
 
     TableIDLabel->setText(QString());
 }

@@ -17,8 +17,8 @@
 namespace {
 
 // A pasted e-mail line may be long; a code is 20 characters, and the message names what is wrong.
-constexpr int KMaxTypedLength = 200;
-constexpr int KDialogWidth = 520;
+constexpr int MaxTypedLength = 200;
+constexpr int DialogWidth = 520;
 
 QLabel* MakeLabel(QWidget* AParent, const char* AName, const QString& AText) {
     auto* Label = new QLabel(AText, AParent);
@@ -65,7 +65,7 @@ TOrderCodeForm::TOrderCodeForm(QWidget* AOwner, const QString& ACurrentCode, TOr
     CodeEdit = new QLineEdit(this);
     CodeEdit->setObjectName(QStringLiteral("CodeEdit"));
     CodeEdit->setFont(CodeFont(font()));
-    CodeEdit->setMaxLength(KMaxTypedLength);
+    CodeEdit->setMaxLength(MaxTypedLength);
     CodeEdit->setClearButtonEnabled(true);
     CodeLabel->setBuddy(CodeEdit);
 
@@ -99,9 +99,9 @@ TOrderCodeForm::TOrderCodeForm(QWidget* AOwner, const QString& ACurrentCode, TOr
     Layout->addSpacing(4);
     Layout->addLayout(Buttons);
     Layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(KDialogWidth);
+    setMinimumWidth(DialogWidth);
     // The fixed-size constraint takes the width from the widest row; the labels' rows give it.
-    CodeEdit->setMinimumWidth(KDialogWidth - 2 * Layout->contentsMargins().left());
+    CodeEdit->setMinimumWidth(DialogWidth - 2 * Layout->contentsMargins().left());
 
     connect(CopyButton, &QPushButton::clicked, this, &TOrderCodeForm::CopyButtonClick);
     connect(ApplyButton, &QPushButton::clicked, this, &TOrderCodeForm::ApplyButtonClick);

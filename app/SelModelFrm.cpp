@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int KButtonTop = 96;
-constexpr int KButtonHeight = 25;
+constexpr int ButtonTop = 96;
+constexpr int ButtonHeight = 25;
 
 QFont DialogFont() {
     QFont Font;
@@ -107,7 +107,7 @@ int ChooseModel(QWidget* AOwner, const TModelChoices& AChoices) {
     for (int i = 0; i < Count; ++i) {
         auto* Button = new TTagButton(AChoices[i].Text, &Form);
         Button->setObjectName(QStringLiteral("ModelButton%1").arg(i));
-        Button->setGeometry(Row.Left + i * (Row.Width + Row.Gap), KButtonTop, Row.Width, KButtonHeight);
+        Button->setGeometry(Row.Left + i * (Row.Width + Row.Gap), ButtonTop, Row.Width, ButtonHeight);
         Button->SetTag(AChoices[i].Value);
         Button->setAutoDefault(true);
         Button->setDefault(i == 0);
@@ -121,7 +121,7 @@ int ChooseModel(QWidget* AOwner, const TModelChoices& AChoices) {
 
     auto* Cancel = new TTagButton(QStringLiteral("Отмена"), &Form);
     Cancel->setObjectName(QStringLiteral("CancelButton"));
-    Cancel->setGeometry(Row.Left + Count * (Row.Width + Row.Gap), KButtonTop, Row.Width, KButtonHeight);
+    Cancel->setGeometry(Row.Left + Count * (Row.Width + Row.Gap), ButtonTop, Row.Width, ButtonHeight);
     Cancel->setAutoDefault(true);
     QObject::connect(Cancel, &QPushButton::clicked, &Form, &QDialog::reject);
 

@@ -15,11 +15,11 @@ struct THeader {
     std::size_t Size;
     bool Counted;
 };
-constexpr std::size_t KHeader = alignof(std::max_align_t);
-static_assert(sizeof(THeader) <= KHeader);
+constexpr std::size_t HeaderSize = alignof(std::max_align_t);
+static_assert(sizeof(THeader) <= HeaderSize);
 
 void* Allocate(std::size_t ASize) {
-    void* block = std::malloc(ASize + KHeader);
+    void* block = std::malloc(ASize + HeaderSize);
     if (block == nullptr)
         throw std::bad_alloc();
     const bool counted = GTracking.load(std::memory_order_relaxed);
@@ -30,13 +30,13 @@ void* Allocate(std::size_t ASize) {
         while (held > peak && !GPeak.compare_exchange_weak(peak, held)) {
         }
     }
-    return static_cast<char*>(block) + KHeader;
+    return static_cast<char*>(block) + HeaderSize;
 }
 
 void Free(void* APointer) {
     if (APointer == nullptr)
         return;
-    void* block = static_cast<char*>(APointer) - KHeader;
+    void* block = static_cast<char*>(APointer) - HeaderSize;
     const THeader header = *static_cast<THeader*>(block);
     if (header.Counted)
         GHeld.fetch_sub(header.Size);

@@ -36,12 +36,12 @@ std::string Notes(std::size_t ABytes) {
     return text;
 }
 
-const TPdfDate KDate{2024, 3, 15, 10, 30, 0, 180};
+const TPdfDate Date{2024, 3, 15, 10, 30, 0, 180};
 
 void BM_WorkedExample1(benchmark::State& AState) {
     const TQuestionnaireInput in = WorkedExample1();
     for (auto _ : AState) {
-        TExpected<std::string> pdf = BuildQuestionnairePdf(in, KDate);
+        TExpected<std::string> pdf = BuildQuestionnairePdf(in, Date);
         benchmark::DoNotOptimize(pdf->data());
     }
 }
@@ -68,7 +68,7 @@ void BM_WorkedExample1Export(benchmark::State& AState) {
     std::vector<std::string> errors;
     report.Prepare(errors);
     for (auto _ : AState) {
-        benchmark::DoNotOptimize(ExportQuestionnairePdf(report, KDate));
+        benchmark::DoNotOptimize(ExportQuestionnairePdf(report, Date));
     }
 }
 BENCHMARK(BM_WorkedExample1Export)->Unit(benchmark::kMicrosecond);
@@ -90,7 +90,7 @@ void BM_AdditionalInfo(benchmark::State& AState) {
             if (!prepared)
                 return;
             pages = report.PreparedPages().Pages.size();
-            const std::string pdf = ExportQuestionnairePdf(report, KDate);
+            const std::string pdf = ExportQuestionnairePdf(report, Date);
             benchmark::DoNotOptimize(pdf.data());
         });
         if (!prepared) {

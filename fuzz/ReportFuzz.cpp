@@ -22,7 +22,7 @@ namespace {
 
 using namespace rk38;
 
-constexpr std::string_view KVariables[] = {
+constexpr std::string_view VariableNames[] = {
     QuestionnaireVariable::OrganisationName, QuestionnaireVariable::AddressAndPhone,
     QuestionnaireVariable::ContactPerson,    QuestionnaireVariable::Quantity,
     QuestionnaireVariable::Description,      QuestionnaireVariable::AdditionalInfo,
@@ -54,23 +54,23 @@ void CheckWithQpdf(const std::string& APdf) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-    constexpr std::size_t KSelections = BreakerRowCount + AccessoryRowCount;
-    if (ASize < 2 + KSelections) {
+    constexpr std::size_t selectionCount = BreakerRowCount + AccessoryRowCount;
+    if (ASize < 2 + selectionCount) {
         return 0;
     }
     const std::uint8_t quoted = AData[0];
     const int recordCount = AData[1] % 40;
 
     TQuestionnaireInput in;
-    for (std::size_t r = 0; r < KSelections; ++r) {
+    for (std::size_t r = 0; r < selectionCount; ++r) {
         // Mostly real positions, sometimes none, sometimes past the list's end.
         const auto sel = static_cast<std::int8_t>(static_cast<int>(AData[2 + r] % 32) - 1);
         (r < BreakerRowCount ? in.Selections.Breaker[r] : in.Selections.Accessory[r - BreakerRowCount]) = sel;
     }
 
     std::vector<std::string> texts;
-    const std::string_view rest(reinterpret_cast<const char*>(AData + 2 + KSelections),
-                                ASize - 2 - KSelections);
+    const std::string_view rest(reinterpret_cast<const char*>(AData + 2 + selectionCount),
+                                ASize - 2 - selectionCount);
     std::size_t at = 0;
     while (at <= rest.size()) {
         const std::size_t end = std::min(rest.find('\0', at), rest.size());
@@ -79,11 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     }
 
     TQuestionnaireReport report;
-    for (std::size_t v = 0; v < std::size(KVariables); ++v) {
+    for (std::size_t v = 0; v < std::size(VariableNames); ++v) {
         const std::string text = v < texts.size() ? texts[v] : std::string();
-        report.SetVariable(KVariables[v], (quoted >> v) & 1 ? QuotedLiteral(text) : text);
+        report.SetVariable(VariableNames[v], (quoted >> v) & 1 ? QuotedLiteral(text) : text);
     }
-    for (std::size_t t = std::size(KVariables); t < texts.size(); ++t) {
+    for (std::size_t t = std::size(VariableNames); t < texts.size(); ++t) {
         in.StructureLines.push_back(texts[t]);
     }
     BindQuestionnaireData(report, in);

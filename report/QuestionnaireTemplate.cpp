@@ -4,11 +4,11 @@ namespace rk38 {
 
 namespace {
 
-constexpr double KBandWidth = 718.1107;
+constexpr double BandWidth = 718.1107;
 
-constexpr TColor KTitleBlue{31, 73, 125};
-constexpr TColor KTitleFill{219, 229, 241};
-constexpr TColor KGrey{128, 128, 128};
+constexpr TColor TitleBlue{31, 73, 125};
+constexpr TColor TitleFill{219, 229, 241};
+constexpr TColor Grey{128, 128, 128};
 
 TFont Regular(double ASizePt) {
     return TFont{.SizePt = ASizePt};
@@ -33,7 +33,7 @@ TView Memo(std::string_view AName, double ALeft, double ATop, double AWidth, dou
 
 TView DataMemo(std::string_view AName, double ALeft, double AWidth, int ADataSet, std::string_view AOwnText,
                std::string_view AField) {
-    TView view = Memo(AName, ALeft, 0, AWidth, 18.89765, AOwnText, Regular(10), ftAll);
+    TView view = Memo(AName, ALeft, 0, AWidth, 18.89765, AOwnText, Regular(10), FrameAll);
     view.DataSet = ADataSet;
     view.DataField = AField;
     view.GapX = 5;
@@ -58,9 +58,9 @@ TBandDef OrganisationRow(std::string_view ABand, double ATop, int AChild, std::s
         .Child = AChild,
         .Stretched = true,
         .KeepChild = true,
-        .Views = {GapX5(Memo(ACaptionBox, 0, 0, 272.12616, 18.89765, ACaption, Bold(10), ftAll),
+        .Views = {GapX5(Memo(ACaptionBox, 0, 0, 272.12616, 18.89765, ACaption, Bold(10), FrameAll),
                         TStretchMode::smMaxHeight),
-                  GapX5(Memo(AValueBox, 272.12616, 0, 445.98454, 18.89765, AValue, Regular(10), ftAll),
+                  GapX5(Memo(AValueBox, 272.12616, 0, 445.98454, 18.89765, AValue, Regular(10), FrameAll),
                         TStretchMode::smActualHeight)},
     };
 }
@@ -94,18 +94,18 @@ TReportTemplate MakeTemplate() {
         {"Серия", ""},
     };
 
-    TView title = Memo("Memo13", 0, 0, KBandWidth, 26.45671,
-                       "Автоматические выключатели в литом корпусе серии РК38", Bold(16), ftAll);
-    title.Font.Color = KTitleBlue;
+    TView title = Memo("Memo13", 0, 0, BandWidth, 26.45671,
+                       "Автоматические выключатели в литом корпусе серии РК38", Bold(16), FrameAll);
+    title.Font.Color = TitleBlue;
     title.HAlign = THAlign::haCenter;
-    title.Fill = KTitleFill;
-    TView subtitle = Memo("Memo14", 0, 26.45671, KBandWidth, 26.45671, "Опросный лист", Bold(14), 0);
-    subtitle.Font.Color = KGrey;
+    title.Fill = TitleFill;
+    TView subtitle = Memo("Memo14", 0, 26.45671, BandWidth, 26.45671, "Опросный лист", Bold(14), 0);
+    subtitle.Font.Color = Grey;
     subtitle.HAlign = THAlign::haCenter;
 
-    TView series = GapX5(
-        Memo("Memo25", 0, 30.23624, KBandWidth, 18.89765, "[Серия]", Bold(10), ftLeft | ftRight | ftTop),
-        TStretchMode::smActualHeight);
+    TView series = GapX5(Memo("Memo25", 0, 30.23624, BandWidth, 18.89765, "[Серия]", Bold(10),
+                              FrameLeft | FrameRight | FrameTop),
+                         TStretchMode::smActualHeight);
     series.HAlign = THAlign::haCenter;
 
     TView orderCode =
@@ -116,8 +116,8 @@ TReportTemplate MakeTemplate() {
 
     // The structural composition: framed left and right only, closed by Memo11 above and Line1 below.
     TView structureLine =
-        DataMemo("Memo12", 0, KBandWidth, frxUserDataSet3Index, "[frxUserDataSet3.\"line\"]", "line");
-    structureLine.Frame = ftLeft | ftRight;
+        DataMemo("Memo12", 0, BandWidth, frxUserDataSet3Index, "[frxUserDataSet3.\"line\"]", "line");
+    structureLine.Frame = FrameLeft | FrameRight;
     structureLine.StretchMode = TStretchMode::smActualHeight;
 
     t.Bands = {
@@ -129,8 +129,8 @@ TReportTemplate MakeTemplate() {
                  .Child = 1,
                  .KeepChild = true,
                  .Views = {title, subtitle,
-                           Memo("Memo15", 0, 60.47248, KBandWidth, 22.67718,
-                                "Данные организации, заполнившей опросный лист", Bold(12), ftAll)}},
+                           Memo("Memo15", 0, 60.47248, BandWidth, 22.67718,
+                                "Данные организации, заполнившей опросный лист", Bold(12), FrameAll)}},
         // 1..3
         OrganisationRow("Child2", 124.72449, 2, "Memo21", "Наименование организации", "Memo16",
                         "[Наименование организации]"),
@@ -143,8 +143,8 @@ TReportTemplate MakeTemplate() {
                  .Kind = TBandKind::Header,
                  .Top = 287.24428,
                  .Height = 30.23624,
-                 .Views = {Memo("Memo1", 0, 7.55906, KBandWidth, 22.67718, "1 Автоматический выключатель",
-                                Bold(12), ftAll)}},
+                 .Views = {Memo("Memo1", 0, 7.55906, BandWidth, 22.67718, "1 Автоматический выключатель",
+                                Bold(12), FrameAll)}},
         // 5
         TBandDef{.Name = "MasterData1",
                  .Kind = TBandKind::MasterData,
@@ -162,7 +162,7 @@ TReportTemplate MakeTemplate() {
             .Kind = TBandKind::Header,
             .Top = 381.73253,
             .Height = 30.23624,
-            .Views = {Memo("Memo4", 0, 7.55906, KBandWidth, 22.67716535, "2 Аксессуары", Bold(12), ftAll)}},
+            .Views = {Memo("Memo4", 0, 7.55906, BandWidth, 22.67716535, "2 Аксессуары", Bold(12), FrameAll)}},
         // 7: not stretched, so every accessory row advances the page by its design height
         TBandDef{.Name = "MasterData2",
                  .Kind = TBandKind::MasterData,
@@ -181,14 +181,14 @@ TReportTemplate MakeTemplate() {
                  .Child = 9,
                  .Stretched = true,
                  .Views = {Memo("Memo19", 0, 6.55906, 362.83488, 18.89765,
-                                "Количество данного типоисполнения, шт.", Bold(10), ftAll),
+                                "Количество данного типоисполнения, шт.", Bold(10), FrameAll),
                            GapX5(Memo("Memo20", 362.83488, 6.55906, 355.27582, 18.89765,
-                                      "[Количество данного типоисполнения]", Regular(10), ftAll),
+                                      "[Количество данного типоисполнения]", Regular(10), FrameAll),
                                  TStretchMode::smDontStretch),
-                           Memo("Memo7", 0, 34.01577, KBandWidth, 22.67716535, "Дополнительные сведения",
-                                Bold(12), ftAll),
-                           GapX5(Memo("Memo8", 0, 56.69295, KBandWidth, 18.89765, "[Дополнительные сведения]",
-                                      Regular(10), ftAll),
+                           Memo("Memo7", 0, 34.01577, BandWidth, 22.67716535, "Дополнительные сведения",
+                                Bold(12), FrameAll),
+                           GapX5(Memo("Memo8", 0, 56.69295, BandWidth, 18.89765, "[Дополнительные сведения]",
+                                      Regular(10), FrameAll),
                                  TStretchMode::smActualHeight)}},
         // 9
         TBandDef{.Name = "Child1",
@@ -197,18 +197,18 @@ TReportTemplate MakeTemplate() {
                  .Height = 68.03149606,
                  .Child = 10,
                  .Stretched = true,
-                 .Views = {Memo("Memo9", 0, 7.22047, KBandWidth, 22.67716535, "Описание", Bold(12), ftAll),
+                 .Views = {Memo("Memo9", 0, 7.22047, BandWidth, 22.67716535, "Описание", Bold(12), FrameAll),
                            series,
-                           GapX5(Memo("Memo24", 0, 49.57483, KBandWidth, 18.89765, "[Описание]", Regular(10),
-                                      ftLeft | ftRight | ftBottom),
+                           GapX5(Memo("Memo24", 0, 49.57483, BandWidth, 18.89765, "[Описание]", Regular(10),
+                                      FrameLeft | FrameRight | FrameBottom),
                                  TStretchMode::smActualHeight)}},
         // 10
         TBandDef{.Name = "Child5",
                  .Kind = TBandKind::Child,
                  .Top = 665.19728,
                  .Height = 30.23624,
-                 .Views = {Memo("Memo11", 0, 8.33859, KBandWidth, 22.67716535, "Структурный состав", Bold(12),
-                                ftAll)}},
+                 .Views = {Memo("Memo11", 0, 8.33859, BandWidth, 22.67716535, "Структурный состав", Bold(12),
+                                FrameAll)}},
         // 11
         TBandDef{.Name = "MasterData3",
                  .Kind = TBandKind::MasterData,
@@ -224,7 +224,7 @@ TReportTemplate MakeTemplate() {
                  .Top = 759.68553,
                  .Height = 22.67718,
                  .KeepChild = true,
-                 .Views = {TView{.Kind = TViewKind::Line, .Name = "Line1", .Width = KBandWidth}, orderCode}},
+                 .Views = {TView{.Kind = TViewKind::Line, .Name = "Line1", .Width = BandWidth}, orderCode}},
     };
     return t;
 }

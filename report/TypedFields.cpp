@@ -8,7 +8,7 @@ namespace rk38 {
 
 namespace {
 
-constexpr std::array<TTypedFieldRule, 4> KRules{{
+constexpr std::array<TTypedFieldRule, 4> Rules{{
     {"Наименование организации", false, MaxOneLineFieldChars, 1},
     {"Адрес и номер телефона организации", false, MaxOneLineFieldChars, 1},
     {"ФИО контактного лица", false, MaxOneLineFieldChars, 1},
@@ -18,7 +18,7 @@ constexpr std::array<TTypedFieldRule, 4> KRules{{
 } // namespace
 
 const TTypedFieldRule& TypedFieldRule(TTypedField AField) {
-    return KRules[static_cast<std::size_t>(AField)];
+    return Rules[static_cast<std::size_t>(AField)];
 }
 
 TTextSize TypedTextSize(std::string_view AText) {

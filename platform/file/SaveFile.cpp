@@ -127,10 +127,10 @@ struct TFailure {
     std::string_view Note; // said after the reason, or empty
 };
 
-constexpr std::string_view KInPlaceNote =
+constexpr std::string_view InPlaceNote =
     " Файл перезаписывался на месте, так как в его папке нельзя создать временный файл; "
     "его прежнее содержимое могло быть испорчено.";
-constexpr std::string_view KDirectNote =
+constexpr std::string_view DirectNote =
     " Файл перезаписывался на месте; его прежнее содержимое могло быть испорчено.";
 
 TError SaveMessage(const fs::path& APath, const TFailure& AFailure) {
@@ -158,8 +158,8 @@ fs::path TempNameIn(const fs::path& AFolder) {
     return AFolder.empty() ? fs::path(name) : AFolder / name;
 }
 
-constexpr int KCreateAttempts = 16;
-constexpr int KMaxLinkHops = 40;
+constexpr int CreateAttempts = 16;
+constexpr int MaxLinkHops = 40;
 
 // The save of one process at a time: the signal handlers know of one temporary file.
 std::mutex GSaveLock;
@@ -192,7 +192,7 @@ bool IsDescriptorLink(const fs::path& APath) {
 
 std::optional<TTarget> ResolveLinks(const fs::path& APath, TFailure& AFailure) {
     fs::path p = APath;
-    for (int hop = 0; hop < KMaxLinkHops; ++hop) {
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
         std::error_code ec;
         const fs::file_status status = fs::symlink_status(p, ec);
         // A missing path, or a fault on the way to it, comes out truly when the file is created.
@@ -273,16 +273,16 @@ extern "C" void RemoveTempOnSignal(int ASignal) {
 class TTempCleanup {
 public:
     TTempCleanup() {
-        for (std::size_t i = 0; i < KSignals.size(); ++i) {
-            FOld[i] = std::signal(KSignals[i], RemoveTempOnSignal);
+        for (std::size_t i = 0; i < Signals.size(); ++i) {
+            FOld[i] = std::signal(Signals[i], RemoveTempOnSignal);
             if (FOld[i] == SIG_IGN)
-                std::signal(KSignals[i], SIG_IGN);
+                std::signal(Signals[i], SIG_IGN);
         }
     }
     ~TTempCleanup() {
         Disarm();
-        for (std::size_t i = 0; i < KSignals.size(); ++i)
-            std::signal(KSignals[i], FOld[i] == SIG_ERR ? SIG_DFL : FOld[i]);
+        for (std::size_t i = 0; i < Signals.size(); ++i)
+            std::signal(Signals[i], FOld[i] == SIG_ERR ? SIG_DFL : FOld[i]);
     }
     TTempCleanup(const TTempCleanup&) = delete;
     TTempCleanup& operator=(const TTempCleanup&) = delete;
@@ -298,7 +298,7 @@ public:
     void Disarm() { GArmed = 0; }
 
 private:
-    static constexpr std::array<int, 2> KSignals{SIGINT, SIGTERM};
+    static constexpr std::array<int, 2> Signals{SIGINT, SIGTERM};
     std::array<void (*)(int), 2> FOld{};
 };
 
@@ -345,7 +345,7 @@ std::optional<TFailure> Replace(const fs::path& ATarget, bool AExists, std::stri
     fs::path temp;
     HANDLE file = INVALID_HANDLE_VALUE;
     DWORD error = 0;
-    for (int attempt = 0; attempt < KCreateAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
+    for (int attempt = 0; attempt < CreateAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
         temp = TempNameIn(folder);
         cleanup.Arm(temp);
         file =
@@ -357,7 +357,7 @@ std::optional<TFailure> Replace(const fs::path& ATarget, bool AExists, std::stri
     if (file == INVALID_HANDLE_VALUE) {
         cleanup.Disarm();
         if (AExists && error == ERROR_ACCESS_DENIED)
-            return WriteInPlace(ATarget, ABytes, KInPlaceNote);
+            return WriteInPlace(ATarget, ABytes, InPlaceNote);
         return Failed(error);
     }
     Probe(temp);
@@ -511,7 +511,7 @@ TFailure Failed(int ACode, std::string_view ANote = {}) {
 // The temporary file's name for the signal handler, kept where a handler can read it.
 std::array<char, 4096> GTempPath{};
 volatile std::sig_atomic_t GArmed = 0;
-constexpr std::array<int, 3> KSignals{SIGTERM, SIGINT, SIGHUP};
+constexpr std::array<int, 3> Signals{SIGTERM, SIGINT, SIGHUP};
 std::array<struct sigaction, 3> GOldActions{};
 
 extern "C" void RemoveTempOnSignal(int ASignal) {
@@ -519,8 +519,8 @@ extern "C" void RemoveTempOnSignal(int ASignal) {
         ::unlink(GTempPath.data());
         GArmed = 0;
     }
-    for (std::size_t i = 0; i < KSignals.size(); ++i) {
-        if (KSignals[i] != ASignal)
+    for (std::size_t i = 0; i < Signals.size(); ++i) {
+        if (Signals[i] != ASignal)
             continue;
         if (GOldActions[i].sa_handler == SIG_DFL && !(GOldActions[i].sa_flags & SA_SIGINFO))
             ::_exit(128 + ASignal);
@@ -539,20 +539,20 @@ public:
         struct sigaction action {};
         action.sa_handler = RemoveTempOnSignal;
         sigemptyset(&action.sa_mask);
-        for (int s : KSignals)
+        for (int s : Signals)
             sigaddset(&action.sa_mask, s);
-        for (std::size_t i = 0; i < KSignals.size(); ++i) {
-            ::sigaction(KSignals[i], nullptr, &GOldActions[i]);
+        for (std::size_t i = 0; i < Signals.size(); ++i) {
+            ::sigaction(Signals[i], nullptr, &GOldActions[i]);
             FInstalled[i] = GOldActions[i].sa_handler != SIG_IGN || (GOldActions[i].sa_flags & SA_SIGINFO);
             if (FInstalled[i])
-                ::sigaction(KSignals[i], &action, nullptr);
+                ::sigaction(Signals[i], &action, nullptr);
         }
     }
     ~TTempCleanup() {
         Disarm();
-        for (std::size_t i = 0; i < KSignals.size(); ++i)
+        for (std::size_t i = 0; i < Signals.size(); ++i)
             if (FInstalled[i])
-                ::sigaction(KSignals[i], &GOldActions[i], nullptr);
+                ::sigaction(Signals[i], &GOldActions[i], nullptr);
     }
     TTempCleanup(const TTempCleanup&) = delete;
     TTempCleanup& operator=(const TTempCleanup&) = delete;
@@ -715,7 +715,7 @@ std::optional<TFailure> Replace(const fs::path& ATarget, const struct stat* AOld
     fs::path temp;
     int fd = -1;
     int error = 0;
-    for (int attempt = 0; attempt < KCreateAttempts && fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < CreateAttempts && fd < 0; ++attempt) {
         temp = TempNameIn(folder);
         cleanup->Arm(temp);
         // A replaced file's contents stay private until its own mode is set.
@@ -728,7 +728,7 @@ std::optional<TFailure> Replace(const fs::path& ATarget, const struct stat* AOld
         cleanup.reset();
         lock.unlock();
         if (AOld && (error == EACCES || error == EPERM))
-            return OverwriteInPlace(ATarget, ABytes, KInPlaceNote);
+            return OverwriteInPlace(ATarget, ABytes, InPlaceNote);
         std::error_code ec;
         if (error == ENOENT && fs::is_directory(folder.empty() ? "." : folder, ec))
             return TFailure{TFault::FolderRefusesFiles, 0, {}};
@@ -750,7 +750,7 @@ std::optional<TFailure> Replace(const fs::path& ATarget, const struct stat* AOld
         lock.unlock();
         // A file mounted over its folder's entry (a bind mount) cannot be renamed over, only written.
         if (AOld && error == EBUSY)
-            return OverwriteInPlace(ATarget, ABytes, KDirectNote);
+            return OverwriteInPlace(ATarget, ABytes, DirectNote);
         return Failed(error);
     }
     cleanup.reset();
@@ -776,7 +776,7 @@ std::optional<TFailure> SaveTarget(const TTarget& ATarget, std::string_view AByt
     if (::faccessat(AT_FDCWD, ATarget.Path.c_str(), W_OK, AT_EACCESS) != 0)
         return Failed(errno);
     if (ATarget.Descriptor)
-        return OverwriteInPlace(ATarget.Path, ABytes, KDirectNote);
+        return OverwriteInPlace(ATarget.Path, ABytes, DirectNote);
     return Replace(ATarget.Path, &st, ABytes);
 }
 

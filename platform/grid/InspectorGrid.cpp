@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int KRowHeight = 18;
-constexpr int KDefaultCaptionWidth = 480;
-constexpr int KMaxVisibleItems = 16;
+constexpr int DefaultRowHeight = 18;
+constexpr int DefaultCaptionWidth = 480;
+constexpr int MaxVisibleItems = 16;
 
 QColor ValueColor() {
     return QColor(0, 0, 128); // navy
@@ -427,7 +427,7 @@ public:
     TPickList* FPopup = nullptr;
 
     int FRowCount = 0;
-    int FCaptionWidth = KDefaultCaptionWidth;
+    int FCaptionWidth = DefaultCaptionWidth;
     bool FAlwaysEdit = true;
     bool FEditRequested = false; // the editor opened on demand while AlwaysEdit is off
     bool FEditorOpen = false;
@@ -475,7 +475,7 @@ TInspectorGrid::TImpl::TImpl(TInspectorGrid* AGrid) : FGrid(AGrid) {
     rows->hide();
     rows->setMinimumSectionSize(1);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(KRowHeight);
+    rows->setDefaultSectionSize(DefaultRowHeight);
     QHeaderView* cols = FView->horizontalHeader();
     cols->hide();
     cols->setMinimumSectionSize(0);
@@ -670,8 +670,8 @@ void TInspectorGrid::TImpl::ShowPopup() {
     // A popup is a window of its own and inherits no font: it takes the grid's.
     FPopup->setFont(FGrid->font());
     list->setFont(FGrid->font());
-    const int shown = std::clamp(static_cast<int>(FDropItems.size()), 1, KMaxVisibleItems);
-    const int rowHeight = FDropItems.isEmpty() ? KRowHeight : std::max(1, list->sizeHintForRow(0));
+    const int shown = std::clamp(static_cast<int>(FDropItems.size()), 1, MaxVisibleItems);
+    const int rowHeight = FDropItems.isEmpty() ? DefaultRowHeight : std::max(1, list->sizeHintForRow(0));
     const QRect editor(FEditor->mapToGlobal(QPoint(0, 0)), FEditor->size());
     // Wide enough for the widest value, beyond the cell where needed, but never beyond the screen.
     const QFontMetrics metrics(list->font());
@@ -679,7 +679,7 @@ void TInspectorGrid::TImpl::ShowPopup() {
     for (const QString& item : std::as_const(FDropItems))
         widest = std::max(widest, metrics.horizontalAdvance(item));
     const int chrome = 2 * FPopup->frameWidth() + 2 * TextMargin(list) + 4 +
-                       (FDropItems.size() > KMaxVisibleItems
+                       (FDropItems.size() > MaxVisibleItems
                             ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list)
                             : 0);
     QRect area(editor.bottomLeft() + QPoint(0, 1), QSize(std::max(editor.width(), widest + chrome),
@@ -878,7 +878,7 @@ void TInspectorGrid::SetColumnWidth(int ACol, int AWidth) {
 }
 
 int TInspectorGrid::RowHeight() const {
-    return KRowHeight;
+    return DefaultRowHeight;
 }
 
 bool TInspectorGrid::AlwaysEdit() const {

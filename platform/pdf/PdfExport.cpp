@@ -17,12 +17,12 @@ namespace rk38 {
 
 namespace {
 
-constexpr double KPointsPerPixel = 72.0 / 96.0;
-constexpr int KFirstChar = 32;
-constexpr int KLastChar = 255;
+constexpr double PointsPerPixel = 72.0 / 96.0;
+constexpr int FirstChar = 32;
+constexpr int LastChar = 255;
 
 // Adobe glyph names of the Windows-1251 bytes 0x80..0xFF; the lower half is the same as WinAnsiEncoding.
-constexpr std::array<std::string_view, 128> KUpperGlyphNames = {
+constexpr std::array<std::string_view, 128> UpperGlyphNames = {
     "afii10051",  "afii10052",      "quotesinglbase", "afii10100",      "quotedblbase", "ellipsis",
     "dagger",     "daggerdbl",      "Euro",           "perthousand",    "afii10058",    "guilsinglleft",
     "afii10059",  "afii10061",      "afii10060",      "afii10145",      "afii10099",    "quoteleft",
@@ -107,10 +107,10 @@ void WriteFont(TPdfFile& AFile, const TFontObjects& AObjects, bool ABold, int AT
         TPdfObject object(AFile, AObjects.Font);
         TPdfDict font = object.Dict();
         font.Name("Type", "Font").Name("Subtype", "TrueType").Name("BaseFont", name);
-        font.Int("FirstChar", KFirstChar).Int("LastChar", KLastChar);
+        font.Int("FirstChar", FirstChar).Int("LastChar", LastChar);
         {
             TPdfArray widths = font.Array("Widths");
-            for (int b = KFirstChar; b <= KLastChar; ++b) {
+            for (int b = FirstChar; b <= LastChar; ++b) {
                 widths.Int(metrics.Widths[static_cast<std::size_t>(b)]);
             }
         }
@@ -119,7 +119,7 @@ void WriteFont(TPdfFile& AFile, const TFontObjects& AObjects, bool ABold, int AT
             encoding.Name("Type", "Encoding").Name("BaseEncoding", "WinAnsiEncoding");
             TPdfArray differences = encoding.Array("Differences");
             differences.Int(0x80);
-            for (std::string_view glyph : KUpperGlyphNames) {
+            for (std::string_view glyph : UpperGlyphNames) {
                 differences.Name(glyph);
             }
         }
@@ -149,8 +149,8 @@ double RoundTo2(double AValue) {
 
 std::string PageContentStream(const TPreparedPage& APage, double AHeightPt) {
     TPdfContent content;
-    const auto x = [](double APx) { return APx * KPointsPerPixel; };
-    const auto y = [AHeightPt](double APx) { return AHeightPt - APx * KPointsPerPixel; };
+    const auto x = [](double APx) { return APx * PointsPerPixel; };
+    const auto y = [AHeightPt](double APx) { return AHeightPt - APx * PointsPerPixel; };
     for (const TPageItem& item : APage.Items) {
         if (const auto* fill = std::get_if<TFillItem>(&item)) {
             const TRectPx& r = fill->Rect;
@@ -185,11 +185,11 @@ std::string PageContentStream(const TPreparedPage& APage, double AHeightPt) {
 }
 
 double PageWidthPt(const TPreparedPage& APage) {
-    return RoundTo2(APage.WidthPx * KPointsPerPixel);
+    return RoundTo2(APage.WidthPx * PointsPerPixel);
 }
 
 double PageHeightPt(const TPreparedPage& APage) {
-    return RoundTo2(APage.HeightPx * KPointsPerPixel);
+    return RoundTo2(APage.HeightPx * PointsPerPixel);
 }
 
 std::string FormatPdfDate(const TPdfDate& ADate) {

@@ -10,8 +10,8 @@ namespace rk38 {
 
 namespace {
 
-constexpr std::array<std::uint64_t, 10> KPow10 = {1,      10,      100,      1000,      10000,
-                                                  100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::array<std::uint64_t, 10> Pow10 = {1,      10,      100,      1000,      10000,
+                                                 100000, 1000000, 10000000, 100000000, 1000000000};
 
 // Appends AScaled / 10^ADecimals in fixed notation without trailing zeros; AScaled is the magnitude
 // already rounded to ADecimals (at most 9) decimals, written as an integer below 2^44.
@@ -24,8 +24,8 @@ void AppendScaled(std::string& AOut, bool ANegative, std::uint64_t AScaled, int 
     std::array<char, 32> text{};
     char* end = text.data() + text.size();
     char* p = end;
-    std::uint64_t whole = AScaled / KPow10[static_cast<std::size_t>(ADecimals)];
-    std::uint64_t fraction = AScaled % KPow10[static_cast<std::size_t>(ADecimals)];
+    std::uint64_t whole = AScaled / Pow10[static_cast<std::size_t>(ADecimals)];
+    std::uint64_t fraction = AScaled % Pow10[static_cast<std::size_t>(ADecimals)];
     if (fraction != 0) {
         int places = ADecimals;
         while (fraction % 10 == 0) {
@@ -217,15 +217,15 @@ void AppendPdfNumber(std::string& AOut, double AValue, int ADecimals) {
     // The fast path: below 2^43 the scaled product is off the exact one by at most 2^-10, so a
     // fraction clear of one half by 2^-8 rounds the same way as the exact value; nearer one half the
     // exact path decides the tie.
-    constexpr double KFastLimit = 8796093022208.0; // 2^43
-    constexpr double KTieMargin = 1.0 / 256;
-    if (ADecimals < static_cast<int>(KPow10.size())) {
+    constexpr double fastLimit = 8796093022208.0; // 2^43
+    constexpr double tieMargin = 1.0 / 256;
+    if (ADecimals < static_cast<int>(Pow10.size())) {
         const double magnitude = std::fabs(AValue);
-        const double scaled = magnitude * static_cast<double>(KPow10[static_cast<std::size_t>(ADecimals)]);
-        if (scaled < KFastLimit) {
+        const double scaled = magnitude * static_cast<double>(Pow10[static_cast<std::size_t>(ADecimals)]);
+        if (scaled < fastLimit) {
             auto whole = static_cast<std::uint64_t>(scaled);
             const double fraction = scaled - static_cast<double>(whole);
-            if (fraction < 0.5 - KTieMargin || fraction > 0.5 + KTieMargin) {
+            if (fraction < 0.5 - tieMargin || fraction > 0.5 + tieMargin) {
                 if (fraction > 0.5)
                     ++whole;
                 AppendScaled(AOut, std::signbit(AValue), whole, ADecimals);

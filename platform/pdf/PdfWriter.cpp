@@ -15,7 +15,7 @@ namespace rk38 {
 
 namespace {
 
-constexpr std::size_t KUnwritten = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t Unwritten = std::numeric_limits<std::size_t>::max();
 
 void AppendInt(std::string& AOut, long long AValue) {
     std::array<char, 24> buffer{};
@@ -196,13 +196,13 @@ TPdfFile::TPdfFile(std::string_view AVersion) {
 }
 
 int TPdfFile::NewObject() {
-    FOffsets.push_back(KUnwritten);
+    FOffsets.push_back(Unwritten);
     return static_cast<int>(FOffsets.size());
 }
 
 std::string TPdfFile::Finish(int ARoot, int AInfo) {
     for (std::size_t i = 0; i < FOffsets.size(); ++i) {
-        if (FOffsets[i] == KUnwritten) {
+        if (FOffsets[i] == Unwritten) {
             throw std::logic_error("PDF object " + std::to_string(i + 1) + " was reserved but never written");
         }
     }
@@ -236,7 +236,7 @@ void TPdfFile::CheckUnwritten(int ANumber) const {
     if (ANumber < 1 || static_cast<std::size_t>(ANumber) > FOffsets.size()) {
         throw std::logic_error("PDF object " + std::to_string(ANumber) + " was not reserved");
     }
-    if (FOffsets[static_cast<std::size_t>(ANumber) - 1] != KUnwritten) {
+    if (FOffsets[static_cast<std::size_t>(ANumber) - 1] != Unwritten) {
         throw std::logic_error("PDF object " + std::to_string(ANumber) + " is written twice");
     }
 }

@@ -12,8 +12,8 @@ namespace rk38 {
 
 namespace {
 
-constexpr double KEps = 1e-6;
-constexpr std::size_t KQuotedTextMax = 60; // characters of an offending value shown in an error
+constexpr double Eps = 1e-6;
+constexpr std::size_t QuotedTextMax = 60; // characters of an offending value shown in an error
 
 bool IsCategory(std::string_view AName) {
     return !AName.empty() && AName.front() == ' ';
@@ -59,11 +59,11 @@ void AppendUtf8(std::string& AOut, char32_t ACode) {
     }
 }
 
-// At most KQuotedTextMax characters of AText for an error message, cut on a character boundary.
+// At most QuotedTextMax characters of AText for an error message, cut on a character boundary.
 std::string Excerpt(std::string_view AText) {
     std::size_t chars = 0;
     std::size_t i = 0;
-    while (i < AText.size() && chars < KQuotedTextMax) {
+    while (i < AText.size() && chars < QuotedTextMax) {
         ++i;
         while (i < AText.size() && (static_cast<unsigned char>(AText[i]) & 0xC0) == 0x80) {
             ++i;
@@ -98,7 +98,7 @@ struct TLaidBand {
 };
 
 bool OverlapsHorizontally(const TView& A, const TView& B) {
-    return A.Left < B.Left + B.Width - KEps && B.Left < A.Left + A.Width - KEps;
+    return A.Left < B.Left + B.Width - Eps && B.Left < A.Left + A.Width - Eps;
 }
 
 } // namespace
@@ -241,7 +241,7 @@ private:
 };
 
 TPreparedReport TReportBuilder::Build() {
-    if (FBottom - FTop <= KEps) {
+    if (FBottom - FTop <= Eps) {
         FErrors.push_back("Страница не вмещает ни одной строки: поля больше листа");
         return {};
     }
@@ -331,7 +331,7 @@ void TReportBuilder::PrintChain(int ABand) {
         for (const TLaidBand& band : group) {
             total += band.Height;
         }
-        if (group.size() > 1 && !FPageFresh && total > FBottom - FCurY + KEps) {
+        if (group.size() > 1 && !FPageFresh && total > FBottom - FCurY + Eps) {
             NewPage();
         }
         for (const TLaidBand& band : group) {
@@ -442,7 +442,7 @@ TLaidBand TReportBuilder::LayOut(const TBandDef& ABand) {
         const TView& below = ABand.Views[byTop[k]];
         for (std::size_t j = 0; j < k; ++j) {
             const TView& above = ABand.Views[byTop[j]];
-            if (below.Top >= above.Top + above.Height - KEps && OverlapsHorizontally(above, below)) {
+            if (below.Top >= above.Top + above.Height - Eps && OverlapsHorizontally(above, below)) {
                 shift[byTop[k]] = std::max(shift[byTop[k]], shift[byTop[j]] + growth[byTop[j]]);
             }
         }
@@ -481,7 +481,7 @@ double TReportBuilder::FindCut(const TLaidBand& ABand, double ALimit) const {
             }
             const double top = view.LineTop(static_cast<std::size_t>(index));
             const double bottom = std::min(top + view.LineHeight, view.Bottom());
-            if (top < cut - KEps && cut < bottom - KEps && top < view.Bottom()) {
+            if (top < cut - Eps && cut < bottom - Eps && top < view.Bottom()) {
                 cut = top;
                 moved = true;
             }
@@ -492,19 +492,19 @@ double TReportBuilder::FindCut(const TLaidBand& ABand, double ALimit) const {
 
 void TReportBuilder::Place(const TLaidBand& ABand) {
     const double height = ABand.Height;
-    constexpr double KUnbounded = std::numeric_limits<double>::infinity();
-    if (height <= FBottom - FCurY + KEps) {
-        Emit(ABand, 0, KUnbounded, FCurY);
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    if (height <= FBottom - FCurY + Eps) {
+        Emit(ABand, 0, unbounded, FCurY);
         FCurY += height;
         FPageFresh = false;
         return;
     }
     // A band taller than a whole page is split like one with AllowSplit, so that nothing is lost below
     // a page's bottom edge; moving it to a new page first would only leave this page's rest empty.
-    const bool tallerThanPage = height > FBottom - FTop + KEps;
+    const bool tallerThanPage = height > FBottom - FTop + Eps;
     if (!ABand.Def->AllowSplit && !tallerThanPage) {
         NewPage();
-        Emit(ABand, 0, KUnbounded, FCurY);
+        Emit(ABand, 0, unbounded, FCurY);
         FCurY += height;
         FPageFresh = false;
         return;
@@ -513,14 +513,14 @@ void TReportBuilder::Place(const TLaidBand& ABand) {
     double from = 0;
     while (true) {
         const double room = FBottom - FCurY;
-        if (height - from <= room + KEps) {
-            Emit(ABand, from, KUnbounded, FCurY);
+        if (height - from <= room + Eps) {
+            Emit(ABand, from, unbounded, FCurY);
             FCurY += height - from;
             FPageFresh = false;
             return;
         }
         double cut = FindCut(ABand, from + room);
-        if (cut <= from + KEps) {
+        if (cut <= from + Eps) {
             if (!FPageFresh) {
                 NewPage();
                 continue;
@@ -569,10 +569,10 @@ void TReportBuilder::EmitMemo(const TLaidView& AView, double AFrom, double ATo, 
         const double inner = def.Width - 2 * def.GapX;
         for (; k < AView.Lines.size(); ++k) {
             const double lineTop = AView.LineTop(k);
-            if (lineTop >= bottom - KEps) {
+            if (lineTop >= bottom - Eps) {
                 break;
             }
-            if (lineTop < top - KEps) {
+            if (lineTop < top - Eps) {
                 continue;
             }
             const TTextLine& line = AView.Lines[k];
@@ -602,16 +602,16 @@ void TReportBuilder::EmitMemo(const TLaidView& AView, double AFrom, double ATo, 
     }
 
     const double x2 = x + def.Width;
-    if (def.Frame & ftLeft) {
+    if (def.Frame & FrameLeft) {
         items.push_back(TLineItem{x, y1, x, y2, def.FrameWidth, def.FrameColor});
     }
-    if (def.Frame & ftRight) {
+    if (def.Frame & FrameRight) {
         items.push_back(TLineItem{x2, y1, x2, y2, def.FrameWidth, def.FrameColor});
     }
-    if (def.Frame & ftTop) {
+    if (def.Frame & FrameTop) {
         items.push_back(TLineItem{x, y1, x2, y1, def.FrameWidth, def.FrameColor});
     }
-    if (def.Frame & ftBottom) {
+    if (def.Frame & FrameBottom) {
         items.push_back(TLineItem{x, y2, x2, y2, def.FrameWidth, def.FrameColor});
     }
 }
@@ -620,7 +620,7 @@ void TReportBuilder::EmitLine(const TLaidView& AView, double AFrom, double ATo, 
     const TView& def = *AView.Def;
     double x1 = def.Left, y1 = AView.Top, x2 = def.Left + def.Width, y2 = AView.Top + def.Height;
     const double low = std::min(y1, y2), high = std::max(y1, y2);
-    if (high < AFrom - KEps || low >= ATo - KEps) {
+    if (high < AFrom - Eps || low >= ATo - Eps) {
         return;
     }
     // A slanting or vertical line that crosses a cut is drawn in pieces.

@@ -34,11 +34,11 @@ enum class THAlign { haLeft, haCenter, haRight };
 
 // Frame sides, combined as a bit set in TView::Frame.
 enum TFrameSide : std::uint8_t {
-    ftLeft = 1,
-    ftRight = 2,
-    ftTop = 4,
-    ftBottom = 8,
-    ftAll = ftLeft | ftRight | ftTop | ftBottom,
+    FrameLeft = 1,
+    FrameRight = 2,
+    FrameTop = 4,
+    FrameBottom = 8,
+    FrameAll = FrameLeft | FrameRight | FrameTop | FrameBottom,
 };
 
 struct TFont {

@@ -10,7 +10,7 @@ namespace rk38 {
 
 namespace {
 
-constexpr double KWidthTolerance = 1e-9;
+constexpr double WidthTolerance = 1e-9;
 
 // The Windows-1251 byte of the character at AText[AIndex] ('?' for one the code page lacks) and the
 // number of bytes it takes. An invalid sequence is one character per byte, as Utf8ToCp1251 reads it, so
@@ -90,7 +90,7 @@ std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool 
                 runEnd = i;
                 widthAtRunEnd = width;
             }
-            if (AWordWrap && width + charWidth > AMaxWidth + KWidthTolerance && i > lineStart) {
+            if (AWordWrap && width + charWidth > AMaxWidth + WidthTolerance && i > lineStart) {
                 if (hasRun) {
                     lines.push_back({lineStart, runStart - lineStart, widthAtRunStart});
                     lineStart = runEnd;
@@ -98,7 +98,7 @@ std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool 
                     hasRun = false;
                 }
                 // What is left of the word may still be too wide for a line of its own.
-                if (width + charWidth > AMaxWidth + KWidthTolerance && i > lineStart) {
+                if (width + charWidth > AMaxWidth + WidthTolerance && i > lineStart) {
                     lines.push_back({lineStart, i - lineStart, width});
                     lineStart = i;
                     width = 0;

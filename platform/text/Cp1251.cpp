@@ -10,7 +10,7 @@ namespace rk38 {
 namespace {
 
 // Code points of the bytes 0x80..0xFF; the lower half is ASCII.
-constexpr std::array<char32_t, 128> KUpperHalf = {
+constexpr std::array<char32_t, 128> UpperHalf = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, //
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, //
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
@@ -29,8 +29,8 @@ constexpr std::array<char32_t, 128> KUpperHalf = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, //
 };
 
-constexpr unsigned char KUnassigned = 0x98;
-constexpr char32_t KReplacement = 0xFFFD;
+constexpr unsigned char Unassigned = 0x98;
+constexpr char32_t Replacement = 0xFFFD;
 
 using TReverseEntry = std::pair<char32_t, unsigned char>;
 
@@ -38,16 +38,16 @@ using TReverseEntry = std::pair<char32_t, unsigned char>;
 constexpr std::array<TReverseEntry, 127> MakeReverse() {
     std::array<TReverseEntry, 127> result{};
     std::size_t n = 0;
-    for (std::size_t i = 0; i < KUpperHalf.size(); ++i) {
-        if (i + 0x80 != KUnassigned) {
-            result[n++] = {KUpperHalf[i], static_cast<unsigned char>(i + 0x80)};
+    for (std::size_t i = 0; i < UpperHalf.size(); ++i) {
+        if (i + 0x80 != Unassigned) {
+            result[n++] = {UpperHalf[i], static_cast<unsigned char>(i + 0x80)};
         }
     }
     std::sort(result.begin(), result.end());
     return result;
 }
 
-constexpr std::array<TReverseEntry, 127> KReverse = MakeReverse();
+constexpr std::array<TReverseEntry, 127> Reverse = MakeReverse();
 
 } // namespace
 
@@ -55,8 +55,8 @@ std::optional<unsigned char> ToCp1251Byte(char32_t ACode) {
     if (ACode < 0x80) {
         return static_cast<unsigned char>(ACode);
     }
-    auto it = std::lower_bound(KReverse.begin(), KReverse.end(), TReverseEntry{ACode, 0});
-    if (it != KReverse.end() && it->first == ACode) {
+    auto it = std::lower_bound(Reverse.begin(), Reverse.end(), TReverseEntry{ACode, 0});
+    if (it != Reverse.end() && it->first == ACode) {
         return it->second;
     }
     return std::nullopt;
@@ -67,7 +67,7 @@ bool IsCp1251(char32_t ACode) {
 }
 
 char32_t FromCp1251Byte(unsigned char AByte) {
-    return AByte < 0x80 ? char32_t{AByte} : KUpperHalf[AByte - 0x80u];
+    return AByte < 0x80 ? char32_t{AByte} : UpperHalf[AByte - 0x80u];
 }
 
 std::u32string DecodeUtf8(std::string_view AUtf8) {
@@ -75,7 +75,7 @@ std::u32string DecodeUtf8(std::string_view AUtf8) {
     result.reserve(AUtf8.size());
     for (std::size_t i = 0; i < AUtf8.size();) {
         const TUtf8Char c = DecodeUtf8Char(AUtf8, i);
-        result.push_back(c.Valid ? c.Code : KReplacement);
+        result.push_back(c.Valid ? c.Code : Replacement);
         i += c.Length;
     }
     return result;
@@ -86,7 +86,7 @@ std::string EncodeUtf8(std::u32string_view ACodes) {
     result.reserve(ACodes.size());
     for (char32_t code : ACodes) {
         if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            code = KReplacement;
+            code = Replacement;
         }
         if (code < 0x80) {
             result.push_back(static_cast<char>(code));
@@ -121,7 +121,7 @@ std::string Cp1251ToUtf8(std::string_view ABytes) {
     codes.reserve(ABytes.size());
     for (char byte : ABytes) {
         const auto b = static_cast<unsigned char>(byte);
-        codes.push_back(b == KUnassigned ? KReplacement : FromCp1251Byte(b));
+        codes.push_back(b == Unassigned ? Replacement : FromCp1251Byte(b));
     }
     return EncodeUtf8(codes);
 }

@@ -8,14 +8,14 @@
 
 namespace rk38 {
 
-inline constexpr std::string_view KHexUpper = "0123456789ABCDEF";
-inline constexpr std::string_view KHexLower = "0123456789abcdef";
+inline constexpr std::string_view HexUpper = "0123456789ABCDEF";
+inline constexpr std::string_view HexLower = "0123456789abcdef";
 
 enum class THexCase { Upper, Lower };
 
 // The digit of the low four bits of AValue.
 constexpr char HexDigit(unsigned long long AValue, THexCase ACase = THexCase::Upper) {
-    return (ACase == THexCase::Upper ? KHexUpper : KHexLower)[AValue & 0xF];
+    return (ACase == THexCase::Upper ? HexUpper : HexLower)[AValue & 0xF];
 }
 
 // Appends the low ADigits digits of AValue, most significant first, leading zeros kept:

@@ -13,7 +13,7 @@ namespace rk38 {
 namespace {
 
 // Cyrillic letters and the Latin letters they look like in the fonts of the window and the PDF.
-constexpr std::array<std::pair<char32_t, char32_t>, 25> KLookAlikes{{
+constexpr std::array<std::pair<char32_t, char32_t>, 25> LookAlikes{{
     {0x0405, U'S'}, {0x0406, U'I'}, {0x0408, U'J'}, {0x0410, U'A'}, {0x0412, U'B'},
     {0x0415, U'E'}, {0x041A, U'K'}, {0x041C, U'M'}, {0x041D, U'H'}, {0x041E, U'O'},
     {0x0420, U'P'}, {0x0421, U'C'}, {0x0422, U'T'}, {0x0423, U'Y'}, {0x0425, U'X'},
@@ -114,7 +114,7 @@ std::string VisibleText(std::string_view AText) {
 }
 
 char32_t FoldLookAlike(char32_t ACode) {
-    for (const auto& [cyrillic, latin] : KLookAlikes)
+    for (const auto& [cyrillic, latin] : LookAlikes)
         if (cyrillic == ACode)
             return latin;
     return ACode;

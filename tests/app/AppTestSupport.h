@@ -150,11 +150,12 @@ struct TConfiguration {
 };
 
 // One model fits: РК38-02 (series 0, 250 А, 36 кА DC); every optional part absent except those named.
-inline const TConfiguration KOneModel = {{0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}};
+inline const TConfiguration OneModelConfiguration = {{0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}};
 // Two models fit (series 1 at 250 А, thermomagnetic): the model-choice dialog asks.
-inline const TConfiguration KTwoModels = {{1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1}, {0, 0, 0, 7, 1, 0}};
+inline const TConfiguration TwoModelsConfiguration = {{1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1},
+                                                      {0, 0, 0, 7, 1, 0}};
 
-inline const QString KUndetermined = QStringLiteral("Автоматический выключатель НЕ ОПРЕДЕЛЁН");
+inline const QString Undetermined = QStringLiteral("Автоматический выключатель НЕ ОПРЕДЕЛЁН");
 
 // The main window, shown and given the keyboard, with its two grids and its save button.
 struct TWindow {
@@ -329,7 +330,7 @@ inline void PressCtrl(QWidget* AFocus, Qt::Key AKey) {
 }
 
 // The moment every filled window's PDF is dated.
-inline const rk38::TPdfDate KTestDate{2024, 3, 5, 14, 7, 9, 180};
+inline const rk38::TPdfDate TestDate{2024, 3, 5, 14, 7, 9, 180};
 
 // The main window filled as a customer would, its save command writing where the test says.
 struct TFilledWindow : TWindow {
@@ -340,7 +341,7 @@ struct TFilledWindow : TWindow {
         TSaveSeams& PdfSeams = Form.SaveSeams();
         PdfSeams.AskSaveFileName = [this](QWidget*, const QString&) { return PdfAnswer; };
         PdfSeams.ShowError = [this](QWidget*, const QString& AText) { Errors.append(AText); };
-        PdfSeams.Now = [] { return KTestDate; };
+        PdfSeams.Now = [] { return TestDate; };
     }
 
     void Type(const char* AEdit, const QString& AText) { TypeText(Find<QLineEdit>(&Form, AEdit), AText); }

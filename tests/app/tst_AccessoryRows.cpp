@@ -12,24 +12,24 @@ using namespace AppTest;
 namespace {
 
 // One model fits: the description, the order code and the structure are written at once.
-const QString KOneModelDescription = QStringLiteral(
+const QString OneModelDescription = QStringLiteral(
     "Автоматический выключатель РК38-02, номинальный ток - 250 А, номинальная предельная наибольшая "
     "отключающая способность (Icu), кА (действ.) - 36 кА при DС 250 В, 36 кА при DC 500 В, 3 полюса, "
     "стационарное исполнение (винтовые зажимы), термомагнитный расцепитель ТМР-DC, вспомогательные контакты "
     "имеются, независимый расцепитель на номин. напряжение 24 B DC, крышки выводов короткие, стандартная "
     "поворотная рукоятка установлена");
-const QString KOneModelCode = QStringLiteral("РК3802F25B1A7102BBBA");
-const QString KOneModelStructure = QStringLiteral("Автоматический выключатель РК3802250F3PТМРDCF");
+const QString OneModelCode = QStringLiteral("РК3802F25B1A7102BBBA");
+const QString OneModelStructure = QStringLiteral("Автоматический выключатель РК3802250F3PТМРDCF");
 
 // Two models fit: the texts written once РК38-06 is chosen.
-const QString KTwoModelsDescription =
+const QString TwoModelsDescription =
     QStringLiteral("Автоматический выключатель РК38-06, номинальный ток - 250 А, номинальная предельная "
                    "наибольшая отключающая способность (Icu), кА (действ.) - 36 кА при АС 415 В, 8 кА при АС "
                    "690 В, 3 полюса, выдвижное исполнение (переднее присоединение), термомагнитный "
                    "расцепитель ТМР, вспомогательные контакты имеются, расцепитель минимального напряжения "
                    "на номин. напряжение 24 B AC, моторный привод установлен на номин. напряжение 48 B AC");
-const QString KTwoModelsCode = QStringLiteral("РК3806F25B8A1649AMAA");
-const QString KTwoModelsStructure = QStringLiteral("Автоматический выключатель РК3806250FТМР3PD");
+const QString TwoModelsCode = QStringLiteral("РК3806F25B8A1649AMAA");
+const QString TwoModelsStructure = QStringLiteral("Автоматический выключатель РК3806250FТМР3PD");
 
 // How many lines a result text has (none when empty).
 int MemoLines(const TWindow& AWindow, const char* AName) {
@@ -46,7 +46,7 @@ private slots:
 
     void nothingOfferedWhileABreakerRowIsUnset() {
         TWindow W;
-        std::vector<int> Breakers = KOneModel.Breakers;
+        std::vector<int> Breakers = OneModelConfiguration.Breakers;
         Breakers.pop_back();
         QVERIFY(PickRows(W.Breakers, true, Breakers).isEmpty());
         for (int Row = 0; Row < 6; ++Row)
@@ -116,7 +116,7 @@ private slots:
 
     void pickClearsTheRowsBelow() {
         TWindow W;
-        QCOMPARE(W.Pick(KTwoModels, 5), QString());
+        QCOMPARE(W.Pick(TwoModelsConfiguration, 5), QString());
         const QStringList Before = ValueTexts(W.Accessories);
         QVERIFY(!W.Save->isEnabled());
         QVERIFY(PickText(W.Accessories, 2, Before[2]));
@@ -130,15 +130,15 @@ private slots:
     void oneModelNoDialog() {
         TWindow W;
         TDialogAnswer Answer([](TSelModelForm* ADialog) { ADialog->reject(); });
-        QCOMPARE(W.Pick(KOneModel, 5), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration, 5), QString());
         QVERIFY(!W.Save->isEnabled());
         QVERIFY(W.ResultsEmpty());
         QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
         QCOMPARE(Answer.Seen(), 0);
         QVERIFY(W.Save->isEnabled());
-        QCOMPARE(W.Memo("Memo1"), KOneModelDescription);
-        QCOMPARE(W.Memo("Memo2"), KOneModelCode);
-        QCOMPARE(W.Memo("Memo3"), KOneModelStructure);
+        QCOMPARE(W.Memo("Memo1"), OneModelDescription);
+        QCOMPARE(W.Memo("Memo2"), OneModelCode);
+        QCOMPARE(W.Memo("Memo3"), OneModelStructure);
         QCOMPARE(MemoLines(W, "Memo3"), 1);
         QCOMPARE(W.Memo("Memo2").size(), 20);
         // The order code's РК is Cyrillic, its F Latin; the structure's P is Latin, its ТМР Cyrillic.
@@ -154,21 +154,21 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("structure");
-        QString Description02 = KTwoModelsDescription;
+        QString Description02 = TwoModelsDescription;
         Description02.replace(QStringLiteral("РК38-06"), QStringLiteral("РК38-02"));
-        QString Code02 = KTwoModelsCode;
+        QString Code02 = TwoModelsCode;
         Code02.replace(0, 7, QStringLiteral("РК3802F"));
-        QString Structure02 = KTwoModelsStructure;
+        QString Structure02 = TwoModelsStructure;
         Structure02.replace(QStringLiteral("РК3806"), QStringLiteral("РК3802"));
         QTest::newRow("press РК38-06") << int(TAnswer::Click) << QStringLiteral("РК38-06")
-                                       << KTwoModelsDescription << KTwoModelsCode << KTwoModelsStructure;
+                                       << TwoModelsDescription << TwoModelsCode << TwoModelsStructure;
         QTest::newRow("press РК38-02")
             << int(TAnswer::Click) << QStringLiteral("РК38-02") << Description02 << Code02 << Structure02;
         QTest::newRow("Enter") << int(TAnswer::Enter) << QString() << Description02 << Code02 << Structure02;
         QTest::newRow("press Отмена")
-            << int(TAnswer::Click) << QStringLiteral("Отмена") << KUndetermined << QString() << QString();
-        QTest::newRow("Esc") << int(TAnswer::Escape) << QString() << KUndetermined << QString() << QString();
-        QTest::newRow("close box") << int(TAnswer::CloseBox) << QString() << KUndetermined << QString()
+            << int(TAnswer::Click) << QStringLiteral("Отмена") << Undetermined << QString() << QString();
+        QTest::newRow("Esc") << int(TAnswer::Escape) << QString() << Undetermined << QString() << QString();
+        QTest::newRow("close box") << int(TAnswer::CloseBox) << QString() << Undetermined << QString()
                                    << QString();
     }
     void twoModelsAskTheUser() {
@@ -178,7 +178,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, structure);
         TWindow W;
-        QCOMPARE(W.Pick(KTwoModels, 5), QString());
+        QCOMPARE(W.Pick(TwoModelsConfiguration, 5), QString());
 
         QStringList Buttons;
         bool EmptyWhileAsking = false;
@@ -210,35 +210,35 @@ private slots:
 
     void everyLastPickAsksAgain() {
         TWindow W;
-        QCOMPARE(W.Pick(KTwoModels, 5), QString());
+        QCOMPARE(W.Pick(TwoModelsConfiguration, 5), QString());
         TDialogAnswer Answer([](TSelModelForm* ADialog) {
             AppTest::Answer(ADialog, TAnswer::Click, QStringLiteral("РК38-06"));
         });
         QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
         QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
         QCOMPARE(Answer.Seen(), 2);
-        QCOMPARE(W.Memo("Memo1"), KTwoModelsDescription);
-        QCOMPARE(W.Memo("Memo2"), KTwoModelsCode);
-        QCOMPARE(W.Memo("Memo3"), KTwoModelsStructure);
+        QCOMPARE(W.Memo("Memo1"), TwoModelsDescription);
+        QCOMPARE(W.Memo("Memo2"), TwoModelsCode);
+        QCOMPARE(W.Memo("Memo3"), TwoModelsStructure);
     }
 
     void dismissedListKeepsTheResults() {
         TWindow W;
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         QVERIFY(W.Save->isEnabled());
         for (int Row = 0; Row < 6; ++Row) {
             QVERIFY(!OpenList(W.Accessories, Row).isEmpty());
             W.Accessories->CloseDropDown(-1);
         }
-        QCOMPARE(W.Memo("Memo1"), KOneModelDescription);
-        QCOMPARE(W.Memo("Memo2"), KOneModelCode);
+        QCOMPARE(W.Memo("Memo1"), OneModelDescription);
+        QCOMPARE(W.Memo("Memo2"), OneModelCode);
         QVERIFY(W.Save->isEnabled());
         QCOMPARE(ValueTexts(W.Accessories).count(QString()), 0);
     }
 
     void earlierPickEmptiesTheResults() {
         TWindow W;
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         QVERIFY(!W.ResultsEmpty());
         QVERIFY(PickText(W.Accessories, 0, AccessoryValue(0, 1)));
         QVERIFY(W.ResultsEmpty());

@@ -11,8 +11,8 @@ namespace {
 struct TBreakerWindow : TWindow {
     // Completes the single-model configuration; the accessory rows only once every breaker row is set.
     bool Complete() {
-        return PickRows(Breakers, true, KOneModel.Breakers).isEmpty() &&
-               PickRows(Accessories, false, KOneModel.Accessories).isEmpty();
+        return PickRows(Breakers, true, OneModelConfiguration.Breakers).isEmpty() &&
+               PickRows(Accessories, false, OneModelConfiguration.Accessories).isEmpty();
     }
     QString TableLabel() const { return Find<QLabel>(&Form, "TableIDLabel")->text(); }
 };

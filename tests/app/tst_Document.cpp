@@ -18,9 +18,9 @@ using namespace AppTest;
 
 namespace {
 
-// The date of KTestDate as rk38-cli takes it.
-const std::string KCliDate = "2024-03-05T14:07:09+03:00";
-const QString KCode2With06 = QStringLiteral("РК3806F25B8A1649AMAA");
+// The date of TestDate as rk38-cli takes it.
+const std::string CliDate = "2024-03-05T14:07:09+03:00";
+const QString Code2With06 = QStringLiteral("РК3806F25B8A1649AMAA");
 
 bool WriteBytes(const QString& APath, const QByteArray& ABytes) {
     QFile File(APath);
@@ -80,7 +80,7 @@ private slots:
         QTemporaryDir Folder;
         TDocumentWindow W;
         W.TypeFields();
-        TConfiguration Part = KTwoModels;
+        TConfiguration Part = TwoModelsConfiguration;
         Part.Breakers.resize(static_cast<std::size_t>(breakerRows));
         QCOMPARE(W.PickWithModel(Part, model, accessoryRows), QString());
         const QStringList Before = W.State();
@@ -124,14 +124,15 @@ private slots:
         QTemporaryDir Folder;
         TDocumentWindow W;
         W.TypeFields();
-        QCOMPARE(W.PickWithModel(twoModels ? KTwoModels : KOneModel, model), QString());
+        QCOMPARE(W.PickWithModel(twoModels ? TwoModelsConfiguration : OneModelConfiguration, model),
+                 QString());
         const QString Data = Folder.filePath(QStringLiteral("заказ.rk38.json"));
         QVERIFY(W.SaveData(Data));
         const QByteArray WindowPdf = W.Pdf(Folder.filePath(QStringLiteral("окно.pdf")));
 
         const QString CliPdf = Folder.filePath(QStringLiteral("cli.pdf"));
         const std::vector<std::string> Args = {
-            "pdf", "--input", FromQString(Data), "--output", FromQString(CliPdf), "--date", KCliDate};
+            "pdf", "--input", FromQString(Data), "--output", FromQString(CliPdf), "--date", CliDate};
         std::istringstream In;
         std::ostringstream Out, Err;
         QCOMPARE(rk38::RunCli(Args, In, Out, Err), rk38::ExitSuccess);
@@ -151,7 +152,7 @@ private slots:
                                .toUtf8()));
         TDocumentWindow W;
         QVERIFY(W.Form.OpenQuestionnaire(Path));
-        QCOMPARE(W.Memo("Memo2"), KCode2With06);
+        QCOMPARE(W.Memo("Memo2"), Code2With06);
         QCOMPARE(W.Memo("Memo4"), QStringLiteral("раз\nдва"));
         QCOMPARE(W.Text("Edit1"), QStringLiteral("ООО «Электромонтаж»"));
         QCOMPARE(W.Text("Edit4"), QStringLiteral("3"));
@@ -197,7 +198,7 @@ private slots:
         QVERIFY(WriteBytes(Path, content));
         TDocumentWindow W;
         W.TypeFields();
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         const QStringList Before = W.State();
         W.OpenAnswer = Path;
         W.ChangesAnswer = TSaveChangesAnswer::Discard;
@@ -254,12 +255,12 @@ private slots:
         } else if (change == QStringLiteral("saved data") ||
                    change == QStringLiteral("changed after saving")) {
             W.TypeFields();
-            QCOMPARE(W.Pick(KOneModel), QString());
+            QCOMPARE(W.Pick(OneModelConfiguration), QString());
             QVERIFY(W.SaveData(Data));
             if (change == QStringLiteral("changed after saving"))
                 QVERIFY(PickText(W.Breakers, 10, BreakerValue(10, 0)) && W.ResultsEmpty());
         } else if (change == QStringLiteral("saved pdf")) {
-            QCOMPARE(W.Pick(KOneModel), QString());
+            QCOMPARE(W.Pick(OneModelConfiguration), QString());
             QVERIFY(!W.Pdf(Folder.filePath(QStringLiteral("q.pdf"))).isEmpty());
         } else if (change == QStringLiteral("opened")) {
             W.TypeFields();
@@ -272,7 +273,7 @@ private slots:
             QCOMPARE(W.ChangesAsked, 1);
             W.ChangesAsked = 0;
         } else if (change == QStringLiteral("model anew")) {
-            QCOMPARE(W.PickWithModel(KTwoModels, QStringLiteral("РК38-06")), QString());
+            QCOMPARE(W.PickWithModel(TwoModelsConfiguration, QStringLiteral("РК38-06")), QString());
             QVERIFY(W.SaveData(Data));
             // Picking row 5 again asks the model anew; another answer is another questionnaire.
             TDialogAnswer Choose(

@@ -78,7 +78,7 @@ private slots:
     void memosShowTheFocus() {
         TWindow Window;
         QVERIFY(Window.Active);
-        QVERIFY(Window.Pick(KOneModel).isEmpty());
+        QVERIFY(Window.Pick(OneModelConfiguration).isEmpty());
         auto* Description = Find<QPlainTextEdit>(&Window.Form, "Memo1");
         QVERIFY(!Description->toPlainText().isEmpty());
         QVERIFY(Description->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
@@ -105,7 +105,7 @@ private slots:
     // that offers a value, never on a row whose list is empty.
     void currentRowsFollowThePicks() {
         TWindow Window;
-        QVERIFY(Window.Pick(KOneModel).isEmpty());
+        QVERIFY(Window.Pick(OneModelConfiguration).isEmpty());
         Window.Breakers->SetFocusedCell({1, 7});
         Window.Accessories->SetFocusedCell({1, 4});
         Window.Form.DocumentSeams().AskSaveChanges = [](QWidget*) { return TSaveChangesAnswer::Discard; };
@@ -119,14 +119,14 @@ private slots:
         Window.Breakers->CloseDropDown(-1);
 
         // The breaker rows complete: the accessory grid stands on its first row, which offers values now.
-        QVERIFY(PickRows(Window.Breakers, true, KOneModel.Breakers).isEmpty());
+        QVERIFY(PickRows(Window.Breakers, true, OneModelConfiguration.Breakers).isEmpty());
         QCOMPARE(Window.Accessories->FocusedCell(), (TInspectorGrid::TGridCell{1, 0}));
         QVERIFY(PickText(Window.Accessories, 0, AccessoryValue(0, 1)));
         QCOMPARE(Window.Accessories->FocusedCell(), (TInspectorGrid::TGridCell{1, 1}));
 
         // A pick higher up clears the rows below: the grid goes back up to the first open row.
         Window.Breakers->SetFocusedCell({1, 9});
-        QVERIFY(PickText(Window.Breakers, 2, BreakerValue(2, KOneModel.Breakers[2])));
+        QVERIFY(PickText(Window.Breakers, 2, BreakerValue(2, OneModelConfiguration.Breakers[2])));
         QCOMPARE(Window.Breakers->FocusedCell(), (TInspectorGrid::TGridCell{1, 3}));
         QCOMPARE(Window.Accessories->FocusedCell(), (TInspectorGrid::TGridCell{1, 0}));
     }

@@ -379,8 +379,8 @@ private slots:
         TMainForm Form;
         ShowAndActivate(Form);
         if (saveEnabled) {
-            QVERIFY(PickRows(BreakerGrid(&Form), true, KOneModel.Breakers).isEmpty());
-            QVERIFY(PickRows(AccessoryGrid(&Form), false, KOneModel.Accessories).isEmpty());
+            QVERIFY(PickRows(BreakerGrid(&Form), true, OneModelConfiguration.Breakers).isEmpty());
+            QVERIFY(PickRows(AccessoryGrid(&Form), false, OneModelConfiguration.Accessories).isEmpty());
             QVERIFY(Find<QPushButton>(&Form, "Button1")->isEnabled());
         }
         Find<QLineEdit>(&Form, "Edit1")->setFocus();
@@ -416,8 +416,8 @@ private slots:
         TypeText(Find<QLineEdit>(&Form, "Edit3"), QStringLiteral("Иванов И.И."));
         TypeText(Find<QPlainTextEdit>(&Form, "Memo4"), QStringLiteral("строка"));
         Find<QSpinBox>(&Form, "Edit4")->setValue(25);
-        QVERIFY(PickRows(BreakerGrid(&Form), true, KOneModel.Breakers).isEmpty());
-        QVERIFY(PickRows(AccessoryGrid(&Form), false, KOneModel.Accessories).isEmpty());
+        QVERIFY(PickRows(BreakerGrid(&Form), true, OneModelConfiguration.Breakers).isEmpty());
+        QVERIFY(PickRows(AccessoryGrid(&Form), false, OneModelConfiguration.Accessories).isEmpty());
         QVERIFY(!MemoText(&Form, "Memo1").isEmpty());
         QVERIFY(!Find<QLabel>(&Form, "TableIDLabel")->text().isEmpty());
         QVERIFY(Find<QPushButton>(&Form, "Button1")->isEnabled());
@@ -632,8 +632,8 @@ private slots:
         TypeText(Find<QLineEdit>(&Form, "Edit1"), QStringLiteral("ООО «Ромашка»"));
         Find<QPushButton>(&Form, "Button3")->setFocus();
         QVERIFY(Form.grab().save(QDir(Dir).filePath(QStringLiteral("rk38-start.png"))));
-        QVERIFY(PickRows(BreakerGrid(&Form), true, KOneModel.Breakers).isEmpty());
-        QVERIFY(PickRows(AccessoryGrid(&Form), false, KOneModel.Accessories).isEmpty());
+        QVERIFY(PickRows(BreakerGrid(&Form), true, OneModelConfiguration.Breakers).isEmpty());
+        QVERIFY(PickRows(AccessoryGrid(&Form), false, OneModelConfiguration.Accessories).isEmpty());
         QVERIFY(Form.grab().save(QDir(Dir).filePath(QStringLiteral("rk38-complete.png"))));
         Form.DocumentSeams().AskSaveChanges = [](QWidget*) { return TSaveChangesAnswer::Discard; };
         Find<QPushButton>(&Form, "Button3")->click();

@@ -14,9 +14,9 @@ using namespace AppTest;
 namespace {
 
 // Worked example 1 (one model) and worked example 2 with each of its two models.
-const QString KCode1 = QStringLiteral("РК3802F25B1A7102BBBA");
-const QString KCode2With06 = QStringLiteral("РК3806F25B8A1649AMAA");
-const QString KCode2With02 = QStringLiteral("РК3802F25B8A1649AMAA");
+const QString Code1 = QStringLiteral("РК3802F25B1A7102BBBA");
+const QString Code2With06 = QStringLiteral("РК3806F25B8A1649AMAA");
+const QString Code2With02 = QStringLiteral("РК3802F25B8A1649AMAA");
 
 // Opens the order-code dialog with Ctrl+K from AFocus and lets AAnswer work it; the answer must close
 // it. Returns how many such dialogs opened.
@@ -50,11 +50,11 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("twoModels");
         QTest::addColumn<QString>("model");
-        QTest::newRow("worked example 1") << KCode1 << false << QString();
-        QTest::newRow("worked example 2, РК38-06") << KCode2With06 << true << QStringLiteral("РК38-06");
-        QTest::newRow("worked example 2, РК38-02") << KCode2With02 << true << QStringLiteral("РК38-02");
+        QTest::newRow("worked example 1") << Code1 << false << QString();
+        QTest::newRow("worked example 2, РК38-06") << Code2With06 << true << QStringLiteral("РК38-06");
+        QTest::newRow("worked example 2, РК38-02") << Code2With02 << true << QStringLiteral("РК38-02");
         QTest::newRow("pasted with blanks and a tab")
-            << QStringLiteral("  \t") + KCode2With06 + QStringLiteral("  ") << true
+            << QStringLiteral("  \t") + Code2With06 + QStringLiteral("  ") << true
             << QStringLiteral("РК38-06");
     }
     void codeGivesWhatPickingGives() {
@@ -65,14 +65,15 @@ private slots:
 
         TFilledWindow Picked;
         Picked.TypeFields();
-        QCOMPARE(Picked.PickWithModel(twoModels ? KTwoModels : KOneModel, model), QString());
+        QCOMPARE(Picked.PickWithModel(twoModels ? TwoModelsConfiguration : OneModelConfiguration, model),
+                 QString());
         const QByteArray PickedPdf = Picked.Pdf(Folder.filePath(QStringLiteral("picked.pdf")));
         QVERIFY(PickedPdf.startsWith("%PDF-1.5"));
 
         TFilledWindow Coded;
         Coded.TypeFields();
         // Something picked before: the code replaces the whole configuration.
-        QCOMPARE(Coded.Pick(KOneModel, 2), QString());
+        QCOMPARE(Coded.Pick(OneModelConfiguration, 2), QString());
         bool Focused = false;
         QString Current = QStringLiteral("?");
         TDialogAnswer NoModelDialog([](TSelModelForm* ADialog) { ADialog->reject(); });
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(QStringLiteral("PK").at(0).unicode(), char16_t('P'));
         TFilledWindow W;
         W.TypeFields();
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         const QStringList Before = W.State();
 
         QString Shown;
@@ -138,7 +139,7 @@ private slots:
 
     void currentCodeAndCopy() {
         TFilledWindow W;
-        QCOMPARE(W.PickWithModel(KTwoModels, QStringLiteral("РК38-06")), QString());
+        QCOMPARE(W.PickWithModel(TwoModelsConfiguration, QStringLiteral("РК38-06")), QString());
         QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
         QString Current;
         bool ReadOnly = false;
@@ -152,14 +153,14 @@ private slots:
                          QTest::mouseClick(Find<QPushButton>(ADialog, "CloseButton"), Qt::LeftButton);
                      }),
                  1);
-        QCOMPARE(Current, KCode2With06);
+        QCOMPARE(Current, Code2With06);
         QVERIFY(ReadOnly);
-        QCOMPARE(QGuiApplication::clipboard()->text(), KCode2With06);
-        QCOMPARE(W.Memo("Memo2"), KCode2With06);
+        QCOMPARE(QGuiApplication::clipboard()->text(), Code2With06);
+        QCOMPARE(W.Memo("Memo2"), Code2With06);
 
         // A declined model choice has no code to show.
         TFilledWindow Declined;
-        QCOMPARE(Declined.PickWithModel(KTwoModels, QString()), QString());
+        QCOMPARE(Declined.PickWithModel(TwoModelsConfiguration, QString()), QString());
         QCOMPARE(WithOrderCodeDialog(Declined.Save,
                                      [&](TOrderCodeForm* ADialog) {
                                          Current = Find<QLineEdit>(ADialog, "CurrentEdit")->text();
@@ -183,11 +184,11 @@ private slots:
         {
             TModalAnswer<TOrderCodeForm> Close(
                 [](TOrderCodeForm* ADialog) { QTest::keyClick(ADialog->focusWidget(), Qt::Key_Escape); });
-            QCOMPARE(AskOrderCode(nullptr, KCode1, [](const QString&) { return QString(); }), std::nullopt);
+            QCOMPARE(AskOrderCode(nullptr, Code1, [](const QString&) { return QString(); }), std::nullopt);
         }
         TModalAnswer<TOrderCodeForm> Apply(
             [](TOrderCodeForm* ADialog) { EnterCode(ADialog, QStringLiteral(" x ")); });
-        QCOMPARE(AskOrderCode(nullptr, KCode1, [](const QString&) { return QString(); }),
+        QCOMPARE(AskOrderCode(nullptr, Code1, [](const QString&) { return QString(); }),
                  std::optional<QString>(QStringLiteral("x")));
     }
 };

@@ -11,7 +11,7 @@ using namespace AppTest;
 
 namespace {
 
-constexpr int KSteps = 5000;
+constexpr int Steps = 5000;
 
 // Everything a user reads off the window after a step.
 struct TSeen {
@@ -110,7 +110,7 @@ QString CheckSeen(const TSeen& ASeen, const TPicks& APicks) {
     }
     if (ASeen.Description.isEmpty())
         return QStringLiteral("no description for a complete configuration");
-    if (ASeen.Description == KUndetermined) {
+    if (ASeen.Description == Undetermined) {
         if (!ASeen.Code.isEmpty() || !ASeen.Structure.isEmpty())
             return QStringLiteral("an undetermined breaker has the code \"%1\"").arg(ASeen.Code);
         return {};
@@ -147,7 +147,7 @@ QString CheckPickEffect(const TSeen& ABefore, const TSeen& AAfter, bool ABreaker
 // The description names the model the dialog's answer chose, or says that none was determined.
 QString CheckDialogOutcome(const TSeen& AAfter, const TDialogOutcome& AOutcome) {
     if (AOutcome.Pressed.isEmpty() || AOutcome.Pressed == QStringLiteral("Отмена")) {
-        if (AAfter.Description != KUndetermined)
+        if (AAfter.Description != Undetermined)
             return QStringLiteral("declined by %1, yet described as \"%2\"")
                 .arg(AOutcome.How, AAfter.Description);
         return {};
@@ -217,7 +217,7 @@ private slots:
         TSeen Before = Look(W);
         QCOMPARE(CheckSeen(Before, Picks), QString());
 
-        for (int Step = 0; Step < KSteps; ++Step) {
+        for (int Step = 0; Step < Steps; ++Step) {
             // Mostly the next row to fill, so that configurations get completed; otherwise any row.
             bool Breaker = Before.Breakers.contains(QString());
             int Row = FirstUnset(Breaker ? Before.Breakers : Before.Accessories);
@@ -232,7 +232,8 @@ private slots:
             // Now and then steer toward the configuration two models fit, which a uniform walk seldom
             // reaches.
             if (Index >= 0 && Chance(40)) {
-                const std::vector<int>& Steer = Breaker ? KTwoModels.Breakers : KTwoModels.Accessories;
+                const std::vector<int>& Steer =
+                    Breaker ? TwoModelsConfiguration.Breakers : TwoModelsConfiguration.Accessories;
                 const QString Toward = Breaker ? BreakerValue(Row, Steer[static_cast<std::size_t>(Row)])
                                                : AccessoryValue(Row, Steer[static_cast<std::size_t>(Row)]);
                 if (Items.contains(Toward))
@@ -283,7 +284,7 @@ private slots:
 
             Completions += Completed ? 1 : 0;
             Dialogs += Asked ? 1 : 0;
-            Declined += Asked && After.Description == KUndetermined ? 1 : 0;
+            Declined += Asked && After.Description == Undetermined ? 1 : 0;
             Before = After;
         }
         // The walk got where it matters: complete configurations, and the dialog answered both ways.

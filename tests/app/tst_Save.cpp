@@ -38,10 +38,10 @@ using namespace AppTest;
 namespace {
 
 // The moment the filled window dates its PDF.
-const rk38::TPdfDate KDate = KTestDate;
+const rk38::TPdfDate SaveDate = TestDate;
 
-const QString KTitle = QStringLiteral("Автоматические выключатели в литом корпусе серии РК38");
-const QString KStructureHeading = QStringLiteral("Структурный состав");
+const QString Title = QStringLiteral("Автоматические выключатели в литом корпусе серии РК38");
+const QString StructureHeading = QStringLiteral("Структурный состав");
 
 bool WriteBytes(const QString& APath, const QByteArray& ABytes) {
     QFile File(APath);
@@ -142,7 +142,7 @@ struct TSaveWindow : TFilledWindow {
     // Every text the document prints, top to bottom, for the window as it stands and the additional
     // information given line by line.
     QStringList Expected(const QStringList& AAdditionalLines) const {
-        QStringList Texts = {KTitle,
+        QStringList Texts = {Title,
                              QStringLiteral("Опросный лист"),
                              QStringLiteral("Данные организации, заполнившей опросный лист"),
                              QStringLiteral("Наименование организации"),
@@ -159,7 +159,7 @@ struct TSaveWindow : TFilledWindow {
             Texts << ToQString(rk38::AccessoryRowCaptions[Row]) << CellText(Accessories, 1, Row);
         Texts << QStringLiteral("Количество данного типоисполнения, шт.") << Text("Edit4")
               << QStringLiteral("Дополнительные сведения") << AAdditionalLines << QStringLiteral("Описание")
-              << CellText(Breakers, 1, 0) << Text("Memo1") << KStructureHeading << Text("Memo3")
+              << CellText(Breakers, 1, 0) << Text("Memo1") << StructureHeading << Text("Memo3")
               << Text("Memo2");
         return Texts;
     }
@@ -203,7 +203,7 @@ private slots:
         QFETCH(QStringList, additional);
         QTemporaryDir Folder;
         TSaveWindow W;
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         W.Type("Edit1", fields[0]);
         W.Type("Edit2", fields[1]);
         W.Type("Edit3", fields[2]);
@@ -238,7 +238,7 @@ private slots:
         // The texts of the first worked example as the file prints them, letter for letter.
         QTemporaryDir Folder;
         TSaveWindow W;
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
         W.SaveAs(Path);
         const QString Text = Joined(PdfText(Path));
@@ -248,7 +248,7 @@ private slots:
             QStringLiteral("1.1 Серия выключателя Серия РК38-02, РК38-06 для постоянного тока")));
         QVERIFY(Text.contains(QStringLiteral("36 кА при DС 250 В, 36 кА при DC 500 В")));
         QVERIFY(Text.contains(QStringLiteral("Автоматический выключатель РК38-02, номинальный ток - 250 А")));
-        QVERIFY(Text.endsWith(KStructureHeading + QLatin1Char(' ') + Structure + QLatin1Char(' ') + Code));
+        QVERIFY(Text.endsWith(StructureHeading + QLatin1Char(' ') + Structure + QLatin1Char(' ') + Code));
         // The DС of the capacity has a Cyrillic С; the code's РК is Cyrillic, its F Latin; the
         // structure's P Latin, its ТМР Cyrillic.
         QCOMPARE(QStringLiteral("DС").at(1).unicode(), char16_t(0x0421));
@@ -268,10 +268,10 @@ private slots:
         TSaveWindow W;
         {
             TDialogAnswer Decline([](TSelModelForm* ADialog) { ADialog->reject(); });
-            QCOMPARE(W.Pick(KTwoModels), QString());
+            QCOMPARE(W.Pick(TwoModelsConfiguration), QString());
             QCOMPARE(Decline.Seen(), 1);
         }
-        QCOMPARE(W.Text("Memo1"), KUndetermined);
+        QCOMPARE(W.Text("Memo1"), Undetermined);
         QVERIFY(W.Save->isEnabled());
         const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
         W.SaveAs(Path);
@@ -281,7 +281,7 @@ private slots:
         const QString Mismatch = InOrder(Text, W.Expected({}));
         QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch));
         QVERIFY(Text.endsWith(QStringLiteral("Описание ") + ToQString(rk38::SeriesItems[1].Name) +
-                              QLatin1Char(' ') + KUndetermined + QLatin1Char(' ') + KStructureHeading));
+                              QLatin1Char(' ') + Undetermined + QLatin1Char(' ') + StructureHeading));
         // Nothing at all is drawn below the heading's box: no frame of a structure line, no closing line.
         const double Heading = WordTop(Path, QStringLiteral("Структурный"));
         QVERIFY(Heading > 0);
@@ -292,7 +292,7 @@ private slots:
         // The command-line tool builds its file with the core alone: the window's file is the same.
         QTemporaryDir Folder;
         TSaveWindow W;
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         W.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
         W.Type("Edit3", QStringLiteral("Иванов И. И."));
         W.TypeQuantity(QStringLiteral("3"));
@@ -309,10 +309,11 @@ private slots:
         Input.StructureLines = {FromQString(W.Text("Memo3"))};
         Input.AdditionalInfo = "одна\r\n\r\nтри";
         for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
-            Input.Selections.Breaker[Row] = static_cast<std::int8_t>(KOneModel.Breakers[Row]);
+            Input.Selections.Breaker[Row] = static_cast<std::int8_t>(OneModelConfiguration.Breakers[Row]);
         for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
-            Input.Selections.Accessory[Row] = static_cast<std::int8_t>(KOneModel.Accessories[Row]);
-        const rk38::TExpected<std::string> Pdf = rk38::BuildQuestionnairePdf(Input, KDate);
+            Input.Selections.Accessory[Row] =
+                static_cast<std::int8_t>(OneModelConfiguration.Accessories[Row]);
+        const rk38::TExpected<std::string> Pdf = rk38::BuildQuestionnairePdf(Input, SaveDate);
         QVERIFY(Pdf.has_value());
         QCOMPARE(ReadFileBytes(Path), QByteArray::fromStdString(*Pdf));
 
@@ -320,10 +321,10 @@ private slots:
         std::string Json = R"({"organisation": "ООО 'Вектор'", "contact": "Иванов И. И.", "quantity": 3,
                                "notes": "одна\n\nтри", "breaker": [)";
         for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
-            Json += (Row ? "," : "") + std::to_string(KOneModel.Breakers[Row]);
+            Json += (Row ? "," : "") + std::to_string(OneModelConfiguration.Breakers[Row]);
         Json += R"(], "accessories": [)";
         for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
-            Json += (Row ? "," : "") + std::to_string(KOneModel.Accessories[Row]);
+            Json += (Row ? "," : "") + std::to_string(OneModelConfiguration.Accessories[Row]);
         Json += "]}";
         const QString ToolPath = Folder.filePath(QStringLiteral("tool.pdf"));
         const std::vector<std::string> Args{"pdf", "--output", FromQString(ToolPath), "--date",
@@ -342,7 +343,7 @@ private slots:
     void rememberedFileName() {
         QTemporaryDir Folder;
         TSaveWindow W;
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         // Cancelled: nothing written, nothing shown, nothing remembered.
         W.SaveAs(std::nullopt);
         W.SaveAs(std::nullopt);
@@ -359,7 +360,7 @@ private slots:
         // A reset keeps the name; so does a cancelled dialog after it.
         QTest::mouseClick(Find<QPushButton>(&W.Form, "Button3"), Qt::LeftButton);
         QVERIFY(!W.Save->isEnabled());
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         W.SaveAs(std::nullopt);
         W.SaveAs(std::nullopt);
         QCOMPARE(W.Offered, (QStringList{QString(), QString(), QString(), First, First, Second, Second}));
@@ -411,7 +412,7 @@ private slots:
         const QStringList Entries = Root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         TSaveWindow W;
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         W.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
         W.TypeNotes({QStringLiteral("одна"), QStringLiteral("две")});
         const QStringList Before = W.State();
@@ -438,7 +439,7 @@ private slots:
         const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
         QVERIFY(WriteBytes(Path, QByteArray(300000, 'x')));
         TSaveWindow W;
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         W.SaveAs(Path);
         const QByteArray Bytes = ReadFileBytes(Path);
         QVERIFY(Bytes.startsWith("%PDF-1.5"));
@@ -578,7 +579,7 @@ private slots:
         QTemporaryDir Folder;
         TSaveWindow W;
         W.Form.SaveSeams().Now = CurrentPdfDate;
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
         const QDateTime Before = QDateTime::currentDateTime().addSecs(-1);
         W.SaveAs(Path);
@@ -598,13 +599,13 @@ private slots:
     void longSaveShowsAModalProgressWindow() {
         QTemporaryDir Folder;
         TSaveWindow W;
-        QCOMPARE(W.Pick(KOneModel), QString());
+        QCOMPARE(W.Pick(OneModelConfiguration), QString());
         // The export waits until the progress window has been seen: the save takes as long as needed.
         std::atomic<bool> Seen = false;
         W.Form.SaveSeams().Now = [&Seen] {
             for (int i = 0; i < 1000 && !Seen; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return KDate;
+            return SaveDate;
         };
         bool Modal = false;
         bool StaysOpen = false;

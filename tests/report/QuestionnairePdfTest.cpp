@@ -18,12 +18,12 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr double KPtPerPx = 72.0 / 96.0;
-constexpr double KMarginPt = 10 * 72 / 25.4;
-const TPdfDate KDate{2024, 3, 15, 10, 30, 0, 180};
+constexpr double PtPerPx = 72.0 / 96.0;
+constexpr double MarginPt = 10 * 72 / 25.4;
+const TPdfDate Date{2024, 3, 15, 10, 30, 0, 180};
 
 std::string Pdf(const TQuestionnaireInput& AInput) {
-    const TExpected<std::string> pdf = BuildQuestionnairePdf(AInput, KDate);
+    const TExpected<std::string> pdf = BuildQuestionnairePdf(AInput, Date);
     EXPECT_TRUE(pdf) << pdf.error().Message;
     return pdf ? *pdf : std::string();
 }
@@ -196,28 +196,28 @@ TEST(QuestionnairePdf, WordBoxesSitWhereTheTemplatePutsThem) {
     // The title at the top margin, centred on the page.
     const test::TWordBox& titleFirst = first("Автоматические");
     const test::TWordBox& titleLast = first("РК38");
-    EXPECT_GE(titleFirst.YMin, KMarginPt);
-    EXPECT_LE(titleFirst.YMax, KMarginPt + 26.45671 * KPtPerPx);
+    EXPECT_GE(titleFirst.YMin, MarginPt);
+    EXPECT_LE(titleFirst.YMax, MarginPt + 26.45671 * PtPerPx);
     EXPECT_NEAR((titleFirst.XMin + titleLast.XMax) / 2, 595.28 / 2, 1.5);
 
     // Values start at the column edge, 96 mm from the left margin, after the 5 px gap.
-    const double valueLeft = KMarginPt + 96 * 72 / 25.4 + 5 * KPtPerPx;
+    const double valueLeft = MarginPt + 96 * 72 / 25.4 + 5 * PtPerPx;
     const test::TWordBox& row11 = first("1.1");
     const test::TWordBox& row11Value = first("Серия", index(first("выключателя", index(row11))) + 1);
     EXPECT_NEAR(row11Value.XMin, valueLeft, 1.0);
     EXPECT_NEAR(row11Value.YMin, row11.YMin, 0.5);
     const test::TWordBox& current = first("250", index(row11));
     EXPECT_NEAR(current.XMin, valueLeft, 1.0);
-    EXPECT_NEAR(first("1.1").XMin, KMarginPt + 5 * KPtPerPx, 1.0);
+    EXPECT_NEAR(first("1.1").XMin, MarginPt + 5 * PtPerPx, 1.0);
 
     // Row 1.3's caption takes two lines: the row after it starts two lines further down.
-    const double row = 18.89765 * KPtPerPx;
-    const double twoLines = (2 * 15.333333 + 2) * KPtPerPx;
+    const double row = 18.89765 * PtPerPx;
+    const double twoLines = (2 * 15.333333 + 2) * PtPerPx;
     EXPECT_NEAR(first("1.3").YMin - first("1.2").YMin, row, 0.2);
     EXPECT_NEAR(first("1.4").YMin - first("1.3").YMin, twoLines, 0.2);
     const test::TWordBox& secondLine = first("отключающая");
     EXPECT_NEAR(secondLine.XMin, first("1.3").XMin, 0.5);
-    EXPECT_NEAR(secondLine.YMin - first("1.3").YMin, 15.333333 * KPtPerPx, 0.2);
+    EXPECT_NEAR(secondLine.YMin - first("1.3").YMin, 15.333333 * PtPerPx, 0.2);
 }
 
 TEST(QuestionnairePdf, LongNotesContinueOnFurtherPagesWithNothingLost) {
@@ -236,7 +236,7 @@ TEST(QuestionnairePdf, LongNotesContinueOnFurtherPagesWithNothingLost) {
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
         if (words[i].Word == "пункт") {
             EXPECT_EQ(words[i + 1].Word, std::to_string(next));
-            EXPECT_LE(words[i].YMax, 841.89 - KMarginPt);
+            EXPECT_LE(words[i].YMax, 841.89 - MarginPt);
             ++next;
         }
     }
@@ -264,7 +264,7 @@ TEST(QuestionnairePdf, SameContentsSameBytes) {
         FillQuestionnaire(window, in);
         std::vector<std::string> errors;
         ASSERT_TRUE(window.Prepare(errors));
-        EXPECT_EQ(ExportQuestionnairePdf(window, KDate), once);
+        EXPECT_EQ(ExportQuestionnairePdf(window, Date), once);
     }
 }
 

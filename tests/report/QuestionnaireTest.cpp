@@ -17,9 +17,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr double KMargin = 10 * PxPerMm;
-constexpr double KRow = 18.89765;
-const double KLine = LineHeightPx(10);
+constexpr double Margin = 10 * PxPerMm;
+constexpr double Row = 18.89765;
+const double TenPointLine = LineHeightPx(10);
 
 // ---- The template ----------------------------------------------------------------------------------
 
@@ -284,40 +284,41 @@ protected:
 TEST_F(PreparedQuestionnaire, BandsFollowEachOtherFromTheTopMargin) {
     Prepare(test::WorkedExample1());
     ASSERT_EQ(FReport->PreparedPages().Pages.size(), 1u);
-    const double wrapped = 2 * KLine + 2; // rows 1.3 and 1.11: two lines of caption
-    const double child2 = KMargin + 83.14966;
-    const double header1 = child2 + 3 * KRow;
-    const double header2 = header1 + 30.23624 + 9 * KRow + 2 * wrapped;
-    const double footer1 = header2 + 30.23624 + 6 * KRow;
+    const double wrapped = 2 * TenPointLine + 2; // rows 1.3 and 1.11: two lines of caption
+    const double child2 = Margin + 83.14966;
+    const double header1 = child2 + 3 * Row;
+    const double header2 = header1 + 30.23624 + 9 * Row + 2 * wrapped;
+    const double footer1 = header2 + 30.23624 + 6 * Row;
     const double child1 = footer1 + 75.5906;
     const std::size_t descriptionLines = BreakText(FInput.Description, 718.1107 - 10, false, 10, true).size();
     ASSERT_GT(descriptionLines, 1u);
-    const double child5 = child1 + 49.57483 + static_cast<double>(descriptionLines) * KLine + 2; // stretched
+    const double child5 =
+        child1 + 49.57483 + static_cast<double>(descriptionLines) * TenPointLine + 2; // stretched
     const double master3 = child5 + 30.23624;
     struct TRow {
         std::string_view Text;
         double Top;
     };
     const TRow rows[] = {
-        {"Автоматические выключатели в литом корпусе серии РК38", KMargin},
-        {"Опросный лист", KMargin + 26.45671},
-        {"Данные организации, заполнившей опросный лист", KMargin + 60.47248},
+        {"Автоматические выключатели в литом корпусе серии РК38", Margin},
+        {"Опросный лист", Margin + 26.45671},
+        {"Данные организации, заполнившей опросный лист", Margin + 60.47248},
         {"Наименование организации", child2},
-        {"Адрес и номер телефона организации", child2 + KRow},
-        {"ФИО контактного лица", child2 + 2 * KRow},
+        {"Адрес и номер телефона организации", child2 + Row},
+        {"ФИО контактного лица", child2 + 2 * Row},
         {"1 Автоматический выключатель", header1 + 7.55906},
         {BreakerRowCaptions[0], header1 + 30.23624},
-        {BreakerRowCaptions[3], header1 + 30.23624 + 2 * KRow + wrapped},
+        {BreakerRowCaptions[3], header1 + 30.23624 + 2 * Row + wrapped},
         {"2 Аксессуары", header2 + 7.55906},
         {AccessoryRowCaptions[0], header2 + 30.23624},
-        {AccessoryRowCaptions[5], header2 + 30.23624 + 5 * KRow},
+        {AccessoryRowCaptions[5], header2 + 30.23624 + 5 * Row},
         {"Количество данного типоисполнения, шт.", footer1 + 6.55906},
         {"Дополнительные сведения", footer1 + 34.01577},
         {"Поставка во втором квартале", footer1 + 56.69295},
         {"Описание", child1 + 7.22047},
         {"Структурный состав", child5 + 8.33859},
         {FInput.StructureLines[0], master3},
-        {FInput.OrderCode, master3 + KRow + 7.55906},
+        {FInput.OrderCode, master3 + Row + 7.55906},
     };
     for (const TRow& row : rows) {
         EXPECT_NEAR(TopOf(row.Text), row.Top, 1e-6) << "«" << row.Text << "»";
@@ -332,12 +333,12 @@ TEST_F(PreparedQuestionnaire, ColumnsFontsAndAlignment) {
     const TTextItem& caption = Text(BreakerRowCaptions[1]);
     const TTextItem& value = Text(ValueList(TGrid::Breaker, 1)[13].Name);
     EXPECT_NEAR(caption.Clip.Width, 96 * PxPerMm, 1e-3);
-    EXPECT_NEAR(value.Clip.Left - KMargin, 96 * PxPerMm, 1e-3);
+    EXPECT_NEAR(value.Clip.Left - Margin, 96 * PxPerMm, 1e-3);
     EXPECT_NEAR(value.Clip.Width, 94 * PxPerMm, 1e-3);
     EXPECT_NEAR(value.X, value.Clip.Left + 5, 1e-9); // GapX 5
     EXPECT_EQ(caption.Baseline, value.Baseline);
     const TTextItem& org = Text(FInput.OrganisationName);
-    EXPECT_NEAR(org.Clip.Left - KMargin, 72 * PxPerMm, 1e-3);
+    EXPECT_NEAR(org.Clip.Left - Margin, 72 * PxPerMm, 1e-3);
     EXPECT_NEAR(org.Clip.Width, 118 * PxPerMm, 1e-3);
     EXPECT_TRUE(Text("Наименование организации").Bold);
     EXPECT_FALSE(org.Bold);
@@ -346,12 +347,12 @@ TEST_F(PreparedQuestionnaire, ColumnsFontsAndAlignment) {
     EXPECT_EQ(title.SizePt, 16);
     EXPECT_TRUE(title.Bold);
     EXPECT_EQ(title.Color, (TColor{31, 73, 125}));
-    const double centre = KMargin + 718.1107 / 2;
+    const double centre = Margin + 718.1107 / 2;
     EXPECT_NEAR(title.X + TextWidthPx(title.Text, true, 16) / 2, centre, 1e-6);
     const TFillItem* fill = std::get_if<TFillItem>(&Page().Items.front());
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->Color, (TColor{219, 229, 241}));
-    EXPECT_NEAR(fill->Rect.Top, KMargin, 1e-9);
+    EXPECT_NEAR(fill->Rect.Top, Margin, 1e-9);
     EXPECT_NEAR(fill->Rect.Height, 26.45671, 1e-9);
 
     const TTextItem& subtitle = Text("Опросный лист");
@@ -376,7 +377,7 @@ TEST_F(PreparedQuestionnaire, ColumnsFontsAndAlignment) {
 
     const TTextItem& code = Text(FInput.OrderCode);
     EXPECT_EQ(code.SizePt, 1);
-    EXPECT_NEAR(code.X + TextWidthPx(code.Text, false, 1), KMargin + 718.1107 - 5, 1e-6);
+    EXPECT_NEAR(code.X + TextWidthPx(code.Text, false, 1), Margin + 718.1107 - 5, 1e-6);
 }
 
 TEST_F(PreparedQuestionnaire, AWrappedCaptionGrowsItsRowAndTheValueBoxLevelsWithIt) {
@@ -396,8 +397,8 @@ TEST_F(PreparedQuestionnaire, AWrappedCaptionGrowsItsRowAndTheValueBoxLevelsWith
         ASSERT_NE(parts[1], nullptr);
         const std::string joined = parts[0]->Text + " " + parts[1]->Text;
         EXPECT_EQ(joined, caption);
-        EXPECT_NEAR(parts[1]->Baseline - parts[0]->Baseline, KLine, 1e-9);
-        EXPECT_NEAR(parts[0]->Clip.Height, 2 * KLine + 2, 1e-9);
+        EXPECT_NEAR(parts[1]->Baseline - parts[0]->Baseline, TenPointLine, 1e-9);
+        EXPECT_NEAR(parts[0]->Clip.Height, 2 * TenPointLine + 2, 1e-9);
         // The value beside it ends level.
         const TTextItem* valueItem = nullptr;
         for (std::size_t i = 0; i < items.size() && valueItem == nullptr; ++i) {
@@ -431,7 +432,7 @@ TEST_F(PreparedQuestionnaire, ALongOrganisationNameGrowsItsRow) {
     const TTextItem& caption = Text("Наименование организации");
     const std::size_t lines = BreakText(in.OrganisationName, 445.98454 - 10, false, 10, true).size();
     ASSERT_GE(lines, 2u);
-    EXPECT_NEAR(first.Clip.Height, static_cast<double>(lines) * KLine + 2, 1e-9);
+    EXPECT_NEAR(first.Clip.Height, static_cast<double>(lines) * TenPointLine + 2, 1e-9);
     EXPECT_NEAR(caption.Clip.Height, first.Clip.Height, 1e-9); // smMaxHeight: level with the value
     EXPECT_NEAR(TopOf("Адрес и номер телефона организации") - caption.Clip.Top, first.Clip.Height, 1e-9);
 }
@@ -460,8 +461,9 @@ TEST_F(PreparedQuestionnaire, NotesPrintAsTypedAndPushTheDescriptionDown) {
             }
         }
         EXPECT_EQ(printed, c.Lines) << c.Notes;
-        const double grown = std::max<double>(0, static_cast<double>(c.Lines.size()) * KLine + 2 - KRow);
-        EXPECT_NEAR(TopOf("Описание") - memo8, KRow + grown + 7.22047, 1e-6) << c.Notes;
+        const double grown =
+            std::max<double>(0, static_cast<double>(c.Lines.size()) * TenPointLine + 2 - Row);
+        EXPECT_NEAR(TopOf("Описание") - memo8, Row + grown + 7.22047, 1e-6) << c.Notes;
     }
 }
 
@@ -469,7 +471,7 @@ TEST_F(PreparedQuestionnaire, AccessoryRowsAdvanceByTheirDesignHeight) {
     TQuestionnaireInput in = test::WorkedExample1();
     Prepare(in);
     for (int r = 1; r < AccessoryRowCount; ++r) {
-        EXPECT_NEAR(TopOf(AccessoryRowCaptions[r]) - TopOf(AccessoryRowCaptions[r - 1]), KRow, 1e-9);
+        EXPECT_NEAR(TopOf(AccessoryRowCaptions[r]) - TopOf(AccessoryRowCaptions[r - 1]), Row, 1e-9);
     }
 }
 
@@ -503,7 +505,7 @@ TEST_F(PreparedQuestionnaire, TheStructureCloseWithALineAndTheWindowAndToolAgree
     ASSERT_NE(line1, nullptr);
     EXPECT_EQ(line1->Y1, line1->Y2);
     EXPECT_NEAR(line1->X2 - line1->X1, 718.1107, 1e-9);
-    EXPECT_NEAR(line1->Y1, TopOf(FInput.StructureLines[0]) + KRow, 1e-9);
+    EXPECT_NEAR(line1->Y1, TopOf(FInput.StructureLines[0]) + Row, 1e-9);
 
     // The window answers through its own callbacks over the same contents: the same pages.
     TQuestionnaireReport window;

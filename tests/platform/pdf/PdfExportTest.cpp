@@ -18,19 +18,19 @@ using test::RunTool;
 using test::SameBytes;
 using test::TTempFile;
 
-constexpr double KA4WidthPx = 210 * 96 / 25.4;
-constexpr double KA4HeightPx = 297 * 96 / 25.4;
+constexpr double A4WidthPx = 210 * 96 / 25.4;
+constexpr double A4HeightPx = 297 * 96 / 25.4;
 
 // Look-alike letters spelt out by code point: Latin B, Cyrillic В (U+0412), Latin C, Cyrillic С (U+0421),
 // Cyrillic Р (U+0420) and К (U+041A).
-const std::string KLatinB = "B";
-const std::string KCyrillicVe = "\xD0\x92";
-const std::string KLatinC = "C";
-const std::string KCyrillicEs = "\xD0\xA1";
-const std::string KCyrillicEr = "\xD0\xA0";
-const std::string KCyrillicKa = "\xD0\x9A";
+const std::string LatinB = "B";
+const std::string CyrillicVe = "\xD0\x92";
+const std::string LatinC = "C";
+const std::string CyrillicEs = "\xD0\xA1";
+const std::string CyrillicEr = "\xD0\xA0";
+const std::string CyrillicKa = "\xD0\x9A";
 
-const TPdfDate KDate{2024, 5, 17, 14, 3, 9, 180};
+const TPdfDate Date{2024, 5, 17, 14, 3, 9, 180};
 
 TTextItem Text(double AX, double ABaseline, std::string AText, bool ABold = false, double ASizePt = 10) {
     TTextItem item;
@@ -45,8 +45,8 @@ TTextItem Text(double AX, double ABaseline, std::string AText, bool ABold = fals
 
 TPreparedPage A4Page() {
     TPreparedPage page;
-    page.WidthPx = KA4WidthPx;
-    page.HeightPx = KA4HeightPx;
+    page.WidthPx = A4WidthPx;
+    page.HeightPx = A4HeightPx;
     return page;
 }
 
@@ -56,9 +56,9 @@ TPreparedReport SampleReport() {
     TPreparedPage first = A4Page();
     first.Items.push_back(TFillItem{{37.8, 37.8, 718.11, 26.46}, {219, 229, 241}});
     first.Items.push_back(TLineItem{37.8, 37.8, 755.9, 37.8, 1, {0, 0, 0}});
-    first.Items.push_back(Text(40, 60, KCyrillicEr + KCyrillicKa + "38-" + KLatinB + KCyrillicVe, true, 16));
+    first.Items.push_back(Text(40, 60, CyrillicEr + CyrillicKa + "38-" + LatinB + CyrillicVe, true, 16));
     first.Items.push_back(Text(40, 120,
-                               KLatinC + KCyrillicEs +
+                               LatinC + CyrillicEs +
                                    " \xD0\x9E\xD0\xBF\xD1\x80\xD0\xBE\xD1\x81 \xE2\x84\x96"
                                    "5"));
     TPreparedPage second = A4Page();
@@ -71,7 +71,7 @@ TPreparedReport SampleReport() {
 }
 
 TEST(PdfExport, DateFormat) {
-    EXPECT_EQ(FormatPdfDate(KDate), "D:20240517140309+03'00'");
+    EXPECT_EQ(FormatPdfDate(Date), "D:20240517140309+03'00'");
     EXPECT_EQ(FormatPdfDate({1999, 12, 31, 23, 59, 58, -330}), "D:19991231235958-05'30'");
     EXPECT_EQ(FormatPdfDate({2030, 1, 2, 3, 4, 5, 0}), "D:20300102030405+00'00'");
 }
@@ -89,7 +89,7 @@ TEST(PdfExport, ContentStreamGoldenBytes) {
     TTextItem text;
     text.X = 44;
     text.Baseline = 60;
-    text.Text = KCyrillicEr + KCyrillicKa + "38 " + KLatinB + KCyrillicVe;
+    text.Text = CyrillicEr + CyrillicKa + "38 " + LatinB + CyrillicVe;
     text.Bold = true;
     text.SizePt = 16;
     text.Color = {31, 73, 125};
@@ -112,7 +112,7 @@ TEST(PdfExport, ContentStreamGoldenBytes) {
 }
 
 TEST(PdfExport, FileStructure) {
-    const std::string pdf = ExportPdf(SampleReport(), KDate);
+    const std::string pdf = ExportPdf(SampleReport(), Date);
     EXPECT_EQ(pdf.rfind("%PDF-1.5\n", 0), 0u);
     EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
     for (const char* present : {"/PageMode /UseNone", "/ViewerPreferences << /PrintScaling /None >>",
@@ -127,8 +127,8 @@ TEST(PdfExport, FileStructure) {
 }
 
 TEST(PdfExport, SameInputAndDateGiveTheSameBytes) {
-    const std::string once = ExportPdf(SampleReport(), KDate);
-    EXPECT_TRUE(SameBytes(once, ExportPdf(SampleReport(), KDate)));
+    const std::string once = ExportPdf(SampleReport(), Date);
+    EXPECT_TRUE(SameBytes(once, ExportPdf(SampleReport(), Date)));
 
     // Another moment changes the two dates and nothing else.
     std::string later = ExportPdf(SampleReport(), {2024, 5, 17, 14, 3, 10, 180});
@@ -149,7 +149,7 @@ protected:
             // tools/rk38 installs the readers: a missing one is a missing install step, not a reason to skip.
             ASSERT_TRUE(HasTool(tool)) << tool << " is not installed";
         }
-        FFile.Write(ExportPdf(SampleReport(), KDate));
+        FFile.Write(ExportPdf(SampleReport(), Date));
     }
     // Runs a reader on the file; AAfter follows the file name (pdftotext's "-" for standard output).
     std::string Run(const std::string& ATool, const std::string& ABefore = "",

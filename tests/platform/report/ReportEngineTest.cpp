@@ -15,10 +15,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr double KTopMargin = 10 * PxPerMm;
-constexpr double KLeftMargin = 10 * PxPerMm;
-constexpr double KBottom = 287 * PxPerMm;
-constexpr double KLine = 15.333333333333334; // one 10 pt line
+constexpr double TopMargin = 10 * PxPerMm;
+constexpr double LeftMargin = 10 * PxPerMm;
+constexpr double Bottom = 287 * PxPerMm;
+constexpr double TenPointLine = 15.333333333333334; // one 10 pt line
 
 TView Box(std::string_view AName, double ALeft, double ATop, double AWidth, double AHeight,
           std::string_view AText, TStretchMode AMode = TStretchMode::smDontStretch) {
@@ -29,7 +29,7 @@ TView Box(std::string_view AName, double ALeft, double ATop, double AWidth, doub
     view.Width = AWidth;
     view.Height = AHeight;
     view.Text = AText;
-    view.Frame = ftAll;
+    view.Frame = FrameAll;
     view.StretchMode = AMode;
     return view;
 }
@@ -286,12 +286,12 @@ TEST_P(GrowthTest, BoxesGrowByWholeLinesAndPushDown) {
     ASSERT_TRUE(report.PrepareReport(errors));
     const std::vector<TShown> shown = Texts(report.PreparedPages());
     EXPECT_NEAR(Find(shown, "1").Box.Height, c.RightHeight, 1e-6);
-    EXPECT_NEAR(Find(shown, "B").Box.Top - KTopMargin, c.BelowTop, 1e-6);
+    EXPECT_NEAR(Find(shown, "B").Box.Top - TopMargin, c.BelowTop, 1e-6);
     EXPECT_NEAR(Find(shown, "L").Box.Height, c.LeftHeight, 1e-6);
-    EXPECT_NEAR(Find(shown, "N").Box.Top - KTopMargin, c.NextTop, 1e-6);
+    EXPECT_NEAR(Find(shown, "N").Box.Top - TopMargin, c.NextTop, 1e-6);
     // Lines follow each other by the line height.
     if (c.RightLines >= 2) {
-        EXPECT_NEAR(Find(shown, "2").Baseline - Find(shown, "1").Baseline, KLine, 1e-9);
+        EXPECT_NEAR(Find(shown, "2").Baseline - Find(shown, "1").Baseline, TenPointLine, 1e-9);
     }
 }
 
@@ -303,8 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
         TGrowthCase{false, 1, 18.89765, 18.89765, 38.89765, 40},
         // Three lines: Right grows to 3 lines + gaps, Below moves down by the growth, Left levels with
         // the lowest bottom edge; only a stretched band grows with them.
-        TGrowthCase{true, 3, 3 * KLine + 2, 3 * KLine + 2, 3 * KLine + 2 + 20, 3 * KLine + 2 + 20},
-        TGrowthCase{false, 3, 3 * KLine + 2, 3 * KLine + 2, 3 * KLine + 2 + 20, 40}));
+        TGrowthCase{true, 3, 3 * TenPointLine + 2, 3 * TenPointLine + 2, 3 * TenPointLine + 2 + 20,
+                    3 * TenPointLine + 2 + 20},
+        TGrowthCase{false, 3, 3 * TenPointLine + 2, 3 * TenPointLine + 2, 3 * TenPointLine + 2 + 20, 40}));
 
 TEST(Growth, AFixedBoxNeverGrowsAndClipsItsText) {
     TReportTemplate t;
@@ -315,7 +316,7 @@ TEST(Growth, AFixedBoxNeverGrowsAndClipsItsText) {
     std::vector<std::string> errors;
     ASSERT_TRUE(report.PrepareReport(errors));
     const std::vector<TShown> shown = Texts(report.PreparedPages());
-    EXPECT_NEAR(Find(shown, "u").Box.Top - KTopMargin, 18.89765, 1e-9);
+    EXPECT_NEAR(Find(shown, "u").Box.Top - TopMargin, 18.89765, 1e-9);
     EXPECT_NEAR(Find(shown, "b").Box.Height, 18.89765, 1e-9); // b is partly visible, c not at all
     EXPECT_THAT(TextsOnly(report.PreparedPages()), ElementsAre("a", "b", "u"));
 }
@@ -421,22 +422,22 @@ TEST_P(PagingTest, PlacesBands) {
     EXPECT_EQ(Find(shown, "B").Page, c.PageOfB);
     EXPECT_NEAR(Find(shown, "A").Box.Top, c.TopOfA, 1e-6);
     EXPECT_NEAR(Find(shown, "B").Box.Top, c.TopOfB, 1e-6);
-    EXPECT_NEAR(Find(shown, "T").Box.Left, KLeftMargin, 1e-9);
+    EXPECT_NEAR(Find(shown, "T").Box.Left, LeftMargin, 1e-9);
     const TPreparedPage& page = report.PreparedPages().Pages[0];
     EXPECT_NEAR(page.WidthPx, 793.7007874, 1e-6);
     EXPECT_NEAR(page.HeightPx, 1122.519685, 1e-6);
 }
 
-const double KRoom = KBottom - KTopMargin; // 1046.93 px
+const double Room = Bottom - TopMargin; // 1046.93 px
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PagingTest,
     ::testing::Values(
-        TPageCase{"AllFit", 100, false, 0, 0, KTopMargin + 100, KTopMargin + 200},
-        TPageCase{"ExactFit", KRoom - 200, false, 0, 0, KTopMargin + KRoom - 200, KTopMargin + KRoom - 100},
-        TPageCase{"SecondChildOnANewPage", KRoom - 150, false, 0, 1, KTopMargin + KRoom - 150, KTopMargin},
-        TPageCase{"KeepChildTakesTheBandAlong", KRoom - 150, true, 1, 1, KTopMargin, KTopMargin + 100},
-        TPageCase{"FirstChildOnANewPage", KRoom - 50, false, 1, 1, KTopMargin, KTopMargin + 100}),
+        TPageCase{"AllFit", 100, false, 0, 0, TopMargin + 100, TopMargin + 200},
+        TPageCase{"ExactFit", Room - 200, false, 0, 0, TopMargin + Room - 200, TopMargin + Room - 100},
+        TPageCase{"SecondChildOnANewPage", Room - 150, false, 0, 1, TopMargin + Room - 150, TopMargin},
+        TPageCase{"KeepChildTakesTheBandAlong", Room - 150, true, 1, 1, TopMargin, TopMargin + 100},
+        TPageCase{"FirstChildOnANewPage", Room - 50, false, 1, 1, TopMargin, TopMargin + 100}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 // A band of one growing box with ALines numbered lines, placed below a title of AFirst pixels.
@@ -505,11 +506,11 @@ TEST_P(SplitTest, EveryLinePrintsOnceInsideThePages) {
         ++next;
         // Whole lines, none below the bottom margin; each page piece starts at the top margin.
         EXPECT_LE(s.Baseline + 0.212 * 10 * PxPerPt, s.Box.Top + s.Box.Height + 1e-6);
-        EXPECT_LE(s.Box.Top + s.Box.Height, KBottom + 1e-6);
+        EXPECT_LE(s.Box.Top + s.Box.Height, Bottom + 1e-6);
         if (s.Page != lastPage && lastPage >= 0) {
-            EXPECT_NEAR(s.Box.Top, KTopMargin, 1e-6);
+            EXPECT_NEAR(s.Box.Top, TopMargin, 1e-6);
         } else if (lastPage >= 0) {
-            EXPECT_NEAR(s.Baseline - lastBaseline, KLine, 1e-6);
+            EXPECT_NEAR(s.Baseline - lastBaseline, TenPointLine, 1e-6);
         }
         lastPage = s.Page;
         lastBaseline = s.Baseline;
@@ -546,8 +547,8 @@ TEST(Split, APieceOfASplitBoxKeepsItsFrameOnEachPage) {
             if (const auto* line = std::get_if<TLineItem>(&item);
                 line && line->Y1 == line->Y2 && line->X2 - line->X1 == 300) {
                 ++horizontal[static_cast<int>(p)];
-                EXPECT_LE(line->Y1, KBottom + 1e-6);
-                EXPECT_GE(line->Y1, KTopMargin - 1e-6);
+                EXPECT_LE(line->Y1, Bottom + 1e-6);
+                EXPECT_GE(line->Y1, TopMargin - 1e-6);
             }
         }
     }
