@@ -25,7 +25,7 @@ std::string TooLargeMessage() {
 }
 
 // The input document, refused beyond MaxInputBytes without reading further (also from /dev/zero).
-std::string ReadInput(const TCliArgs& AArgs, std::istream& AIn) {
+TExpected<std::string> ReadInput(const TCliArgs& AArgs, std::istream& AIn) {
     std::string text;
     if (AArgs.InputPath.empty()) {
         std::array<char, 65536> buffer;
@@ -35,15 +35,15 @@ std::string ReadInput(const TCliArgs& AArgs, std::istream& AIn) {
             text.append(buffer.data(), static_cast<std::size_t>(AIn.gcount()));
         }
         if (AIn.bad())
-            throw TBadInput("Не удалось прочитать стандартный ввод.");
+            return TError{"Не удалось прочитать стандартный ввод."};
     } else {
         TExpected<std::string> read = ReadFileLimited(PathOfUtf8(AArgs.InputPath), MaxInputBytes);
         if (!read)
-            throw TBadInput(read.error().Message);
+            return read.error();
         text = std::move(*read);
     }
     if (text.size() > MaxInputBytes)
-        throw TBadInput(TooLargeMessage());
+        return TError{TooLargeMessage()};
     return text;
 }
 
@@ -84,9 +84,43 @@ void WriteJson(std::ostream& AOut, const TJson& AJson, bool APretty) {
     AOut.flush();
 }
 
-int RunPdf(const TCliArgs& AArgs, const std::string& AText, std::ostream& AOut, std::ostream& AErr) {
-    const TPdfAnswer answer = PdfOfDocument(AText, AArgs.Date ? PdfDateOf(*AArgs.Date) : NowPdfDate());
-    const std::string& pdf = answer.Pdf;
+// The message of a refused input on standard error.
+int Refuse(std::ostream& AErr, const TError& AError) {
+    AErr << AError.Message << '\n';
+    return ExitBadInput;
+}
+
+// The answer of a JSON command on standard output, or its refusal.
+int WriteAnswer(const TCliArgs& AArgs, const TExpected<TJson>& AAnswer, std::ostream& AOut,
+                std::ostream& AErr) {
+    if (!AAnswer)
+        return Refuse(AErr, AAnswer.error());
+    WriteJson(AOut, *AAnswer, AArgs.Pretty);
+    return ExitSuccess;
+}
+
+// The answer of a command on the input document.
+TExpected<TJson> AnswerOfInput(const TCliArgs& AArgs, std::istream& AIn,
+                               TExpected<TJson> (*ACommand)(std::string_view)) {
+    const TExpected<std::string> input = ReadInput(AArgs, AIn);
+    if (!input)
+        return input.error();
+    return ACommand(*input);
+}
+
+int RunPdf(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+    const TExpected<std::string> input = ReadInput(AArgs, AIn);
+    if (!input)
+        return Refuse(AErr, input.error());
+    const TExpected<TPdfAnswer> answer =
+        PdfOfDocument(*input, AArgs.Date ? PdfDateOf(*AArgs.Date) : NowPdfDate());
+    if (!answer)
+        return Refuse(AErr, answer.error());
+    if (!answer->Pdf) {
+        AErr << answer->Pdf.error().Message << '\n';
+        return ExitFailure;
+    }
+    const std::string& pdf = *answer->Pdf;
     if (AArgs.OutputPath == StandardOutputName) {
         // Nothing else goes to standard output then: it carries the PDF alone.
         AOut.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
@@ -140,9 +174,13 @@ TJson OffersJson(const TSelections& ASel) {
                  {"accessories", std::move(accessories)}};
 }
 
-TJson DescribeJson(const TConfigurationInput& AInput) {
-    RequireComplete(AInput.Selections);
-    const TQuestionnaireSession session = SessionOf(AInput, {});
+TExpected<TJson> DescribeJson(const TConfigurationInput& AInput) {
+    if (const TExpected<void> complete = RequireComplete(AInput.Selections); !complete)
+        return complete.error();
+    const TExpected<TQuestionnaireSession> read = SessionOf(AInput, {});
+    if (!read)
+        return read.error();
+    const TQuestionnaireSession& session = *read;
     TJson list = TJson::array();
     for (int m : ModelCandidates(session.Selections()))
         list.push_back(ModelJson(m));
@@ -154,37 +192,63 @@ TJson DescribeJson(const TConfigurationInput& AInput) {
                  {"structure", texts.Structure}};
 }
 
-TQuestionnaireInput QuestionnaireOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields) {
-    RequireComplete(AInput.Selections);
-    return SessionOf(AInput, AFields, true).QuestionnaireInput();
+TExpected<TQuestionnaireInput> QuestionnaireOf(const TConfigurationInput& AInput,
+                                               const TQuestionnaireFields& AFields) {
+    if (const TExpected<void> complete = RequireComplete(AInput.Selections); !complete)
+        return complete.error();
+    const TExpected<TQuestionnaireSession> session = SessionOf(AInput, AFields, true);
+    if (!session)
+        return session.error();
+    return session->QuestionnaireInput();
 }
 
-TJson DecodeJson(std::string_view ACode) {
+TExpected<TJson> DecodeJson(std::string_view ACode) {
     const TExpected<TDecodedCode> decoded = DecodeOrderCode(ACode);
     if (!decoded)
-        throw TBadInput(decoded.error().Message);
+        return decoded.error();
     return TJson{{"breaker", BreakerTextsJson(decoded->Selections)},
                  {"accessories", AccessoryTextsJson(decoded->Selections)},
                  {"model", ModelJson(decoded->Model)}};
 }
 
-TJson OffersOfDocument(std::string_view ADocument) {
-    return OffersJson(ReadConfiguration(ParseJsonDocument(ADocument)).Selections);
+namespace {
+
+// The configuration of a document, with the questionnaire's fields read into AFields when given.
+TExpected<TConfigurationInput> ConfigurationOf(std::string_view ADocument,
+                                               TQuestionnaireFields* AFields = nullptr) {
+    const TExpected<TJson> doc = ParseJsonDocument(ADocument);
+    if (!doc)
+        return doc.error();
+    return ReadConfiguration(*doc, AFields);
 }
 
-TJson DescribeDocument(std::string_view ADocument) {
-    return DescribeJson(ReadConfiguration(ParseJsonDocument(ADocument)));
+} // namespace
+
+TExpected<TJson> OffersOfDocument(std::string_view ADocument) {
+    const TExpected<TConfigurationInput> in = ConfigurationOf(ADocument);
+    if (!in)
+        return in.error();
+    return OffersJson(in->Selections);
 }
 
-TPdfAnswer PdfOfDocument(std::string_view ADocument, const TPdfDate& ADate) {
+TExpected<TJson> DescribeDocument(std::string_view ADocument) {
+    const TExpected<TConfigurationInput> in = ConfigurationOf(ADocument);
+    if (!in)
+        return in.error();
+    return DescribeJson(*in);
+}
+
+TExpected<TPdfAnswer> PdfOfDocument(std::string_view ADocument, const TPdfDate& ADate) {
     TQuestionnaireFields fields;
-    const TConfigurationInput in = ReadConfiguration(ParseJsonDocument(ADocument), &fields);
-    RequireComplete(in.Selections);
-    const TQuestionnaireSession session = SessionOf(in, fields, true);
-    TExpected<std::string> pdf = session.Pdf(ADate);
-    if (!pdf)
-        throw TCommandFailure(pdf.error().Message);
-    return TPdfAnswer{std::move(*pdf), session.Texts().OrderCode};
+    const TExpected<TConfigurationInput> in = ConfigurationOf(ADocument, &fields);
+    if (!in)
+        return in.error();
+    if (const TExpected<void> complete = RequireComplete(in->Selections); !complete)
+        return complete.error();
+    const TExpected<TQuestionnaireSession> session = SessionOf(*in, fields, true);
+    if (!session)
+        return session.error();
+    return TPdfAnswer{session->Pdf(ADate), session->Texts().OrderCode};
 }
 
 TJson VerifyJson(const TVerifyReport& AReport) {
@@ -236,39 +300,34 @@ TPdfDate NowPdfDate() {
 
 int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
     try {
+        int code = ExitSuccess;
         switch (AArgs.Command) {
         case TCliCommand::Help:
             AOut << AArgs.HelpText;
             AOut.flush();
             break;
         case TCliCommand::Offers:
-            WriteJson(AOut, OffersOfDocument(ReadInput(AArgs, AIn)), AArgs.Pretty);
+            code = WriteAnswer(AArgs, AnswerOfInput(AArgs, AIn, OffersOfDocument), AOut, AErr);
             break;
         case TCliCommand::Describe:
-            WriteJson(AOut, DescribeDocument(ReadInput(AArgs, AIn)), AArgs.Pretty);
+            code = WriteAnswer(AArgs, AnswerOfInput(AArgs, AIn, DescribeDocument), AOut, AErr);
             break;
         case TCliCommand::Pdf:
-            if (const int code = RunPdf(AArgs, ReadInput(AArgs, AIn), AOut, AErr); code != ExitSuccess)
-                return code;
+            code = RunPdf(AArgs, AIn, AOut, AErr);
             break;
         case TCliCommand::Decode:
-            WriteJson(AOut, DecodeJson(AArgs.Code), AArgs.Pretty);
+            code = WriteAnswer(AArgs, DecodeJson(AArgs.Code), AOut, AErr);
             break;
         case TCliCommand::Serve:
             // The service runs as a process of its own (main), never inside another command.
             AErr << "Команда serve запускается как отдельная программа: rk38-cli serve.\n";
             return ExitFailure;
         case TCliCommand::Verify:
-            if (const int code = RunVerify(AArgs, AOut, AErr); code != ExitSuccess)
-                return code;
+            code = RunVerify(AArgs, AOut, AErr);
             break;
         }
-    } catch (const TBadInput& e) {
-        AErr << e.what() << '\n';
-        return ExitBadInput;
-    } catch (const TCommandFailure& e) {
-        AErr << e.what() << '\n';
-        return ExitFailure;
+        if (code != ExitSuccess)
+            return code;
     } catch (const std::bad_alloc&) {
         AErr << "Недостаточно памяти.\n";
         return ExitFailure;

@@ -10,7 +10,6 @@
 
 #include <iosfwd>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -26,41 +25,40 @@ inline constexpr std::size_t MaxInputBytes = MaxDocumentBytes;
 // The --output of pdf that writes the PDF to standard output.
 inline constexpr std::string_view StandardOutputName = "-";
 
-// A command that cannot give its answer for a valid input (the report cannot be prepared): exit code 1.
-class TCommandFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// A command refuses its input by returning the TError of the first thing refused (exit code 2, HTTP 400)
+// instead of its answer. The one failure for a valid input, a report that cannot be prepared (exit code
+// 1, HTTP 500), is the error of TPdfAnswer::Pdf.
 
 // offers: what the drop-down of every row offers now, exactly as the grids would, and the label of the
 // catalogue table of the series and rated current (null when there is none).
 TJson OffersJson(const TSelections& ASel);
 
 // describe: the candidates, the model (asked for by AModel when two fit), the description, the order
-// code and the structural composition of a complete configuration. Throws TBadInput.
-TJson DescribeJson(const TConfigurationInput& AInput);
+// code and the structural composition of a complete configuration.
+TExpected<TJson> DescribeJson(const TConfigurationInput& AInput);
 
 // The window's contents for a questionnaire: the typed fields, the configuration, and the result texts
-// of the model asked for. Throws TBadInput unless the configuration is complete, and when two models
-// fit and none is asked for ("model": 0 declines the choice on purpose, and the texts say that no model
-// is determined).
-TQuestionnaireInput QuestionnaireOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields);
+// of the model asked for. Refused unless the configuration is complete, and when two models fit and
+// none is asked for ("model": 0 declines the choice on purpose, and the texts say that no model is
+// determined).
+TExpected<TQuestionnaireInput> QuestionnaireOf(const TConfigurationInput& AInput,
+                                               const TQuestionnaireFields& AFields);
 
-// decode: the configuration and model of an order code. Throws TBadInput.
-TJson DecodeJson(std::string_view ACode);
+// decode: the configuration and model of an order code.
+TExpected<TJson> DecodeJson(std::string_view ACode);
 
-// One function per command from its input document to its answer, shared by the command line and the
-// HTTP service. Each throws TBadInput for a document the command refuses.
-TJson OffersOfDocument(std::string_view ADocument);
-TJson DescribeDocument(std::string_view ADocument);
+// One function per command from its input document to its answer, shared by the command line, the
+// HTTP service and the browser module.
+TExpected<TJson> OffersOfDocument(std::string_view ADocument);
+TExpected<TJson> DescribeDocument(std::string_view ADocument);
 
-// pdf: the questionnaire file of a questionnaire document, dated ADate, and its order code (empty while
-// the model is undetermined). Throws TBadInput, or TCommandFailure when the report cannot be prepared.
+// pdf: the questionnaire file of an accepted questionnaire document, dated ADate, or why the report
+// could not be prepared; and its order code (empty while the model is undetermined).
 struct TPdfAnswer {
-    std::string Pdf;
+    TExpected<std::string> Pdf;
     std::string OrderCode;
 };
-TPdfAnswer PdfOfDocument(std::string_view ADocument, const TPdfDate& ADate);
+TExpected<TPdfAnswer> PdfOfDocument(std::string_view ADocument, const TPdfDate& ADate);
 
 // verify: the counts per catalogue table, the total and the seconds taken.
 TJson VerifyJson(const TVerifyReport& AReport);

@@ -666,37 +666,47 @@ private:
         Answer(FindRoute(AReq.path)->Route, AReq, body, ARes);
     }
 
+    // A JSON answer with 200, or the refusal of the input with 400.
+    static void AnswerJson(const TExpected<TJson>& AAnswer, httplib::Response& ARes) {
+        if (AAnswer)
+            SetJson(ARes, 200, *AAnswer);
+        else
+            SetError(ARes, 400, AAnswer.error().Message);
+    }
+
     // Runs the command of a route on its input (the body, or the code of the path).
     static void Answer(TRoute ARoute, const httplib::Request& AReq, std::string_view AInput,
                        httplib::Response& ARes) {
         try {
             switch (ARoute) {
             case TRoute::Offers:
-                SetJson(ARes, 200, OffersOfDocument(AInput));
+                AnswerJson(OffersOfDocument(AInput), ARes);
                 break;
             case TRoute::Describe:
-                SetJson(ARes, 200, DescribeDocument(AInput));
+                AnswerJson(DescribeDocument(AInput), ARes);
                 break;
             case TRoute::Pdf: {
                 const TPdfDate date =
                     AReq.has_param("date") ? PdfDateOf(*ParseIsoDate(DateParamText(AReq))) : NowPdfDate();
-                const TPdfAnswer answer = PdfOfDocument(AInput, date);
-                ARes.status = 200;
-                ARes.set_content(answer.Pdf, "application/pdf");
-                ARes.set_header("Content-Disposition", ContentDisposition(answer.OrderCode));
+                const TExpected<TPdfAnswer> answer = PdfOfDocument(AInput, date);
+                if (!answer) {
+                    SetError(ARes, 400, answer.error().Message);
+                } else if (!answer->Pdf) {
+                    SetError(ARes, 500, answer->Pdf.error().Message);
+                } else {
+                    ARes.status = 200;
+                    ARes.set_content(*answer->Pdf, "application/pdf");
+                    ARes.set_header("Content-Disposition", ContentDisposition(answer->OrderCode));
+                }
                 break;
             }
             case TRoute::Decode:
-                SetJson(ARes, 200, DecodeJson(AInput));
+                AnswerJson(DecodeJson(AInput), ARes);
                 break;
             case TRoute::Health:
                 SetJson(ARes, 200, TJson{{"status", "ok"}});
                 break;
             }
-        } catch (const TBadInput& e) {
-            SetError(ARes, 400, e.what());
-        } catch (const TCommandFailure& e) {
-            SetError(ARes, 500, e.what());
         } catch (const std::exception& e) {
             SetError(ARes, 500, std::string("Внутренняя ошибка: ") + e.what());
         }

@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <optional>
 #include <set>
+#include <stdexcept>
+#include <tuple>
 
 namespace rk38 {
 
@@ -112,12 +114,12 @@ std::string OfferPart(const TSelections& ASel, const TRow& ARow) {
     return s;
 }
 
-[[noreturn]] void RowError(const TSelections& ASel, const TRow& ARow, std::string_view AProblem) {
-    throw TBadInput("Строка " + Quoted(ARow.Caption()) + ": " + std::string(AProblem) + "; " +
-                    OfferPart(ASel, ARow) + ".");
+TError RowError(const TSelections& ASel, const TRow& ARow, std::string_view AProblem) {
+    return TError{"Строка " + Quoted(ARow.Caption()) + ": " + std::string(AProblem) + "; " +
+                  OfferPart(ASel, ARow) + "."};
 }
 
-void CheckKeys(const TJson& ADoc, bool AQuestionnaire) {
+TExpected<void> CheckKeys(const TJson& ADoc, bool AQuestionnaire) {
     std::vector<std::string_view> keys{BreakerKey, AccessoriesKey, ModelKey};
     if (AQuestionnaire)
         keys.insert(keys.end(), {OrganisationKey, AddressKey, ContactKey, QuantityKey, NotesKey});
@@ -131,13 +133,14 @@ void CheckKeys(const TJson& ADoc, bool AQuestionnaire) {
         for (std::string_view k : keys)
             if (hint.empty())
                 hint = LookAlikeHint(item.key(), k);
-        throw TBadInput("Неизвестный ключ " + Quoted(item.key()) + (hint.empty() ? "" : " (" + hint + ")") +
-                        "; допустимые ключи: " + allowed + ".");
+        return TError{"Неизвестный ключ " + Quoted(item.key()) + (hint.empty() ? "" : " (" + hint + ")") +
+                      "; допустимые ключи: " + allowed + "."};
     }
+    return {};
 }
 
 // The position in ARow's full list that AValue names, or -1 for null.
-int PositionOf(const TSelections& ASel, const TRow& ARow, const TJson& AValue) {
+TExpected<int> PositionOf(const TSelections& ASel, const TRow& ARow, const TJson& AValue) {
     const std::span<const TParamItem> list = ARow.List();
     if (AValue.is_null())
         return -1;
@@ -154,87 +157,113 @@ int PositionOf(const TSelections& ASel, const TRow& ARow, const TJson& AValue) {
                 break;
             }
         }
-        RowError(ASel, ARow, problem);
+        return RowError(ASel, ARow, problem);
     }
     if (AValue.is_number_integer()) {
         const std::optional<std::int64_t> v = IntegerOf(AValue);
         if (!v || *v < 0 || *v >= std::ssize(list))
-            RowError(ASel, ARow,
-                     "позиции " + AValue.dump() + " в ней нет (позиции 0–" + std::to_string(list.size() - 1) +
-                         ")");
+            return RowError(ASel, ARow,
+                            "позиции " + AValue.dump() + " в ней нет (позиции 0–" +
+                                std::to_string(list.size() - 1) + ")");
         return static_cast<int>(*v);
     }
-    throw TBadInput("Строка " + Quoted(ARow.Caption()) +
-                    ": значение должно быть текстом, номером позиции или null, а не " +
-                    std::string(KindOf(AValue)) + ".");
+    return TError{"Строка " + Quoted(ARow.Caption()) +
+                  ": значение должно быть текстом, номером позиции или null, а не " +
+                  std::string(KindOf(AValue)) + "."};
 }
 
 // Picks the values of one grid's array top-down, as the user would in the grid.
-void ReadRows(const TJson& ADoc, std::string_view AKey, TGrid AGrid, TSelections& ASel) {
+TExpected<void> ReadRows(const TJson& ADoc, std::string_view AKey, TGrid AGrid, TSelections& ASel) {
     const auto it = ADoc.find(AKey);
     if (it == ADoc.end() || it->is_null())
-        return;
+        return {};
     const bool accessory = AGrid == TGrid::Accessory;
     const int rowCount = RowCount(AGrid);
     if (!it->is_array())
-        throw TBadInput("Ключ " + Quoted(AKey) + " должен быть массивом значений строк, а не " +
-                        std::string(KindOf(*it)) + ".");
+        return TError{"Ключ " + Quoted(AKey) + " должен быть массивом значений строк, а не " +
+                      std::string(KindOf(*it)) + "."};
     if (it->size() > static_cast<std::size_t>(rowCount))
-        throw TBadInput("Ключ " + Quoted(AKey) + ": значений " + std::to_string(it->size()) + ", а строк " +
-                        (accessory ? "аксессуаров " : "выключателя ") + std::to_string(rowCount) + ".");
+        return TError{"Ключ " + Quoted(AKey) + ": значений " + std::to_string(it->size()) + ", а строк " +
+                      (accessory ? "аксессуаров " : "выключателя ") + std::to_string(rowCount) + "."};
     for (int r = 0; r < static_cast<int>(it->size()); ++r) {
         const TRow row{AGrid, r};
         const TJson& value = (*it)[static_cast<std::size_t>(r)];
-        const int position = PositionOf(ASel, row, value);
+        const TExpected<int> read = PositionOf(ASel, row, value);
+        if (!read)
+            return read.error();
+        const int position = *read;
         if (const int fixed = FixedPosition(ASel, AGrid, r); fixed >= 0) {
             // A row fixed by the rows above has no drop-down: only its value stands.
             if (position >= 0 && position != fixed)
-                throw TBadInput("Строка " + Quoted(row.Caption()) +
-                                ": значение задано номинальным током и не "
-                                "выбирается; оно равно " +
-                                Quoted(row.List()[static_cast<std::size_t>(fixed)].Name) + ".");
+                return TError{"Строка " + Quoted(row.Caption()) +
+                              ": значение задано номинальным током и не выбирается; оно равно " +
+                              Quoted(row.List()[static_cast<std::size_t>(fixed)].Name) + "."};
             continue;
         }
         if (position < 0)
             continue;
         const std::vector<std::int8_t> offers = row.Offers(ASel);
         if (std::find(offers.begin(), offers.end(), position) == offers.end())
-            RowError(ASel, row,
-                     "значение " + Quoted(row.List()[static_cast<std::size_t>(position)].Name) +
-                         " сейчас не предлагается");
+            return RowError(ASel, row,
+                            "значение " + Quoted(row.List()[static_cast<std::size_t>(position)].Name) +
+                                " сейчас не предлагается");
         Pick(ASel, AGrid, r, position);
     }
+    return {};
 }
 
-std::string ReadString(const TJson& ADoc, std::string_view AKey, TTypedField AField) {
+TExpected<std::string> ReadString(const TJson& ADoc, std::string_view AKey, TTypedField AField) {
     const auto it = ADoc.find(AKey);
     if (it == ADoc.end())
-        return {};
+        return std::string();
     if (!it->is_string())
-        throw TBadInput("Ключ " + Quoted(AKey) + " должен быть строкой, а не " + std::string(KindOf(*it)) +
-                        ".");
+        return TError{"Ключ " + Quoted(AKey) + " должен быть строкой, а не " + std::string(KindOf(*it)) +
+                      "."};
     std::string text = it->get<std::string>();
     // The same rules as the window's fields: what Windows-1251 holds, no control characters but the tab
     // (and the line breaks of the notes), and the length limits.
     if (const std::optional<std::string> error = TypedFieldError(AField, text))
-        throw TBadInput(*error);
+        return TError{*error};
     return text;
 }
 
-int ReadQuantity(const TJson& ADoc) {
+TExpected<int> ReadQuantity(const TJson& ADoc) {
     const auto it = ADoc.find(QuantityKey);
     if (it == ADoc.end())
         return MinQuantity;
     const std::string range =
         "целым числом от " + std::to_string(MinQuantity) + " до " + std::to_string(MaxQuantity);
     if (!it->is_number_integer())
-        throw TBadInput("Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range + ", а не " +
-                        std::string(KindOf(*it)) + ".");
+        return TError{"Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range + ", а не " +
+                      std::string(KindOf(*it)) + "."};
     const std::optional<std::int64_t> v = IntegerOf(*it);
     if (!v || *v < MinQuantity || *v > MaxQuantity)
-        throw TBadInput("Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range + ", а не " +
-                        it->dump() + ".");
+        return TError{"Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range + ", а не " +
+                      it->dump() + "."};
     return static_cast<int>(*v);
+}
+
+// The typed fields of a questionnaire document, read in the order of the window's fields.
+TExpected<TQuestionnaireFields> ReadFields(const TJson& ADoc) {
+    TQuestionnaireFields fields;
+    for (const auto& [key, field, text] :
+         {std::tuple{OrganisationKey, TTypedField::Organisation, &fields.Organisation},
+          std::tuple{AddressKey, TTypedField::Address, &fields.Address},
+          std::tuple{ContactKey, TTypedField::Contact, &fields.Contact}}) {
+        TExpected<std::string> read = ReadString(ADoc, key, field);
+        if (!read)
+            return read.error();
+        *text = std::move(*read);
+    }
+    const TExpected<int> quantity = ReadQuantity(ADoc);
+    if (!quantity)
+        return quantity.error();
+    fields.Quantity = *quantity;
+    TExpected<std::string> notes = ReadString(ADoc, NotesKey, TTypedField::Notes);
+    if (!notes)
+        return notes.error();
+    fields.Notes = std::move(*notes);
+    return fields;
 }
 
 // "строке 2, позиции 4" of the byte at AByte (counted from 1) of AText; columns count characters.
@@ -356,72 +385,82 @@ std::string ModelListText(const std::vector<int>& AModels) {
 
 } // namespace
 
-TJson ParseJsonDocument(std::string_view AText) {
+TExpected<TJson> ParseJsonDocument(std::string_view AText) {
     if (AText.find_first_not_of(" \t\r\n") == std::string_view::npos)
-        throw TBadInput("Входные данные пусты: ожидался один документ JSON.");
+        return TError{"Входные данные пусты: ожидался один документ JSON."};
     // The parser takes a NUL byte for the end of the input: what follows it would go unread.
     if (const std::size_t nul = AText.find('\0'); nul != std::string_view::npos) {
         TStrictJson prefix;
         const bool complete = AText.substr(0, nul).find_first_not_of(" \t\r\n") != std::string_view::npos &&
                               TJson::sax_parse(AText.substr(0, nul), &prefix) && prefix.Problem.empty();
-        throw TBadInput(complete ? TrailingDataMessage(AText, nul + 1) : NotJsonMessage(AText, nul + 1));
+        return TError{complete ? TrailingDataMessage(AText, nul + 1) : NotJsonMessage(AText, nul + 1)};
     }
     TStrictJson strict;
     if (!TJson::sax_parse(AText, &strict)) {
         if (!strict.Problem.empty())
-            throw TBadInput(strict.Problem);
-        throw TBadInput(strict.Complete ? TrailingDataMessage(AText, strict.ErrorByte)
-                                        : NotJsonMessage(AText, strict.ErrorByte));
+            return TError{strict.Problem};
+        return TError{strict.Complete ? TrailingDataMessage(AText, strict.ErrorByte)
+                                      : NotJsonMessage(AText, strict.ErrorByte)};
     }
-    return TJson::parse(AText);
+    // Without exceptions: a refusal here would be the strict reading's fault, not the input's.
+    TJson doc = TJson::parse(AText, nullptr, false);
+    if (doc.is_discarded())
+        throw std::logic_error("a JSON document passed the strict reading but not the parser");
+    return doc;
 }
 
-TConfigurationInput ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* AFields) {
+TExpected<TConfigurationInput> ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* AFields) {
     if (!ADoc.is_object())
-        throw TBadInput("Документ JSON должен быть объектом с ключами " + Quoted(BreakerKey) + " и " +
-                        Quoted(AccessoriesKey) + ", а не " + std::string(KindOf(ADoc)) + ".");
-    CheckKeys(ADoc, AFields != nullptr);
+        return TError{"Документ JSON должен быть объектом с ключами " + Quoted(BreakerKey) + " и " +
+                      Quoted(AccessoriesKey) + ", а не " + std::string(KindOf(ADoc)) + "."};
+    if (const TExpected<void> keys = CheckKeys(ADoc, AFields != nullptr); !keys)
+        return keys.error();
 
     TConfigurationInput in;
     if (const auto it = ADoc.find(ModelKey); it != ADoc.end()) {
         if (!it->is_null() && !it->is_string() && !it->is_number_integer())
-            throw TBadInput("Ключ " + Quoted(ModelKey) +
-                            " должен быть названием модели или её номером, а не " + std::string(KindOf(*it)) +
-                            ".");
+            return TError{"Ключ " + Quoted(ModelKey) + " должен быть названием модели или её номером, а не " +
+                          std::string(KindOf(*it)) + "."};
         in.Model = *it;
     }
+    TQuestionnaireFields fields;
     if (AFields) {
-        AFields->Organisation = ReadString(ADoc, OrganisationKey, TTypedField::Organisation);
-        AFields->Address = ReadString(ADoc, AddressKey, TTypedField::Address);
-        AFields->Contact = ReadString(ADoc, ContactKey, TTypedField::Contact);
-        AFields->Quantity = ReadQuantity(ADoc);
-        AFields->Notes = ReadString(ADoc, NotesKey, TTypedField::Notes);
+        TExpected<TQuestionnaireFields> read = ReadFields(ADoc);
+        if (!read)
+            return read.error();
+        fields = std::move(*read);
     }
-    ReadRows(ADoc, BreakerKey, TGrid::Breaker, in.Selections);
-    ReadRows(ADoc, AccessoriesKey, TGrid::Accessory, in.Selections);
+    if (const TExpected<void> rows = ReadRows(ADoc, BreakerKey, TGrid::Breaker, in.Selections); !rows)
+        return rows.error();
+    if (const TExpected<void> rows = ReadRows(ADoc, AccessoriesKey, TGrid::Accessory, in.Selections); !rows)
+        return rows.error();
+    if (AFields)
+        *AFields = std::move(fields);
     return in;
 }
 
-void RequireComplete(const TSelections& ASel) {
+TExpected<void> RequireComplete(const TSelections& ASel) {
     for (const TGrid grid : {TGrid::Breaker, TGrid::Accessory})
         for (int r = 0; r < RowCount(grid); ++r) {
             const TRow row{grid, r};
             if (row.Selection(ASel) < 0)
-                throw TBadInput("Конфигурация заполнена не полностью: строка " + Quoted(row.Caption()) +
-                                " не заполнена; " + OfferPart(ASel, row) + ".");
+                return TError{"Конфигурация заполнена не полностью: строка " + Quoted(row.Caption()) +
+                              " не заполнена; " + OfferPart(ASel, row) + "."};
         }
+    return {};
 }
 
-int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel, bool AChoiceRequired) {
+TExpected<int> PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel,
+                                  bool AChoiceRequired) {
     if (AModel.is_null()) {
         if (ACandidates.size() < 2)
             return ACandidates.empty() ? 0 : ACandidates.front();
         if (AChoiceRequired)
-            throw TBadInput("Конфигурации подходят " +
-                            CountText(ACandidates.size(), "модель", "модели", "моделей") + ": " +
-                            ModelListText(ACandidates) +
-                            "; укажите одну ключом «model» (название или номер) или \"model\": 0, чтобы "
-                            "намеренно оставить модель не определённой, как при отказе от выбора в окне.");
+            return TError{"Конфигурации подходят " +
+                          CountText(ACandidates.size(), "модель", "модели", "моделей") + ": " +
+                          ModelListText(ACandidates) +
+                          "; укажите одну ключом «model» (название или номер) или \"model\": 0, чтобы "
+                          "намеренно оставить модель не определённой, как при отказе от выбора в окне."};
         return 0;
     }
     const std::string* name = AModel.is_string() ? &AModel.get_ref<const std::string&>() : nullptr;
@@ -447,7 +486,7 @@ int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel,
                 message += " В " + Quoted(*name) + " " + hint + ".";
         }
     }
-    throw TBadInput(message);
+    return TError{message};
 }
 
 TJson ModelJson(int AModel) {
@@ -483,27 +522,32 @@ TJson TextsJson(std::span<const TParamItem> AList, const std::vector<std::int8_t
     return a;
 }
 
-TQuestionnaireSession SessionOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields,
-                                bool AChoiceRequired) {
+TExpected<TQuestionnaireSession> SessionOf(const TConfigurationInput& AInput,
+                                           const TQuestionnaireFields& AFields, bool AChoiceRequired) {
     TQuestionnaireSession session;
     session.SetFields(AFields);
     // A model asked for that does not fit is refused before anything is taken.
-    const int model =
-        AllRowsSelected(AInput.Selections)
-            ? PickRequestedModel(ModelCandidates(AInput.Selections), AInput.Model, AChoiceRequired)
-            : 0;
+    int model = 0;
+    if (AllRowsSelected(AInput.Selections)) {
+        const TExpected<int> picked =
+            PickRequestedModel(ModelCandidates(AInput.Selections), AInput.Model, AChoiceRequired);
+        if (!picked)
+            return picked.error();
+        model = *picked;
+    }
     session.Take(AInput.Selections, model);
     return session;
 }
 
 TExpected<TQuestionnaireSession> ReadQuestionnaireDocument(std::string_view AText) {
-    try {
-        TQuestionnaireFields fields;
-        const TConfigurationInput in = ReadConfiguration(ParseJsonDocument(AText), &fields);
-        return SessionOf(in, fields);
-    } catch (const TBadInput& e) {
-        return TError{e.what()};
-    }
+    const TExpected<TJson> doc = ParseJsonDocument(AText);
+    if (!doc)
+        return doc.error();
+    TQuestionnaireFields fields;
+    const TExpected<TConfigurationInput> in = ReadConfiguration(*doc, &fields);
+    if (!in)
+        return in.error();
+    return SessionOf(*in, fields);
 }
 
 TJson QuestionnaireDocumentJson(const TQuestionnaireSession& ASession) {

@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,13 +19,9 @@ namespace rk38 {
 
 using TJson = nlohmann::ordered_json;
 
-// A document that is refused, with the reason (Russian, one line). The reading functions below throw it
-// from deep inside their checks; ReadQuestionnaireDocument turns it into a TExpected error at the
-// boundary. rk38-cli answers it with exit code 2 and the message on standard error, nothing written.
-class TBadInput : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// A document that is refused gives, instead of a value, the TError of the first thing refused in it:
+// one Russian line, which rk38-cli prints on standard error (exit code 2, nothing written), the service
+// answers with 400 and the browser module throws as an Error.
 
 // The largest questionnaire document read, from a file, standard input or a request body; a larger one
 // is refused before it is read whole.
@@ -37,10 +32,9 @@ inline constexpr std::size_t MaxDocumentBytes = 1024 * 1024;
 inline constexpr std::size_t MaxJsonValues = 10000;
 inline constexpr std::size_t MaxJsonDepth = 8;
 
-// One JSON document and nothing after it but white space; throws TBadInput naming the line and column
-// of the first error, a key given twice in one object, a number too large for a double, or a broken
-// limit.
-TJson ParseJsonDocument(std::string_view AText);
+// One JSON document and nothing after it but white space; refused with the line and column of the first
+// error, a key given twice in one object, a number too large for a double, or a broken limit.
+TExpected<TJson> ParseJsonDocument(std::string_view AText);
 
 // A configuration as the grids hold it after the user has picked its values top-down, and the model
 // asked for (null when none).
@@ -51,22 +45,24 @@ struct TConfigurationInput {
 
 // Reads {"breaker": [...], "accessories": [...], "model": ...}: every value is picked in its row in
 // order, each row accepting only what its drop-down offers after the rows above. With AFields the
-// questionnaire keys are accepted too and stored there. Throws TBadInput for an unknown key, a wrong
-// type, a text or position that the row does not have, a value the row does not offer then, or a line
-// break in one of the one-line fields (organisation, address, contact).
-TConfigurationInput ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* AFields = nullptr);
+// questionnaire keys are accepted too and stored there (AFields is left alone when the document is
+// refused). Refused for an unknown key, a wrong type, a text or position that the row does not have, a
+// value the row does not offer then, or a line break in one of the one-line fields (organisation,
+// address, contact).
+TExpected<TConfigurationInput> ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* AFields = nullptr);
 
-// Throws TBadInput naming the first row that is not set, with what it offers, unless all seventeen are.
-void RequireComplete(const TSelections& ASel);
+// Success when all seventeen rows are set; otherwise the error names the first row that is not, with
+// what it offers.
+TExpected<void> RequireComplete(const TSelections& ASel);
 
 // The model of a configuration with the candidates ACandidates (ascending), AModel being the model asked
 // for (a candidate's name or index, or null): the single candidate; with two or more the one asked for,
 // or 0 when 0 (or its name) is asked for, which declines the choice as the dialog's cancel button does.
-// Throws TBadInput when the model asked for is not a candidate, or when two or more fit, none is asked
-// for and AChoiceRequired (pdf: a questionnaire says which model is ordered, or that none was chosen on
+// Refused when the model asked for is not a candidate, or when two or more fit, none is asked for and
+// AChoiceRequired (pdf: a questionnaire says which model is ordered, or that none was chosen on
 // purpose); otherwise no model asked for gives 0 then.
-int PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel,
-                       bool AChoiceRequired = false);
+TExpected<int> PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel,
+                                  bool AChoiceRequired = false);
 
 // {"index", "name", "code"} of model index AModel.
 TJson ModelJson(int AModel);
@@ -80,9 +76,9 @@ TJson TextsJson(std::span<const TParamItem> AList, const std::vector<std::int8_t
 
 // The session of a configuration with the typed fields AFields: the rows as read, and, when all
 // seventeen are set, the model asked for (PickRequestedModel with AChoiceRequired) with its result
-// texts. Throws TBadInput when the model asked for does not fit.
-TQuestionnaireSession SessionOf(const TConfigurationInput& AInput, const TQuestionnaireFields& AFields,
-                                bool AChoiceRequired = false);
+// texts. Refused when the model asked for does not fit.
+TExpected<TQuestionnaireSession> SessionOf(const TConfigurationInput& AInput,
+                                           const TQuestionnaireFields& AFields, bool AChoiceRequired = false);
 
 // A questionnaire document (UTF-8 text) read into a session, with the checks of ReadConfiguration: the
 // typed fields, the rows picked top-down and, when all seventeen rows are set, the model the document

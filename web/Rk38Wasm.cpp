@@ -20,22 +20,40 @@ enum TWebStatus { WebSuccess = 0, WebBadInput = 1, WebFailure = 2 };
 // The answer of the last call: JSON text, the PDF's bytes or the message.
 std::string GResult;
 
-std::string Run(TWebCommand ACommand, std::string_view AInput, std::string_view ADate) {
+// A JSON answer, or the refusal of the input.
+TWebStatus Answer(const TExpected<TJson>& AAnswer) {
+    if (!AAnswer) {
+        GResult = AAnswer.error().Message;
+        return WebBadInput;
+    }
+    GResult = DumpJson(*AAnswer, false);
+    return WebSuccess;
+}
+
+TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view ADate) {
     switch (ACommand) {
     case TWebCommand::Offers:
-        return DumpJson(OffersOfDocument(AInput), false);
+        return Answer(OffersOfDocument(AInput));
     case TWebCommand::Describe:
-        return DumpJson(DescribeDocument(AInput), false);
+        return Answer(DescribeDocument(AInput));
     case TWebCommand::Pdf: {
         const std::optional<TIsoDate> date = ParseIsoDate(ADate);
         if (!date)
-            throw TBadInput(NotADateMessage("date", ADate));
-        return PdfOfDocument(AInput, PdfDateOf(*date)).Pdf;
+            return Answer(TError{NotADateMessage("date", ADate)});
+        const TExpected<TPdfAnswer> answer = PdfOfDocument(AInput, PdfDateOf(*date));
+        if (!answer)
+            return Answer(answer.error());
+        if (!answer->Pdf) {
+            GResult = answer->Pdf.error().Message;
+            return WebFailure;
+        }
+        GResult = *answer->Pdf;
+        return WebSuccess;
     }
     case TWebCommand::Decode:
-        return DumpJson(DecodeJson(AInput), false);
+        return Answer(DecodeJson(AInput));
     case TWebCommand::Captions:
-        return DumpJson(TJson{{"breaker", BreakerRowCaptions}, {"accessories", AccessoryRowCaptions}}, false);
+        return Answer(TJson{{"breaker", BreakerRowCaptions}, {"accessories", AccessoryRowCaptions}});
     }
     throw std::logic_error("unknown command");
 }
@@ -50,14 +68,7 @@ extern "C" {
 // buffer of Rk38ResultData and Rk38ResultSize until the next call.
 EMSCRIPTEN_KEEPALIVE int Rk38Run(int ACommand, const char* AInput, std::size_t ALength, const char* ADate) {
     try {
-        GResult = Run(static_cast<TWebCommand>(ACommand), std::string_view(AInput, ALength), ADate);
-        return WebSuccess;
-    } catch (const TBadInput& e) {
-        GResult = e.what();
-        return WebBadInput;
-    } catch (const TCommandFailure& e) {
-        GResult = e.what();
-        return WebFailure;
+        return Run(static_cast<TWebCommand>(ACommand), std::string_view(AInput, ALength), ADate);
     } catch (const std::exception& e) {
         GResult = std::string("Внутренняя ошибка: ") + e.what();
         return WebFailure;

@@ -530,6 +530,50 @@ INSTANTIATE_TEST_SUITE_P(
                       "Неизвестный параметр «--output» команды offers; справка: rk38-cli offers --help."}),
     [](const ::testing::TestParamInfo<TBadInputCase>& AInfo) { return AInfo.param.Name; });
 
+// The message of a refusal, or "" for a value.
+template <class T> std::string RefusalOf(const TExpected<T>& AResult) {
+    return AResult ? std::string() : AResult.error().Message;
+}
+
+// The command functions behind the service and the browser module refuse by their result, with the
+// message that rk38-cli prints; a pdf refused for its input is told apart from one that fails.
+TEST(CommandFunctions, RefuseByTheirResult) {
+    const TPdfDate date{2024, 5, 17, 9, 30, 0, 180};
+    const std::string notJson = "{\"breaker\": [";
+    const std::string incomplete = R"({"breaker": [0, 13]})";
+    struct TCase {
+        std::string Refusal;
+        std::vector<std::string> Args;
+        std::string Input;
+    };
+    const std::vector<TCase> cases{
+        {RefusalOf(OffersOfDocument(notJson)), {"offers"}, notJson},
+        {RefusalOf(DescribeDocument(incomplete)), {"describe"}, incomplete},
+        {RefusalOf(PdfOfDocument(incomplete, date)), {"pdf", "--output", "never.pdf"}, incomplete},
+        {RefusalOf(DecodeJson("РК3899F")), {"decode", "РК3899F"}, ""},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_NE(c.Refusal, "") << c.Args[0];
+        EXPECT_EQ(c.Refusal + "\n", RunTool(c.Args, c.Input).Err) << c.Args[0];
+    }
+    const TExpected<TPdfAnswer> answer = PdfOfDocument(ConfigurationJson(Example1).dump(), date);
+    ASSERT_TRUE(answer) << RefusalOf(answer);
+    EXPECT_EQ(RefusalOf(answer->Pdf), "");
+    EXPECT_EQ(answer->OrderCode, Example1.Result.OrderCode);
+}
+
+TEST(ReadConfiguration, RefusedDocumentLeavesTheFieldsAlone) {
+    TQuestionnaireFields fields;
+    fields.Organisation = "ООО «Заказчик»";
+    // The fields are read before the rows: a refused row leaves them as they were too.
+    for (const std::string doc :
+         {R"({"organisation": "ООО", "quantity": 0})", R"({"organisation": "ООО", "breaker": "1"})"}) {
+        const TExpected<TConfigurationInput> in = ReadConfiguration(TJson::parse(doc), &fields);
+        EXPECT_NE(RefusalOf(in), "") << doc;
+        EXPECT_EQ(fields.Organisation, "ООО «Заказчик»") << doc;
+    }
+}
+
 TEST(Help, PrintedWithExitCode0) {
     const TRunResult run = RunTool({"--help"});
     EXPECT_EQ(run.ExitCode, ExitSuccess);
