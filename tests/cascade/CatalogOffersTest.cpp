@@ -199,7 +199,25 @@ const TOfferLine OfferLines[] = {
     {A, 5, "9-11", "0,1", "0"},
 };
 
-INSTANTIATE_TEST_SUITE_P(AllTables, CatalogueOffers, ::testing::ValuesIn(OfferLines));
+// "1-10,12,13" as "1to10_12_13": a test's name holds letters, digits and "_" only.
+std::string NamePart(const char* AValues) {
+    std::string part;
+    for (const char* c = AValues; *c != '\0'; ++c)
+        part += *c == '-' ? "to" : *c == ',' ? "_" : std::string(1, *c);
+    return part;
+}
+
+// A line named by what it reads: "BreakerRow6_Tables4_7_8_13_Governing1".
+std::string LineName(const ::testing::TestParamInfo<TOfferLine>& AInfo) {
+    const TOfferLine& line = AInfo.param;
+    std::string name = std::string(line.Grid == TGrid::Breaker ? "BreakerRow" : "AccessoryRow") +
+                       std::to_string(line.Row) + "_Tables" + NamePart(line.Tables);
+    if (*line.Governing != '\0')
+        name += "_Governing" + NamePart(line.Governing);
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTables, CatalogueOffers, ::testing::ValuesIn(OfferLines), LineName);
 
 } // namespace
 } // namespace rk38

@@ -305,7 +305,12 @@ INSTANTIATE_TEST_SUITE_P(
         // the lowest bottom edge; only a stretched band grows with them.
         TGrowthCase{true, 3, 3 * TenPointLine + 2, 3 * TenPointLine + 2, 3 * TenPointLine + 2 + 20,
                     3 * TenPointLine + 2 + 20},
-        TGrowthCase{false, 3, 3 * TenPointLine + 2, 3 * TenPointLine + 2, 3 * TenPointLine + 2 + 20, 40}));
+        TGrowthCase{false, 3, 3 * TenPointLine + 2, 3 * TenPointLine + 2, 3 * TenPointLine + 2 + 20, 40}),
+    [](const ::testing::TestParamInfo<TGrowthCase>& AInfo) {
+        const TGrowthCase& c = AInfo.param;
+        return std::string(c.Stretched ? "StretchedBand" : "FixedBand") + std::to_string(c.RightLines) +
+               (c.RightLines == 1 ? "Line" : "Lines");
+    });
 
 TEST(Growth, AFixedBoxNeverGrowsAndClipsItsText) {
     TReportTemplate t;
