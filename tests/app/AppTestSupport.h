@@ -7,6 +7,7 @@
 #include "app/SelModelFrm.h"
 #include "catalogue/ConstUnit.h"
 #include "platform/grid/InspectorGrid.h"
+#include "tests/support/WorkedExamples.h"
 
 #include <QApplication>
 #include <QFile>
@@ -149,13 +150,17 @@ struct TConfiguration {
     std::vector<int> Accessories;
 };
 
-// One model fits: РК38-02 (series 0, 250 А, 36 кА DC); every optional part absent except those named.
-inline const TConfiguration OneModelConfiguration = {{0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0}, {1, 1, 0, 0, 0, 0}};
-// Two models fit (series 1 at 250 А, thermomagnetic): the model-choice dialog asks.
-inline const TConfiguration TwoModelsConfiguration = {{1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1},
-                                                      {0, 0, 0, 7, 1, 0}};
+inline TConfiguration Configuration(const rk38::test::TWorkedExample& AExample) {
+    return {{AExample.Breaker.begin(), AExample.Breaker.end()},
+            {AExample.Accessory.begin(), AExample.Accessory.end()}};
+}
 
-inline const QString Undetermined = QStringLiteral("Автоматический выключатель НЕ ОПРЕДЕЛЁН");
+// One model fits: РК38-02 (series 0, 250 А, 36 кА DC); every optional part absent except those named.
+inline const TConfiguration OneModelConfiguration = Configuration(rk38::test::Example1);
+// Two models fit (series 1 at 250 А, thermomagnetic): the model-choice dialog asks.
+inline const TConfiguration TwoModelsConfiguration = Configuration(rk38::test::Example2);
+
+inline const QString Undetermined = ToQString(rk38::test::UndeterminedDescription);
 
 // The main window, shown and given the keyboard, with its two grids and its save button.
 struct TWindow {

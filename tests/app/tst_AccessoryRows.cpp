@@ -11,25 +11,18 @@ using namespace AppTest;
 
 namespace {
 
+using rk38::test::Example1;
+using rk38::test::Example2;
+
 // One model fits: the description, the order code and the structure are written at once.
-const QString OneModelDescription = QStringLiteral(
-    "Автоматический выключатель РК38-02, номинальный ток - 250 А, номинальная предельная наибольшая "
-    "отключающая способность (Icu), кА (действ.) - 36 кА при DС 250 В, 36 кА при DC 500 В, 3 полюса, "
-    "стационарное исполнение (винтовые зажимы), термомагнитный расцепитель ТМР-DC, вспомогательные контакты "
-    "имеются, независимый расцепитель на номин. напряжение 24 B DC, крышки выводов короткие, стандартная "
-    "поворотная рукоятка установлена");
-const QString OneModelCode = QStringLiteral("РК3802F25B1A7102BBBA");
-const QString OneModelStructure = QStringLiteral("Автоматический выключатель РК3802250F3PТМРDCF");
+const QString OneModelDescription = ToQString(Example1.Result.Description);
+const QString OneModelCode = ToQString(Example1.Result.OrderCode);
+const QString OneModelStructure = ToQString(Example1.Result.Structure);
 
 // Two models fit: the texts written once РК38-06 is chosen.
-const QString TwoModelsDescription =
-    QStringLiteral("Автоматический выключатель РК38-06, номинальный ток - 250 А, номинальная предельная "
-                   "наибольшая отключающая способность (Icu), кА (действ.) - 36 кА при АС 415 В, 8 кА при АС "
-                   "690 В, 3 полюса, выдвижное исполнение (переднее присоединение), термомагнитный "
-                   "расцепитель ТМР, вспомогательные контакты имеются, расцепитель минимального напряжения "
-                   "на номин. напряжение 24 B AC, моторный привод установлен на номин. напряжение 48 B AC");
-const QString TwoModelsCode = QStringLiteral("РК3806F25B8A1649AMAA");
-const QString TwoModelsStructure = QStringLiteral("Автоматический выключатель РК3806250FТМР3PD");
+const QString TwoModelsDescription = ToQString(Example2.Result.Description);
+const QString TwoModelsCode = ToQString(Example2.Result.OrderCode);
+const QString TwoModelsStructure = ToQString(Example2.Result.Structure);
 
 // How many lines a result text has (none when empty).
 int MemoLines(const TWindow& AWindow, const char* AName) {
@@ -154,12 +147,9 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("structure");
-        QString Description02 = TwoModelsDescription;
-        Description02.replace(QStringLiteral("РК38-06"), QStringLiteral("РК38-02"));
-        QString Code02 = TwoModelsCode;
-        Code02.replace(0, 7, QStringLiteral("РК3802F"));
-        QString Structure02 = TwoModelsStructure;
-        Structure02.replace(QStringLiteral("РК3806"), QStringLiteral("РК3802"));
+        const QString Description02 = ToQString(Example2.Other->Description);
+        const QString Code02 = ToQString(Example2.Other->OrderCode);
+        const QString Structure02 = ToQString(Example2.Other->Structure);
         QTest::newRow("press РК38-06") << int(TAnswer::Click) << QStringLiteral("РК38-06")
                                        << TwoModelsDescription << TwoModelsCode << TwoModelsStructure;
         QTest::newRow("press РК38-02")

@@ -20,7 +20,7 @@ namespace {
 
 // The date of TestDate as rk38-cli takes it.
 const std::string CliDate = "2024-03-05T14:07:09+03:00";
-const QString Code2With06 = QStringLiteral("РК3806F25B8A1649AMAA");
+const QString Code2With06 = ToQString(rk38::test::Example2.Result.OrderCode);
 
 bool WriteBytes(const QString& APath, const QByteArray& ABytes) {
     QFile File(APath);

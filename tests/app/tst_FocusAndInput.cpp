@@ -216,7 +216,10 @@ private slots:
     void dropDownFontAndWidth() {
         TWindow Window;
         QVERIFY(Window.Active);
-        QVERIFY(PickRows(Window.Breakers, true, {0, 13, 7, 0, 0, 0, 1, 1}).isEmpty());
+        // The first worked example's breaker rows down to the auxiliary contacts.
+        QVERIFY(PickRows(Window.Breakers, true,
+                         {OneModelConfiguration.Breakers.begin(), OneModelConfiguration.Breakers.begin() + 8})
+                    .isEmpty());
         for (const int Row : {0, 6, 8}) {
             const QStringList Items = OpenList(Window.Breakers, Row);
             QVERIFY2(!Items.isEmpty(), qPrintable(QString::number(Row)));

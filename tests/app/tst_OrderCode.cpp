@@ -14,9 +14,9 @@ using namespace AppTest;
 namespace {
 
 // Worked example 1 (one model) and worked example 2 with each of its two models.
-const QString Code1 = QStringLiteral("РК3802F25B1A7102BBBA");
-const QString Code2With06 = QStringLiteral("РК3806F25B8A1649AMAA");
-const QString Code2With02 = QStringLiteral("РК3802F25B8A1649AMAA");
+const QString Code1 = ToQString(rk38::test::Example1.Result.OrderCode);
+const QString Code2With06 = ToQString(rk38::test::Example2.Result.OrderCode);
+const QString Code2With02 = ToQString(rk38::test::Example2.Other->OrderCode);
 
 // Opens the order-code dialog with Ctrl+K from AFocus and lets AAnswer work it; the answer must close
 // it. Returns how many such dialogs opened.

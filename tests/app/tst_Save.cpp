@@ -242,16 +242,18 @@ private slots:
         const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
         W.SaveAs(Path);
         const QString Text = Joined(PdfText(Path));
-        const QString Code = QStringLiteral("РК3802F25B1A7102BBBA");
-        const QString Structure = QStringLiteral("Автоматический выключатель РК3802250F3PТМРDCF");
-        QVERIFY(Text.contains(
-            QStringLiteral("1.1 Серия выключателя Серия РК38-02, РК38-06 для постоянного тока")));
-        QVERIFY(Text.contains(QStringLiteral("36 кА при DС 250 В, 36 кА при DC 500 В")));
+        const QString Code = ToQString(rk38::test::Example1.Result.OrderCode);
+        const QString Structure = ToQString(rk38::test::Example1.Result.Structure);
+        const QString Capacity =
+            ToQString(rk38::test::Example1.BreakerTexts[rk38::BreakerRow::BreakingCapacity]);
+        QVERIFY(Text.contains(QStringLiteral("1.1 Серия выключателя ") +
+                              ToQString(rk38::test::Example1.BreakerTexts[rk38::BreakerRow::Series])));
+        QVERIFY(Text.contains(Capacity));
         QVERIFY(Text.contains(QStringLiteral("Автоматический выключатель РК38-02, номинальный ток - 250 А")));
         QVERIFY(Text.endsWith(StructureHeading + QLatin1Char(' ') + Structure + QLatin1Char(' ') + Code));
         // The DС of the capacity has a Cyrillic С; the code's РК is Cyrillic, its F Latin; the
         // structure's P Latin, its ТМР Cyrillic.
-        QCOMPARE(QStringLiteral("DС").at(1).unicode(), char16_t(0x0421));
+        QCOMPARE(Capacity.at(Capacity.indexOf(QLatin1Char('D')) + 1).unicode(), char16_t(0x0421));
         QCOMPARE(Code.at(0).unicode(), char16_t(0x0420));
         QCOMPARE(Code.at(6).unicode(), char16_t('F'));
         QCOMPARE(Structure.right(8).at(1).unicode(), char16_t('P'));
@@ -308,11 +310,7 @@ private slots:
         Input.OrderCode = FromQString(W.Text("Memo2"));
         Input.StructureLines = {FromQString(W.Text("Memo3"))};
         Input.AdditionalInfo = "одна\r\n\r\nтри";
-        for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
-            Input.Selections.Breaker[Row] = static_cast<std::int8_t>(OneModelConfiguration.Breakers[Row]);
-        for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
-            Input.Selections.Accessory[Row] =
-                static_cast<std::int8_t>(OneModelConfiguration.Accessories[Row]);
+        Input.Selections = rk38::test::Example1.Selections();
         const rk38::TExpected<std::string> Pdf = rk38::BuildQuestionnairePdf(Input, SaveDate);
         QVERIFY(Pdf.has_value());
         QCOMPARE(ReadFileBytes(Path), QByteArray::fromStdString(*Pdf));

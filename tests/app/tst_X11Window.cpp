@@ -233,7 +233,11 @@ private slots:
     void dropDown() {
         TWindow Window;
         QVERIFY(Window.Active);
-        QVERIFY(PickRows(Window.Breakers, true, {1, 13, 2, 0, 7, 0, 0, 6}).isEmpty());
+        // The second worked example's breaker rows down to the auxiliary contacts.
+        QVERIFY(
+            PickRows(Window.Breakers, true,
+                     {TwoModelsConfiguration.Breakers.begin(), TwoModelsConfiguration.Breakers.begin() + 8})
+                .isEmpty());
         const QStringList Items = OpenList(Window.Breakers, 8);
         QVERIFY(!Items.isEmpty());
         auto* Popup = Window.Form.findChild<QFrame*>(QStringLiteral("InspectorGridDropDown"));
