@@ -3,6 +3,7 @@
 // must show a consistent questionnaire.
 
 #include "AppTestSupport.h"
+#include "tests/support/SeededRandom.h"
 
 #include <array>
 #include <random>
@@ -180,11 +181,10 @@ private slots:
 
     void randomWalk() {
         TWindow W;
-        // The engine's numbers are the same in every standard library, the distributions' are not: the
-        // walk takes its numbers straight from the engine, so one seed gives one walk everywhere.
+        // One seed gives one walk on every build (see SeededRandom.h).
         std::mt19937 Random(20240611u);
         const auto Below = [&Random](int ACount) {
-            return static_cast<int>(Random() % static_cast<unsigned>(ACount));
+            return static_cast<int>(rk38::test::RandomBelow(Random, static_cast<std::uint64_t>(ACount)));
         };
         const auto Chance = [&Below](int APercent) { return Below(100) < APercent; };
 

@@ -1,6 +1,7 @@
 // A long run of picks through whatever the drop-downs offer keeps the grids in a consistent state.
 
 #include "CascadeTestSupport.h"
+#include "tests/support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ void ExpectConsistent(const TSelections& ASel, int AStep) {
 }
 
 TEST(RandomPicks, KeepTheSelectionsConsistent) {
-    std::mt19937 rng(38u); // mt19937's sequence is fixed by the standard, so the run is the same everywhere
+    std::mt19937 rng(38u);
     TSelections sel;
     int completions = 0;
     int emptyDropDowns = 0;
@@ -62,15 +63,15 @@ TEST(RandomPicks, KeepTheSelectionsConsistent) {
         int row = 0;
         while (row < RowCount && RowValue(sel, row) != -1)
             ++row;
-        if (row == RowCount || rng() % 4 == 0)
-            row = static_cast<int>(rng() % RowCount);
+        if (row == RowCount || test::RandomBelow(rng, 4) == 0)
+            row = static_cast<int>(test::RandomBelow(rng, RowCount));
 
         const TEditList list = Offers(sel, row);
         if (list.Items.empty()) {
             ++emptyDropDowns; // closing an empty drop-down reports no item and picks nothing
             continue;
         }
-        const std::int8_t value = list.Items[rng() % list.Items.size()];
+        const std::int8_t value = list.Items[test::RandomBelow(rng, list.Items.size())];
         const TSelections before = sel;
         if (row < BreakerRowCount) {
             const TPick pick = Pick(sel, TGrid::Breaker, row, value);

@@ -2,6 +2,7 @@
 
 #include "CascadeTestSupport.h"
 #include "result/Result.h"
+#include "tests/support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,13 @@ TSelections RandomConfiguration(const TSeriesCurrent& APair, std::mt19937& ARng)
         const TEditList list = EditList(sel, TGrid::Breaker, row);
         if (list.Items.empty())
             return sel;
-        Pick(sel, TGrid::Breaker, row, list.Items[ARng() % list.Items.size()]);
+        Pick(sel, TGrid::Breaker, row, list.Items[test::RandomBelow(ARng, list.Items.size())]);
     }
     for (int row = 0; row < AccessoryRowCount; ++row) {
         const TEditList list = EditList(sel, TGrid::Accessory, row);
         if (list.Items.empty())
             return sel;
-        Pick(sel, TGrid::Accessory, row, list.Items[ARng() % list.Items.size()]);
+        Pick(sel, TGrid::Accessory, row, list.Items[test::RandomBelow(ARng, list.Items.size())]);
     }
     return sel;
 }

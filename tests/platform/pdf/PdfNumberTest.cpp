@@ -1,4 +1,5 @@
 #include "platform/pdf/PdfNumber.h"
+#include "tests/support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -74,24 +75,22 @@ TEST(PdfNumber, EdgesOfTheFastPath) {
 // decimals: the digits equal the native ones every time.
 TEST(PdfNumber, SameDigitsAsTheNativeFormatter) {
     std::mt19937_64 random(20240517);
-    std::uniform_real_distribution<double> page(-2000.0, 2000.0);
-    std::uniform_int_distribution<int> decimals(0, 9);
-    std::uniform_int_distribution<int> steps(-3, 3);
-    std::uniform_int_distribution<long long> ties(-2000000000LL, 2000000000LL);
     const std::uint64_t count = SampleCount();
     std::uint64_t failures = 0;
     for (std::uint64_t i = 0; i < count && failures < 10; ++i) {
-        const int d = i % 4 == 0 ? 3 : decimals(random);
+        const int d = i % 4 == 0 ? 3 : static_cast<int>(test::RandomBelow(random, 10));
         double v = 0;
         switch (i % 4) {
         case 0:
         case 1:
-            v = page(random);
+            v = test::RandomReal(random, -2000.0, 2000.0);
             break;
         case 2: { // k + 1/2 units of the last decimal, nudged by a few ulps
             const double unit = std::pow(10.0, -d);
-            v = (static_cast<double>(ties(random) % 100000000) + 0.5) * unit;
-            for (int s = steps(random); s != 0; s += s > 0 ? -1 : 1)
+            v = (static_cast<double>(test::RandomBetween(random, -2000000000, 2000000000) % 100000000) +
+                 0.5) *
+                unit;
+            for (auto s = test::RandomBetween(random, -3, 3); s != 0; s += s > 0 ? -1 : 1)
                 v = std::nextafter(v, s > 0 ? 1e300 : -1e300);
             break;
         }
