@@ -705,12 +705,11 @@ void TMainForm::Button1Click() {
     rk38::FillQuestionnaire(frxReport1, FSaveInput);
     const QString FileName = FExportFileName;
 
-    bool Prepared = false;
-    std::vector<std::string> Errors;
+    rk38::TExpected<void, rk38::TPrepareErrors> Prepared;
     RunWithProgress(this, QStringLiteral("Подготовка опросного листа…"), FSaveSeams.ProgressDelay,
-                    [&] { Prepared = frxReport1.Prepare(Errors); });
+                    [&] { Prepared = frxReport1.Prepare(); });
     if (!Prepared) {
-        FSaveSeams.ShowError(this, PreparationErrorText(Errors));
+        FSaveSeams.ShowError(this, PreparationErrorText(Prepared.error().Messages));
         return;
     }
 

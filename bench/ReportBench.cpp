@@ -53,9 +53,8 @@ void BM_WorkedExample1Prepare(benchmark::State& AState) {
     TQuestionnaireReport report;
     BindQuestionnaireData(report, in);
     for (auto _ : AState) {
-        std::vector<std::string> errors;
         FillQuestionnaire(report, in);
-        benchmark::DoNotOptimize(report.Prepare(errors));
+        benchmark::DoNotOptimize(report.Prepare());
     }
 }
 BENCHMARK(BM_WorkedExample1Prepare)->Unit(benchmark::kMicrosecond);
@@ -65,8 +64,7 @@ void BM_WorkedExample1Export(benchmark::State& AState) {
     TQuestionnaireReport report;
     BindQuestionnaireData(report, in);
     FillQuestionnaire(report, in);
-    std::vector<std::string> errors;
-    report.Prepare(errors);
+    report.Prepare().value();
     for (auto _ : AState) {
         benchmark::DoNotOptimize(ExportQuestionnairePdf(report, Date));
     }
@@ -82,11 +80,10 @@ void BM_AdditionalInfo(benchmark::State& AState) {
     for (auto _ : AState) {
         bool prepared = false;
         const std::size_t held = PeakHeapDuring([&] {
-            std::vector<std::string> errors;
             TQuestionnaireReport report;
             FillQuestionnaire(report, in);
             BindQuestionnaireData(report, in);
-            prepared = report.Prepare(errors);
+            prepared = report.Prepare().has_value();
             if (!prepared)
                 return;
             pages = report.PreparedPages().Pages.size();

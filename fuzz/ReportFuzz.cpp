@@ -89,9 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     BindQuestionnaireData(report, in);
     report.SetStructureLineCount(recordCount);
 
-    std::vector<std::string> errors;
-    if (!report.Prepare(errors)) {
-        Check(!errors.empty(), "a failed preparation says why");
+    if (const TExpected<void, TPrepareErrors> prepared = report.Prepare(); !prepared) {
+        Check(!prepared.error().Messages.empty(), "a failed preparation says why");
         Check(report.PreparedPages().Pages.empty(), "a failed preparation has no pages");
         return 0;
     }

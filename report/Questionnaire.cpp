@@ -134,10 +134,9 @@ TExpected<std::string> BuildQuestionnairePdf(const TQuestionnaireInput& AInput, 
     TQuestionnaireReport report;
     FillQuestionnaire(report, AInput);
     BindQuestionnaireData(report, AInput);
-    std::vector<std::string> errors;
-    if (!report.Prepare(errors)) {
+    if (const TExpected<void, TPrepareErrors> prepared = report.Prepare(); !prepared) {
         std::string message = "Опросный лист не подготовлен:";
-        for (const std::string& e : errors) {
+        for (const std::string& e : prepared.error().Messages) {
             message += " " + e;
         }
         return TError{message};

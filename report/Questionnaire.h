@@ -10,7 +10,7 @@
 //   BindQuestionnaireData(Report, In);    // the datasets answer from In, which must outlive Prepare (the
 //                                         // window binds its frxUserDataSetNGetValue handlers instead,
 //                                         // which give the same answers from its copy of In)
-//   if (!Report.Prepare(Errors)) ...;     // show Errors
+//   if (!Report.Prepare()) ...;           // show the error's Messages
 //   ...ask for the file name...
 //   std::string Pdf = ExportQuestionnairePdf(Report, Date);
 //
@@ -67,8 +67,8 @@ public:
     // RangeEndCount of frxUserDataSet3.
     void SetStructureLineCount(int ACount) { frxUserDataSet3().RangeEndCount = ACount; }
 
-    // Prepares the report afresh; on failure AErrors lists every error and there are no pages.
-    bool Prepare(std::vector<std::string>& AErrors) { return FReport.PrepareReport(AErrors); }
+    // Prepares the report afresh; on failure the error lists every error met and there are no pages.
+    TExpected<void, TPrepareErrors> Prepare() { return FReport.PrepareReport(); }
     const TPreparedReport& PreparedPages() const { return FReport.PreparedPages(); }
 
     TReport& frxReport1() { return FReport; }

@@ -3,8 +3,9 @@
 // come from outside the program (a refused document, a code that denotes nothing, a report that cannot
 // be prepared) are results of this type; exceptions are kept for programmer errors.
 //
-// It follows the shape of C++23's std::expected<T, TError> (has_value, value, error, *, ->), so that the
-// standard type can take its place once the project moves to C++23.
+// It follows the shape of C++23's std::expected<T, E> (has_value, value, error, *, ->), so that the
+// standard type can take its place once the project moves to C++23. The error type is TError unless an
+// operation has more to report than one message (the report engine lists every error it met).
 
 #include <optional>
 #include <stdexcept>
@@ -21,10 +22,20 @@ struct TError {
     friend bool operator==(const TError&, const TError&) = default;
 };
 
-template <class T> class TExpected {
+namespace detail {
+// The text of the logic_error thrown when the value of an error is asked for; names the message if any.
+template <class E> std::string ValueOfErrorText(const E& AError) {
+    std::string text = "TExpected::value() called on an error";
+    if constexpr (requires { AError.Message; })
+        text += ": " + AError.Message;
+    return text;
+}
+} // namespace detail
+
+template <class T, class E = TError> class TExpected {
 public:
     TExpected(T AValue) : FState(std::in_place_index<0>, std::move(AValue)) {}
-    TExpected(TError AError) : FState(std::in_place_index<1>, std::move(AError)) {}
+    TExpected(E AError) : FState(std::in_place_index<1>, std::move(AError)) {}
 
     bool has_value() const noexcept { return FState.index() == 0; }
     explicit operator bool() const noexcept { return has_value(); }
@@ -39,33 +50,33 @@ public:
     const T* operator->() const { return &value(); }
 
     // The error; asking for it when there is a value is a programmer error.
-    const TError& error() const {
+    const E& error() const {
         if (has_value())
             throw std::logic_error("TExpected::error() called on a value");
         return std::get<1>(FState);
     }
 
 private:
-    std::variant<T, TError>& Checked() {
+    std::variant<T, E>& Checked() {
         if (!has_value())
-            throw std::logic_error("TExpected::value() called on an error: " + std::get<1>(FState).Message);
+            throw std::logic_error(detail::ValueOfErrorText(std::get<1>(FState)));
         return FState;
     }
-    const std::variant<T, TError>& Checked() const {
+    const std::variant<T, E>& Checked() const {
         if (!has_value())
-            throw std::logic_error("TExpected::value() called on an error: " + std::get<1>(FState).Message);
+            throw std::logic_error(detail::ValueOfErrorText(std::get<1>(FState)));
         return FState;
     }
 
-    std::variant<T, TError> FState;
+    std::variant<T, E> FState;
 };
 
-// A status: success, or the message of why the operation failed (the shape of std::expected<void, TError>).
+// A status: success, or why the operation failed (the shape of std::expected<void, E>).
 // `return {};` reports success, `return TError{...};` a failure.
-template <> class TExpected<void> {
+template <class E> class TExpected<void, E> {
 public:
     TExpected() noexcept = default;
-    TExpected(TError AError) : FError(std::move(AError)) {}
+    TExpected(E AError) : FError(std::move(AError)) {}
 
     bool has_value() const noexcept { return !FError.has_value(); }
     explicit operator bool() const noexcept { return has_value(); }
@@ -73,19 +84,19 @@ public:
     // Checks that the operation succeeded; calling it on a failure is a programmer error.
     void value() const {
         if (FError)
-            throw std::logic_error("TExpected::value() called on an error: " + FError->Message);
+            throw std::logic_error(detail::ValueOfErrorText(*FError));
     }
     void operator*() const noexcept {}
 
     // The error; asking for it after a success is a programmer error.
-    const TError& error() const {
+    const E& error() const {
         if (!FError)
             throw std::logic_error("TExpected::error() called on a value");
         return *FError;
     }
 
 private:
-    std::optional<TError> FError;
+    std::optional<E> FError;
 };
 
 } // namespace rk38

@@ -646,16 +646,16 @@ void TReportBuilder::EmitLine(const TLaidView& AView, double AFrom, double ATo, 
                                                    APageY + (y2 - AFrom), def.FrameWidth, def.FrameColor});
 }
 
-bool TReport::PrepareReport(std::vector<std::string>& AErrors) {
+TExpected<void, TPrepareErrors> TReport::PrepareReport() {
     FPages = {};
-    const std::size_t errorsBefore = AErrors.size();
-    TReportBuilder builder(*this, AErrors);
+    TPrepareErrors errors;
+    TReportBuilder builder(*this, errors.Messages);
     TPreparedReport pages = builder.Build();
-    if (AErrors.size() != errorsBefore) {
-        return false;
+    if (!errors.Messages.empty()) {
+        return errors;
     }
     FPages = std::move(pages);
-    return true;
+    return {};
 }
 
 } // namespace rk38

@@ -2,6 +2,7 @@
 // A report prepared from a constant template: report variables, user datasets that ask the program for
 // every value through a callback, and the prepared pages.
 
+#include "platform/base/Expected.h"
 #include "platform/report/Pages.h"
 #include "platform/report/ReportTemplate.h"
 
@@ -12,6 +13,11 @@
 #include <vector>
 
 namespace rk38 {
+
+// Why a preparation failed: every error met on the way, in the order met, each a Russian message.
+struct TPrepareErrors {
+    std::vector<std::string> Messages;
+};
 
 // Called with a field name while the dataset stands at record ARecNo; leaving AValue unset yields an
 // empty text.
@@ -64,9 +70,9 @@ public:
     // Builds the pages afresh, discarding those of any earlier preparation. A bracketed expression in a
     // memo's text that names a variable prints the variable's value: a value with a CR LF pair as it is,
     // an empty value or none as nothing, any other value as the result of EvaluateExpression. Errors met
-    // on the way (above all a value or bracket that is no expression) are all appended to AErrors; then
-    // there are no pages and the result is false.
-    bool PrepareReport(std::vector<std::string>& AErrors);
+    // on the way (above all a value or bracket that is no expression) are all reported; then there are
+    // no pages.
+    TExpected<void, TPrepareErrors> PrepareReport();
 
     // The pages of the last successful preparation (none after a failed one).
     const TPreparedReport& PreparedPages() const { return FPages; }

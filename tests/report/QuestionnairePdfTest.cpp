@@ -262,8 +262,7 @@ TEST(QuestionnairePdf, SameContentsSameBytes) {
     BindQuestionnaireData(window, in);
     for (int save = 0; save < 2; ++save) {
         FillQuestionnaire(window, in);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(window.Prepare(errors));
+        ASSERT_TRUE(window.Prepare());
         EXPECT_EQ(ExportQuestionnairePdf(window, Date), once);
     }
 }

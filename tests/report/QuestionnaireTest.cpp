@@ -248,8 +248,8 @@ protected:
         FReport = std::make_unique<TQuestionnaireReport>();
         FillQuestionnaire(*FReport, FInput);
         BindQuestionnaireData(*FReport, FInput);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(FReport->Prepare(errors)) << ::testing::PrintToString(errors);
+        const TExpected<void, TPrepareErrors> prepared = FReport->Prepare();
+        ASSERT_TRUE(prepared) << ::testing::PrintToString(prepared.error().Messages);
     }
     const TPreparedPage& Page(std::size_t AIndex = 0) const {
         return FReport->PreparedPages().Pages.at(AIndex);
@@ -521,9 +521,8 @@ TEST_F(PreparedQuestionnaire, TheStructureCloseWithALineAndTheWindowAndToolAgree
         StructureLineGetValue(lines, AField, ARecNo, AValue);
     };
     FillQuestionnaire(window, FInput);
-    std::vector<std::string> errors;
-    ASSERT_TRUE(window.Prepare(errors));
-    ASSERT_TRUE(window.Prepare(errors)); // preparing again gives the same pages, not more
+    ASSERT_TRUE(window.Prepare());
+    ASSERT_TRUE(window.Prepare()); // preparing again gives the same pages, not more
     ASSERT_EQ(window.PreparedPages().Pages.size(), 1u);
     const std::vector<TPageItem>& again = window.PreparedPages().Pages[0].Items;
     ASSERT_EQ(again.size(), items.size());
@@ -541,10 +540,10 @@ TEST(QuestionnairePrepare, APlainPhraseStoredUnquotedFailsThePreparation) {
     TQuestionnaireReport report;
     FillQuestionnaire(report, test::WorkedExample1());
     report.SetVariable(QuestionnaireVariable::ContactPerson, "Иванов Пётр");
-    std::vector<std::string> errors;
-    EXPECT_FALSE(report.Prepare(errors));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0], ::testing::HasSubstr("Memo18"));
+    const TExpected<void, TPrepareErrors> failed = report.Prepare();
+    ASSERT_FALSE(failed);
+    ASSERT_EQ(failed.error().Messages.size(), 1u);
+    EXPECT_THAT(failed.error().Messages[0], ::testing::HasSubstr("Memo18"));
     EXPECT_TRUE(report.PreparedPages().Pages.empty());
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace rk38 {
 namespace {
@@ -33,6 +35,23 @@ TEST(ExpectedVoid, FailureCarriesItsMessage) {
     } catch (const std::logic_error& AError) {
         EXPECT_EQ(std::string(AError.what()), "TExpected::value() called on an error: Файл не записан");
     }
+}
+
+// An operation with more to report than one message has an error type of its own.
+TEST(ExpectedVoid, AnErrorTypeOfItsOwn) {
+    struct TErrors {
+        std::vector<std::string> Messages;
+    };
+    const TExpected<void, TErrors> failed = TErrors{{"Memo1: ошибка", "Memo2: ошибка"}};
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().Messages.size(), 2u);
+    try {
+        failed.value();
+        FAIL() << "value() on a failure did not throw";
+    } catch (const std::logic_error& AError) {
+        EXPECT_EQ(std::string(AError.what()), "TExpected::value() called on an error");
+    }
+    EXPECT_TRUE((TExpected<void, TErrors>()));
 }
 
 TEST(ExpectedValue, HoldsValueOrError) {

@@ -166,8 +166,8 @@ TEST_P(BoxTextTest, Prints) {
     if (c.Value) {
         report.SetVariable("Поле", *c.Value);
     }
-    std::vector<std::string> errors;
-    ASSERT_TRUE(report.PrepareReport(errors)) << ::testing::PrintToString(errors);
+    const TExpected<void, TPrepareErrors> prepared = report.PrepareReport();
+    ASSERT_TRUE(prepared) << ::testing::PrintToString(prepared.error().Messages);
     EXPECT_EQ(TextsOnly(report.PreparedPages()), c.Printed);
 }
 
@@ -195,13 +195,14 @@ TEST(PrepareReport, CollectsEveryErrorAndThenHasNoPages) {
     t.Bands = {Band("Title", TBandKind::ReportTitle, 0, 40,
                     {Box("Memo1", 0, 0, 300, 20, "[A]"), Box("Memo2", 0, 20, 300, 20, "[B]")})};
     TReport report(t);
-    std::vector<std::string> errors;
-    ASSERT_TRUE(report.PrepareReport(errors));
+    ASSERT_TRUE(report.PrepareReport());
     ASSERT_EQ(report.PreparedPages().Pages.size(), 1u);
 
     report.SetVariable("A", "два слова");
     report.SetVariable("B", "'a' 'b'");
-    EXPECT_FALSE(report.PrepareReport(errors));
+    const TExpected<void, TPrepareErrors> failed = report.PrepareReport();
+    ASSERT_FALSE(failed);
+    const std::vector<std::string>& errors = failed.error().Messages;
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_THAT(errors[0], HasSubstr("Memo1"));
     EXPECT_THAT(errors[0], HasSubstr("два слова"));
@@ -210,34 +211,33 @@ TEST(PrepareReport, CollectsEveryErrorAndThenHasNoPages) {
     EXPECT_TRUE(report.PreparedPages().Pages.empty());
 
     // A value too long for a message is cut short, on a character boundary.
-    errors.clear();
     report.SetVariable("B", "'b'");
     report.SetVariable("A", std::string(500, 'x') + "ё");
-    EXPECT_FALSE(report.PrepareReport(errors));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_LT(errors[0].size(), 200u);
-    EXPECT_THAT(errors[0], HasSubstr("x…"));
+    const TExpected<void, TPrepareErrors> cut = report.PrepareReport();
+    ASSERT_FALSE(cut);
+    ASSERT_EQ(cut.error().Messages.size(), 1u);
+    EXPECT_LT(cut.error().Messages[0].size(), 200u);
+    EXPECT_THAT(cut.error().Messages[0], HasSubstr("x…"));
 }
 
 TEST(PrepareReport, AnUnknownNameIsAnError) {
     TReportTemplate t;
     t.Bands = {Band("Title", TBandKind::ReportTitle, 0, 20, {Box("Memo7", 0, 0, 300, 20, "[Нет такой]")})};
     TReport report(t);
-    std::vector<std::string> errors;
-    EXPECT_FALSE(report.PrepareReport(errors));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0], HasSubstr("Memo7"));
-    EXPECT_THAT(errors[0], HasSubstr("Нет такой"));
+    const TExpected<void, TPrepareErrors> failed = report.PrepareReport();
+    ASSERT_FALSE(failed);
+    ASSERT_EQ(failed.error().Messages.size(), 1u);
+    EXPECT_THAT(failed.error().Messages[0], HasSubstr("Memo7"));
+    EXPECT_THAT(failed.error().Messages[0], HasSubstr("Нет такой"));
 }
 
 TEST(PrepareReport, DiscardsTheEarlierPages) {
     TReportTemplate t;
     t.Bands = {Band("Title", TBandKind::ReportTitle, 0, 20, {Box("Memo1", 0, 0, 300, 20, "x")})};
     TReport report(t);
-    std::vector<std::string> errors;
-    ASSERT_TRUE(report.PrepareReport(errors));
+    ASSERT_TRUE(report.PrepareReport());
     ASSERT_TRUE(report.PreparedPages().Pages.size() == 1);
-    ASSERT_TRUE(report.PrepareReport(errors));
+    ASSERT_TRUE(report.PrepareReport());
     EXPECT_EQ(report.PreparedPages().Pages.size(), 1u);
     EXPECT_EQ(report.PreparedPages().Pages[0].Items.size(), 5u); // the text and four frame sides
 }
@@ -282,8 +282,7 @@ TEST_P(GrowthTest, BoxesGrowByWholeLinesAndPushDown) {
         value += "\n" + std::to_string(i);
     }
     report.SetVariable("Right", value + "'");
-    std::vector<std::string> errors;
-    ASSERT_TRUE(report.PrepareReport(errors));
+    ASSERT_TRUE(report.PrepareReport());
     const std::vector<TShown> shown = Texts(report.PreparedPages());
     EXPECT_NEAR(Find(shown, "1").Box.Height, c.RightHeight, 1e-6);
     EXPECT_NEAR(Find(shown, "B").Box.Top - TopMargin, c.BelowTop, 1e-6);
@@ -318,8 +317,7 @@ TEST(Growth, AFixedBoxNeverGrowsAndClipsItsText) {
         "Band", TBandKind::ReportTitle, 0, 18.89765,
         {Box("Fixed", 0, 0, 200, 18.89765, "a\r\nb\r\nc"), Box("Under", 0, 18.89765, 200, 18.89765, "u")})};
     TReport report(t);
-    std::vector<std::string> errors;
-    ASSERT_TRUE(report.PrepareReport(errors));
+    ASSERT_TRUE(report.PrepareReport());
     const std::vector<TShown> shown = Texts(report.PreparedPages());
     EXPECT_NEAR(Find(shown, "u").Box.Top - TopMargin, 18.89765, 1e-9);
     EXPECT_NEAR(Find(shown, "b").Box.Height, 18.89765, 1e-9); // b is partly visible, c not at all
@@ -362,8 +360,8 @@ TEST(DataBands, RecordsInOrderBetweenHeaderAndFooter) {
     report.DataSet(1).OnGetValue = [&](std::string_view, int ARecNo, std::optional<std::string>& AValue) {
         AValue = "o" + std::to_string(ARecNo);
     };
-    std::vector<std::string> errors;
-    ASSERT_TRUE(report.PrepareReport(errors)) << ::testing::PrintToString(errors);
+    const TExpected<void, TPrepareErrors> prepared = report.PrepareReport();
+    ASSERT_TRUE(prepared) << ::testing::PrintToString(prepared.error().Messages);
     // Record 1 sets no value and prints an empty box; H3 belongs to no data band.
     EXPECT_THAT(TextsOnly(report.PreparedPages()),
                 ElementsAre("T", "H1", "r0", "r2", "F1", "o0", "o1", "F2"));
@@ -380,8 +378,7 @@ TEST(DataBands, AnEmptyDatasetPrintsNeitherHeaderNorFooter) {
         report.DataSet(1).OnGetValue = [](std::string_view, int ARecNo, std::optional<std::string>& AValue) {
             AValue = "o" + std::to_string(ARecNo);
         };
-        std::vector<std::string> errors;
-        ASSERT_TRUE(report.PrepareReport(errors));
+        ASSERT_TRUE(report.PrepareReport());
         EXPECT_THAT(TextsOnly(report.PreparedPages()), ElementsAre("T", "o0", "o1", "F2")) << count;
     }
 }
@@ -420,8 +417,7 @@ TEST_P(PagingTest, PlacesBands) {
     const TPageCase& c = GetParam();
     const TReportTemplate t = ChainTemplate(c.First, c.KeepChild);
     TReport report(t);
-    std::vector<std::string> errors;
-    ASSERT_TRUE(report.PrepareReport(errors));
+    ASSERT_TRUE(report.PrepareReport());
     const std::vector<TShown> shown = Texts(report.PreparedPages());
     EXPECT_EQ(Find(shown, "A").Page, c.PageOfA);
     EXPECT_EQ(Find(shown, "B").Page, c.PageOfB);
@@ -490,8 +486,7 @@ TEST_P(SplitTest, EveryLinePrintsOnceInsideThePages) {
     const TReportTemplate t = LongTemplate(c.First, c.AllowSplit);
     TReport report(t);
     report.SetVariable("Text", NumberedLines(c.Lines));
-    std::vector<std::string> errors;
-    ASSERT_TRUE(report.PrepareReport(errors));
+    ASSERT_TRUE(report.PrepareReport());
     const TPreparedReport& pages = report.PreparedPages();
     EXPECT_EQ(static_cast<int>(pages.Pages.size()), c.Pages);
 
@@ -541,8 +536,7 @@ TEST(Split, APieceOfASplitBoxKeepsItsFrameOnEachPage) {
     const TReportTemplate t = LongTemplate(800, true);
     TReport report(t);
     report.SetVariable("Text", NumberedLines(30));
-    std::vector<std::string> errors;
-    ASSERT_TRUE(report.PrepareReport(errors));
+    ASSERT_TRUE(report.PrepareReport());
     const TPreparedReport& pages = report.PreparedPages();
     ASSERT_EQ(pages.Pages.size(), 2u);
     // Each page has a box piece with four sides; the piece on page 2 starts at the top margin.
