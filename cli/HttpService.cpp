@@ -492,7 +492,7 @@ std::string HostAndPort(const std::string& AHost, int APort) {
     return (v6 ? "[" + AHost + "]" : AHost) + ":" + std::to_string(APort);
 }
 
-std::string BindFailure(const TListenAddress& AListen, int AErrno) {
+TError BindFailure(const TListenAddress& AListen, int AErrno) {
     std::string reason;
     switch (AErrno) {
     case EADDRINUSE:
@@ -508,8 +508,8 @@ std::string BindFailure(const TListenAddress& AListen, int AErrno) {
         reason = "адрес не найден или недоступен";
         break;
     }
-    return "Не удалось принимать соединения на " + Quoted(HostAndPort(AListen.Host, AListen.Port)) + ": " +
-           reason + ".";
+    return {"Не удалось принимать соединения на " + Quoted(HostAndPort(AListen.Host, AListen.Port)) + ": " +
+            reason + "."};
 }
 
 } // namespace
@@ -567,7 +567,7 @@ public:
 
     ~TServer() override { Halt(); }
 
-    std::variant<int, std::string> Bind() {
+    TExpected<int> Bind() {
         const TListenAddress& listen = FOptions.Listen;
         errno = 0;
         const int port = listen.Port == 0 ? bind_to_any_port(listen.Host)
@@ -734,7 +734,7 @@ THttpService::THttpService(const TServiceOptions& AOptions, std::ostream& ALog)
 
 THttpService::~THttpService() = default;
 
-std::variant<int, std::string> THttpService::Bind() {
+TExpected<int> THttpService::Bind() {
     return FServer->Bind();
 }
 
@@ -766,13 +766,12 @@ int RunServe(const TCliArgs& AArgs, std::ostream& AErr) {
     int code = ExitSuccess;
     {
         THttpService service(options, AErr);
-        const std::variant<int, std::string> bound = service.Bind();
-        if (const std::string* error = std::get_if<std::string>(&bound)) {
-            AErr << *error << '\n';
+        const TExpected<int> bound = service.Bind();
+        if (!bound) {
+            AErr << bound.error().Message << '\n';
             code = ExitFailure;
         } else {
-            AErr << "rk38-cli serve: принимаю запросы на http://"
-                 << HostAndPort(options.Listen.Host, std::get<int>(bound))
+            AErr << "rk38-cli serve: принимаю запросы на http://" << HostAndPort(options.Listen.Host, *bound)
                  << "/ (потоков: " << options.Threads << ")" << std::endl;
             std::thread waiter([&] {
                 int signal = 0;

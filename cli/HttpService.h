@@ -6,13 +6,13 @@
 
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "platform/base/Expected.h"
 
 #include <chrono>
 #include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
-#include <variant>
 
 namespace rk38 {
 
@@ -53,7 +53,7 @@ public:
     THttpService& operator=(const THttpService&) = delete;
 
     // Opens the listening socket: the port it listens on, or the Russian reason it cannot.
-    std::variant<int, std::string> Bind();
+    TExpected<int> Bind();
     // Answers requests until Stop; returns once every request that had arrived is answered. False when
     // the listening socket failed.
     bool Run();

@@ -107,11 +107,11 @@ public:
         options.Threads = 16;
         options.Limits = ALimits;
         FService = std::make_unique<THttpService>(options, FLog);
-        const auto bound = FService->Bind();
-        if (const auto* error = std::get_if<std::string>(&bound))
-            ADD_FAILURE() << *error;
+        const TExpected<int> bound = FService->Bind();
+        if (!bound)
+            ADD_FAILURE() << bound.error().Message;
         else
-            FPort = std::get<int>(bound);
+            FPort = *bound;
         FThread = std::thread([this] { FService->Run(); });
     }
     ~TRunningService() { Stop(); }
@@ -584,9 +584,9 @@ TEST(HttpService, ASecondCopyOnTheSamePortFailsInsteadOfSharingIt) {
     options.Listen = {"127.0.0.1", first.Port()};
     std::ostringstream log;
     THttpService second(options, log);
-    const auto bound = second.Bind();
-    ASSERT_TRUE(std::holds_alternative<std::string>(bound));
-    EXPECT_EQ(std::get<std::string>(bound),
+    const TExpected<int> bound = second.Bind();
+    ASSERT_FALSE(bound);
+    EXPECT_EQ(bound.error().Message,
               "Не удалось принимать соединения на «127.0.0.1:" + std::to_string(first.Port()) +
                   "»: адрес уже занят другой программой.");
 }
