@@ -168,9 +168,8 @@ bool Expect(std::string_view AText, std::size_t& APos, char AChar) {
     return true;
 }
 
-} // namespace
-
-std::optional<TIsoDate> ParseIsoDate(std::string_view AText) {
+// The date of AText, or nothing when it is no date.
+std::optional<TIsoDate> IsoDateOf(std::string_view AText) {
     TIsoDate d;
     std::size_t pos = 0;
     if (!ReadField(AText, pos, 4, d.Year) || !Expect(AText, pos, '-') || !ReadField(AText, pos, 2, d.Month) ||
@@ -210,12 +209,8 @@ std::optional<TIsoDate> ParseIsoDate(std::string_view AText) {
     return d;
 }
 
-std::string NotADateMessage(std::string_view AName, std::string_view AText) {
-    return "Параметр " + Quoted(AName) + ": " + Quoted(AText) +
-           " — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00).";
-}
-
-std::optional<TListenAddress> ParseListenAddress(std::string_view AText) {
+// The address of AText, or nothing when it is no address.
+std::optional<TListenAddress> ListenAddressOf(std::string_view AText) {
     const std::size_t colon = AText.rfind(':');
     if (colon == std::string_view::npos)
         return std::nullopt;
@@ -237,14 +232,30 @@ std::optional<TListenAddress> ParseListenAddress(std::string_view AText) {
     return address;
 }
 
+} // namespace
+
+TExpected<TIsoDate> ParseIsoDate(std::string_view AName, std::string_view AText) {
+    if (std::optional<TIsoDate> date = IsoDateOf(AText))
+        return *date;
+    return TError{"Параметр " + Quoted(AName) + ": " + Quoted(AText) +
+                  " — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00)."};
+}
+
+TExpected<TListenAddress> ParseListenAddress(std::string_view AName, std::string_view AText) {
+    if (std::optional<TListenAddress> address = ListenAddressOf(AText))
+        return *address;
+    return TError{"Параметр " + Quoted(AName) + ": " + Quoted(AText) +
+                  " — не адрес и порт (например, 127.0.0.1:8039 или [::1]:8039)."};
+}
+
 std::string UsageText() {
     return std::string(GeneralHelp);
 }
 
-std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AArgs) {
+TExpected<TCliArgs> ParseArguments(std::span<const std::string> AArgs) {
     if (AArgs.empty())
-        return TCliError{"Не указана команда. Команды: " + std::string(CommandList) +
-                         "; справка: rk38-cli --help."};
+        return TError{"Не указана команда. Команды: " + std::string(CommandList) +
+                      "; справка: rk38-cli --help."};
 
     CLI::App app("rk38-cli", "rk38-cli");
     // The help and every message are the tool's own, in Russian; CLI11 only splits the arguments.
@@ -301,11 +312,11 @@ std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AA
         const std::string what = e.what();
         const std::size_t colon = what.find(':');
         if (colon != std::string::npos && what.rfind("--", 0) == 0)
-            return TCliError{"Параметр " + Quoted(what.substr(0, colon)) +
-                             " задан неверно: у него должно быть ровно одно значение."};
-        return TCliError{"Неверные аргументы командной строки; справка: rk38-cli --help."};
+            return TError{"Параметр " + Quoted(what.substr(0, colon)) +
+                          " задан неверно: у него должно быть ровно одно значение."};
+        return TError{"Неверные аргументы командной строки; справка: rk38-cli --help."};
     } catch (const CLI::ParseError&) {
-        return TCliError{"Неверные аргументы командной строки; справка: rk38-cli --help."};
+        return TError{"Неверные аргументы командной строки; справка: rk38-cli --help."};
     }
 
     const TCommandInfo* info = nullptr;
@@ -326,56 +337,56 @@ std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AA
     if (!extras.empty()) {
         const std::string& first = extras.front();
         if (!info && first.rfind('-', 0) != 0)
-            return TCliError{"Неизвестная команда " + Quoted(first) +
-                             ". Команды: " + std::string(CommandList) + "."};
+            return TError{"Неизвестная команда " + Quoted(first) + ". Команды: " + std::string(CommandList) +
+                          "."};
         if (first.rfind('-', 0) == 0)
-            return TCliError{"Неизвестный параметр " + Quoted(first) +
-                             (info ? " команды " + std::string(info->Name) : "") + "; справка: rk38-cli " +
-                             (info ? std::string(info->Name) + " " : "") + "--help."};
-        return TCliError{"Лишний аргумент " + Quoted(first) + " команды " + std::string(info->Name) + "."};
+            return TError{"Неизвестный параметр " + Quoted(first) +
+                          (info ? " команды " + std::string(info->Name) : "") + "; справка: rk38-cli " +
+                          (info ? std::string(info->Name) + " " : "") + "--help."};
+        return TError{"Лишний аргумент " + Quoted(first) + " команды " + std::string(info->Name) + "."};
     }
     if (!info)
-        return TCliError{"Не указана команда. Команды: " + std::string(CommandList) +
-                         "; справка: rk38-cli --help."};
+        return TError{"Не указана команда. Команды: " + std::string(CommandList) +
+                      "; справка: rk38-cli --help."};
 
     args.Command = info->Command;
     args.Pretty = p->Pretty;
     args.InputPath = p->Input;
     if (info->TakesInput && p->App->count("--input") > 0 && p->Input.empty())
-        return TCliError{"Параметр «--input» задан неверно: имя файла пусто."};
+        return TError{"Параметр «--input» задан неверно: имя файла пусто."};
     if (info->TakesOutput) {
         if (p->App->count("--output") == 0 || p->Output.empty())
-            return TCliError{"Команде pdf нужен параметр «--output ФАЙЛ»: куда записать опросный лист."};
+            return TError{"Команде pdf нужен параметр «--output ФАЙЛ»: куда записать опросный лист."};
         args.OutputPath = p->Output;
         if (p->App->count("--date") > 0) {
-            args.Date = ParseIsoDate(p->Date);
-            if (!args.Date)
-                return TCliError{NotADateMessage("--date", p->Date)};
+            TExpected<TIsoDate> date = ParseIsoDate("--date", p->Date);
+            if (!date)
+                return date.error();
+            args.Date = *date;
         }
     }
     if (info->TakesCode) {
         if (p->App->count("code") == 0)
-            return TCliError{"Команде decode нужен код для заказа: rk38-cli decode КОД."};
+            return TError{"Команде decode нужен код для заказа: rk38-cli decode КОД."};
         args.Code = p->Code;
     }
     if (info->TakesJobs && p->App->count("--jobs") > 0) {
         if (!IsDigits(p->Jobs) || p->Jobs.size() > 4 || Number(p->Jobs) < 1)
-            return TCliError{"Параметр «--jobs»: " + Quoted(p->Jobs) +
-                             " — не число потоков (целое от 1 до 9999)."};
+            return TError{"Параметр «--jobs»: " + Quoted(p->Jobs) +
+                          " — не число потоков (целое от 1 до 9999)."};
         args.Jobs = static_cast<unsigned>(Number(p->Jobs));
     }
     if (info->TakesListen) {
         if (p->App->count("--listen") > 0) {
-            const std::optional<TListenAddress> listen = ParseListenAddress(p->Listen);
+            const TExpected<TListenAddress> listen = ParseListenAddress("--listen", p->Listen);
             if (!listen)
-                return TCliError{"Параметр «--listen»: " + Quoted(p->Listen) +
-                                 " — не адрес и порт (например, 127.0.0.1:8039 или [::1]:8039)."};
+                return listen.error();
             args.Listen = *listen;
         }
         if (p->App->count("--threads") > 0) {
             if (!IsDigits(p->Jobs) || p->Jobs.size() > 4 || Number(p->Jobs) < 1)
-                return TCliError{"Параметр «--threads»: " + Quoted(p->Jobs) +
-                                 " — не число потоков (целое от 1 до 9999)."};
+                return TError{"Параметр «--threads»: " + Quoted(p->Jobs) +
+                              " — не число потоков (целое от 1 до 9999)."};
             args.Jobs = static_cast<unsigned>(Number(p->Jobs));
         }
     }

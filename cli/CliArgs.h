@@ -1,11 +1,12 @@
 #pragma once
 // The command line of rk38-cli: which command to run and with which options.
 
+#include "platform/base/Expected.h"
+
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace rk38 {
 
@@ -20,11 +21,9 @@ struct TIsoDate {
     friend bool operator==(const TIsoDate&, const TIsoDate&) = default;
 };
 
-// The date of AText, or nothing when it is not one of the forms above or names no real calendar moment.
-std::optional<TIsoDate> ParseIsoDate(std::string_view AText);
-
-// The message for a date parameter AName whose value AText is not a date by ParseIsoDate.
-std::string NotADateMessage(std::string_view AName, std::string_view AText);
+// The date of AText, the value of the parameter AName, or the message naming both when AText is not one of
+// the forms above or names no real calendar moment.
+TExpected<TIsoDate> ParseIsoDate(std::string_view AName, std::string_view AText);
 
 // The address the HTTP service listens on: a host name or address (an IPv6 address in brackets on the
 // command line) and a port, 0 for any free one.
@@ -35,8 +34,9 @@ struct TListenAddress {
     friend bool operator==(const TListenAddress&, const TListenAddress&) = default;
 };
 
-// "HOST:PORT", "[IPV6]:PORT" or ":PORT" (loopback), or nothing when AText is none of these.
-std::optional<TListenAddress> ParseListenAddress(std::string_view AText);
+// "HOST:PORT", "[IPV6]:PORT" or ":PORT" (loopback), the value of the parameter AName; or the message
+// naming both when AText is none of these.
+TExpected<TListenAddress> ParseListenAddress(std::string_view AName, std::string_view AText);
 
 struct TCliArgs {
     TCliCommand Command = TCliCommand::Help;
@@ -50,14 +50,10 @@ struct TCliArgs {
     TListenAddress Listen;        // serve
 };
 
-struct TCliError {
-    std::string Message; // Russian, one line
-};
-
 // The command line without the program name, or the reason it is not a valid one (also when it names
-// no command). Asking for help (-h or --help, before or after a command) yields the command Help with
-// the text to show.
-std::variant<TCliArgs, TCliError> ParseArguments(std::span<const std::string> AArgs);
+// no command), a Russian message of one line. Asking for help (-h or --help, before or after a command)
+// yields the command Help with the text to show.
+TExpected<TCliArgs> ParseArguments(std::span<const std::string> AArgs);
 
 // The usage text of the whole tool.
 std::string UsageText();

@@ -349,12 +349,12 @@ int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
 }
 
 int RunCli(std::span<const std::string> AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
-    const std::variant<TCliArgs, TCliError> parsed = ParseArguments(AArgs);
-    if (const TCliError* error = std::get_if<TCliError>(&parsed)) {
-        AErr << error->Message << '\n';
+    const TExpected<TCliArgs> parsed = ParseArguments(AArgs);
+    if (!parsed) {
+        AErr << parsed.error().Message << '\n';
         return ExitBadInput;
     }
-    return RunCommand(std::get<TCliArgs>(parsed), AIn, AOut, AErr);
+    return RunCommand(*parsed, AIn, AOut, AErr);
 }
 
 } // namespace rk38

@@ -134,8 +134,8 @@ std::optional<TRefusal> Screen(const httplib::Request& AReq, const TServiceLimit
             return TRefusal{400, "Неизвестный параметр запроса " + Quoted(name) + ".", ""};
         if (AReq.get_param_value_count(name) > 1)
             return TRefusal{400, "Параметр запроса " + Quoted(name) + " задан больше одного раза.", ""};
-        if (!ParseIsoDate(DateParamText(AReq)))
-            return TRefusal{400, NotADateMessage(name, DateParamText(AReq)), ""};
+        if (const TExpected<TIsoDate> date = ParseIsoDate(name, DateParamText(AReq)); !date)
+            return TRefusal{400, date.error().Message, ""};
     }
     return std::nullopt;
 }
@@ -686,8 +686,9 @@ private:
                 AnswerJson(DescribeDocument(AInput), ARes);
                 break;
             case TRoute::Pdf: {
-                const TPdfDate date =
-                    AReq.has_param("date") ? PdfDateOf(*ParseIsoDate(DateParamText(AReq))) : NowPdfDate();
+                const TPdfDate date = AReq.has_param("date")
+                                          ? PdfDateOf(ParseIsoDate("date", DateParamText(AReq)).value())
+                                          : NowPdfDate();
                 const TExpected<TPdfAnswer> answer = PdfOfDocument(AInput, date);
                 if (!answer) {
                     SetError(ARes, 400, answer.error().Message);

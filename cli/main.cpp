@@ -8,7 +8,6 @@
 
 #include <iostream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #ifdef RK38_SERVE_PROGRAM
@@ -43,11 +42,10 @@ int main(int argc, char** argv) {
     rk38::PrepareStandardStreams();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args = rk38::Utf8Arguments(argc, argv);
-    const auto parsed = rk38::ParseArguments(args);
-    if (const auto* cli = std::get_if<rk38::TCliArgs>(&parsed);
-        cli && cli->Command == rk38::TCliCommand::Serve) {
+    const rk38::TExpected<rk38::TCliArgs> parsed = rk38::ParseArguments(args);
+    if (parsed && parsed->Command == rk38::TCliCommand::Serve) {
 #if defined(RK38_HAVE_SERVE)
-        return rk38::RunServe(*cli, std::cerr);
+        return rk38::RunServe(*parsed, std::cerr);
 #elif defined(RK38_SERVE_PROGRAM)
         return StartServeProgram(argv);
 #else

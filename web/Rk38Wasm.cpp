@@ -37,9 +37,9 @@ TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view A
     case TWebCommand::Describe:
         return Answer(DescribeDocument(AInput));
     case TWebCommand::Pdf: {
-        const std::optional<TIsoDate> date = ParseIsoDate(ADate);
+        const TExpected<TIsoDate> date = ParseIsoDate("date", ADate);
         if (!date)
-            return Answer(TError{NotADateMessage("date", ADate)});
+            return Answer(date.error());
         const TExpected<TPdfAnswer> answer = PdfOfDocument(AInput, PdfDateOf(*date));
         if (!answer)
             return Answer(answer.error());

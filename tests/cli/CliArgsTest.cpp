@@ -11,16 +11,15 @@ namespace {
 using TArgs = std::vector<std::string>;
 
 TCliArgs Parsed(const TArgs& AArgs) {
-    const auto result = ParseArguments(AArgs);
-    if (const auto* error = std::get_if<TCliError>(&result))
-        ADD_FAILURE() << ::testing::PrintToString(AArgs) << ": " << error->Message;
-    return std::holds_alternative<TCliArgs>(result) ? std::get<TCliArgs>(result) : TCliArgs{};
+    const TExpected<TCliArgs> result = ParseArguments(AArgs);
+    if (!result)
+        ADD_FAILURE() << ::testing::PrintToString(AArgs) << ": " << result.error().Message;
+    return result ? *result : TCliArgs{};
 }
 
 std::string ErrorOf(const TArgs& AArgs) {
-    const auto result = ParseArguments(AArgs);
-    const auto* error = std::get_if<TCliError>(&result);
-    return error ? error->Message : "(no error)";
+    const TExpected<TCliArgs> result = ParseArguments(AArgs);
+    return result ? "(no error)" : result.error().Message;
 }
 
 TEST(ParseArguments, EveryCommandWithItsOptions) {
@@ -146,8 +145,18 @@ TEST(ParseListenAddress, Forms) {
         {"127.0.0.1:80a", std::nullopt},
         {"my host:80", std::nullopt},
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(ParseListenAddress(c.Text), c.Address) << c.Text;
+    for (const TCase& c : cases) {
+        const TExpected<TListenAddress> parsed = ParseListenAddress("--listen", c.Text);
+        if (c.Address) {
+            ASSERT_TRUE(parsed) << c.Text << ": " << parsed.error().Message;
+            EXPECT_EQ(*parsed, *c.Address) << c.Text;
+        } else {
+            ASSERT_FALSE(parsed) << c.Text;
+            EXPECT_EQ(parsed.error().Message,
+                      "Параметр «--listen»: «" + c.Text +
+                          "» — не адрес и порт (например, 127.0.0.1:8039 или [::1]:8039).");
+        }
+    }
 }
 
 TEST(ParseIsoDate, AcceptedForms) {
@@ -165,8 +174,8 @@ TEST(ParseIsoDate, AcceptedForms) {
         {"2024-02-29T23:59:59Z", {2024, 2, 29, 23, 59, 59, 0}},
     };
     for (const TCase& c : cases) {
-        const std::optional<TIsoDate> d = ParseIsoDate(c.Text);
-        ASSERT_TRUE(d.has_value()) << c.Text;
+        const TExpected<TIsoDate> d = ParseIsoDate("--date", c.Text);
+        ASSERT_TRUE(d) << c.Text << ": " << d.error().Message;
         EXPECT_EQ(*d, c.Date) << c.Text;
     }
 }
@@ -175,8 +184,12 @@ TEST(ParseIsoDate, RejectedTexts) {
     for (const char* text : {"", "2024", "2024-5-17", "2024-05-17 10:30", "2024-05-17T10",
                              "2024-05-17T10:30:00+3", "2024-05-17T10:30:00+03", "2024-13-01", "2023-02-29",
                              "2024-04-31", "2024-05-17T24:00", "2024-05-17T10:60", "2024-05-17T10:30:60",
-                             "2024-05-17T10:30:00+24:00", "2024-05-17T10:30:00Zx", "２０２４-05-17"})
-        EXPECT_FALSE(ParseIsoDate(text).has_value()) << text;
+                             "2024-05-17T10:30:00+24:00", "2024-05-17T10:30:00Zx", "２０２４-05-17"}) {
+        const TExpected<TIsoDate> d = ParseIsoDate("date", text);
+        ASSERT_FALSE(d) << text;
+        EXPECT_EQ(d.error().Message, "Параметр «date»: «" + std::string(text) +
+                                         "» — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00).");
+    }
 }
 
 } // namespace
