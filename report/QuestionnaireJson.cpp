@@ -222,8 +222,8 @@ TExpected<std::string> ReadString(const TJson& ADoc, std::string_view AKey, TTyp
     std::string text = it->get<std::string>();
     // The same rules as the window's fields: what Windows-1251 holds, no control characters but the tab
     // (and the line breaks of the notes), and the length limits.
-    if (const std::optional<std::string> error = TypedFieldError(AField, text))
-        return TError{*error};
+    if (const TExpected<void> checked = CheckTypedField(AField, text); !checked)
+        return checked.error();
     return text;
 }
 

@@ -53,10 +53,10 @@ std::optional<std::string> TypedFieldProblem(TTypedField AField, std::string_vie
     return std::nullopt;
 }
 
-std::optional<std::string> TypedFieldError(TTypedField AField, std::string_view AText) {
+TExpected<void> CheckTypedField(TTypedField AField, std::string_view AText) {
     if (std::optional<std::string> problem = TypedFieldProblem(AField, AText))
-        return "«" + std::string(TypedFieldRule(AField).Caption) + "»: " + *problem + ".";
-    return std::nullopt;
+        return TError{"«" + std::string(TypedFieldRule(AField).Caption) + "»: " + *problem + "."};
+    return {};
 }
 
 } // namespace rk38

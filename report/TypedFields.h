@@ -3,6 +3,8 @@
 // person, additional information): what each may hold and how long it may be. The window refuses an
 // input that breaks these rules with a hint, rk38-cli refuses such a document; both ask here.
 
+#include "platform/base/Expected.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -32,8 +34,9 @@ const TTypedFieldRule& TypedFieldRule(TTypedField AField);
 // nothing. The size is checked first, then the characters, then the lines.
 std::optional<std::string> TypedFieldProblem(TTypedField AField, std::string_view AText);
 
-// The same as a whole message that names the field: «Наименование организации»: символ ... .
-std::optional<std::string> TypedFieldError(TTypedField AField, std::string_view AText);
+// Whether AText may be the field's text; if not, the reason above as a whole message that names the
+// field: «Наименование организации»: символ ... .
+TExpected<void> CheckTypedField(TTypedField AField, std::string_view AText);
 
 // The number of characters and lines of a text as the limits count them: CR LF, CR and LF each one line
 // break; the empty text has one line.
