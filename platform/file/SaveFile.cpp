@@ -190,7 +190,7 @@ bool IsDescriptorLink(const fs::path& APath) {
 }
 #endif
 
-std::optional<TTarget> ResolveLinks(const fs::path& APath, TFailure& AFailure) {
+TExpected<TTarget, TFailure> ResolveLinks(const fs::path& APath) {
     fs::path p = APath;
     for (int hop = 0; hop < MaxLinkHops; ++hop) {
         std::error_code ec;
@@ -201,14 +201,11 @@ std::optional<TTarget> ResolveLinks(const fs::path& APath, TFailure& AFailure) {
         if (IsDescriptorLink(p))
             return TTarget{APath, true};
         const fs::path link = fs::read_symlink(p, ec);
-        if (ec) {
-            AFailure = {TFault::Other, static_cast<unsigned long>(ec.value()), {}};
-            return std::nullopt;
-        }
+        if (ec)
+            return TFailure{TFault::Other, static_cast<unsigned long>(ec.value()), {}};
         p = link.is_absolute() ? link : p.parent_path() / link;
     }
-    AFailure = {TFault::LinkLoop, 0, {}};
-    return std::nullopt;
+    return TFailure{TFault::LinkLoop, 0, {}};
 }
 
 #ifdef _WIN32
@@ -422,7 +419,7 @@ std::optional<TFailure> SaveTarget(const TTarget& ATarget, std::string_view AByt
     return failure;
 }
 
-std::optional<TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes, std::string& AText) {
+TExpected<std::string, TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes) {
     HANDLE file = CreateFileW(APath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -434,24 +431,26 @@ std::optional<TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes,
         CloseHandle(file);
         return TFailure{TFault::IsAFolder, 0, {}};
     }
-    std::optional<TFailure> failure;
+    std::string text;
+    DWORD error = 0;
     std::array<char, 65536> buffer;
-    while (AText.size() <= AMaxBytes) {
+    while (text.size() <= AMaxBytes) {
         DWORD got = 0;
         const DWORD want =
-            static_cast<DWORD>(std::min<std::size_t>(buffer.size(), AMaxBytes + 1 - AText.size()));
+            static_cast<DWORD>(std::min<std::size_t>(buffer.size(), AMaxBytes + 1 - text.size()));
         if (!ReadFile(file, buffer.data(), want, &got, nullptr)) {
-            const DWORD error = GetLastError();
-            if (error != ERROR_BROKEN_PIPE)
-                failure = Failed(error);
+            error = GetLastError();
             break;
         }
         if (got == 0)
             break;
-        AText.append(buffer.data(), got);
+        text.append(buffer.data(), got);
     }
     CloseHandle(file);
-    return failure;
+    // A pipe whose writer has closed it ends the text, as the end of a file does.
+    if (error != 0 && error != ERROR_BROKEN_PIPE)
+        return Failed(error);
+    return text;
 }
 
 bool SameAsStandardOutput(const fs::path&) {
@@ -780,7 +779,7 @@ std::optional<TFailure> SaveTarget(const TTarget& ATarget, std::string_view AByt
     return Replace(ATarget.Path, &st, ABytes);
 }
 
-std::optional<TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes, std::string& AText) {
+TExpected<std::string, TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes) {
     const int fd = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
@@ -796,10 +795,11 @@ std::optional<TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes,
         ::close(fd);
         return TFailure{TFault::IsAFolder, 0, {}};
     }
+    std::string text;
     int error = 0;
     std::array<char, 65536> buffer;
-    while (AText.size() <= AMaxBytes) {
-        const std::size_t want = std::min<std::size_t>(buffer.size(), AMaxBytes + 1 - AText.size());
+    while (text.size() <= AMaxBytes) {
+        const std::size_t want = std::min<std::size_t>(buffer.size(), AMaxBytes + 1 - text.size());
         const ssize_t got = ::read(fd, buffer.data(), want);
         if (got < 0 && errno == EINTR)
             continue;
@@ -807,12 +807,12 @@ std::optional<TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes,
             error = errno;
         if (got <= 0)
             break;
-        AText.append(buffer.data(), static_cast<std::size_t>(got));
+        text.append(buffer.data(), static_cast<std::size_t>(got));
     }
     ::close(fd);
     if (error != 0)
         return Failed(error);
-    return std::nullopt;
+    return text;
 }
 
 bool SameAsStandardOutput(const fs::path& APath) {
@@ -834,10 +834,9 @@ TExpected<void> SaveFile(const fs::path& APath, std::string_view ABytes) {
         const bool folder = fs::is_directory(APath, ec);
         return SaveMessage(APath, {folder ? TFault::IsAFolder : TFault::TrailingSeparator, 0, {}});
     }
-    TFailure failure;
-    const std::optional<TTarget> target = ResolveLinks(APath, failure);
+    const TExpected<TTarget, TFailure> target = ResolveLinks(APath);
     if (!target)
-        return SaveMessage(APath, failure);
+        return SaveMessage(APath, target.error());
     if (const std::optional<TFailure> fault = SaveTarget(*target, ABytes))
         return SaveMessage(APath, *fault);
     return {};
@@ -846,10 +845,10 @@ TExpected<void> SaveFile(const fs::path& APath, std::string_view ABytes) {
 TExpected<std::string> ReadFileLimited(const fs::path& APath, std::size_t AMaxBytes) {
     if (APath.empty())
         return ReadMessage(APath, {TFault::NoName, 0, {}});
-    std::string text;
-    if (const std::optional<TFailure> fault = ReadNative(APath, AMaxBytes, text))
-        return ReadMessage(APath, *fault);
-    return text;
+    TExpected<std::string, TFailure> text = ReadNative(APath, AMaxBytes);
+    if (!text)
+        return ReadMessage(APath, text.error());
+    return std::move(*text);
 }
 
 bool IsStandardOutput(const fs::path& APath) {
