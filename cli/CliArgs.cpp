@@ -1,5 +1,7 @@
 #include "cli/CliArgs.h"
 
+#include "platform/text/TextRules.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -121,12 +123,6 @@ constexpr std::array<TCommandInfo, 6> Commands{{
 }};
 
 constexpr std::string_view CommandList = "offers, describe, pdf, decode, verify, serve";
-
-std::string Quoted(std::string_view AText) {
-    std::string s = "«";
-    s.append(AText).append("»");
-    return s;
-}
 
 bool IsDigits(std::string_view AText) {
     if (AText.empty())

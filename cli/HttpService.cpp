@@ -1,6 +1,7 @@
 #include "cli/HttpService.h"
 
 #include "cli/Commands.h"
+#include "platform/text/TextRules.h"
 
 #include <httplib.h>
 
@@ -63,12 +64,6 @@ const TRouteInfo* FindRoute(std::string_view APath) {
         if (r.Prefix ? APath.starts_with(r.Path) : APath == r.Path)
             return &r;
     return nullptr;
-}
-
-std::string Quoted(std::string_view AText) {
-    std::string s = "«";
-    s.append(AText).append("»");
-    return s;
 }
 
 // A request answered without running a command.

@@ -1,6 +1,7 @@
 // rk38-cli: the questionnaire, its texts and its PDF without the window.
 #include "cli/Commands.h"
 #include "platform/process/Process.h"
+#include "platform/text/TextRules.h"
 
 #ifdef RK38_HAVE_SERVE
 #include "cli/HttpService.h"
@@ -31,7 +32,7 @@ int StartServeProgram(char** AArgv) {
     const std::string reason = error == ENOENT   ? "программа не найдена"
                                : error == EACCES ? "нет прав на её запуск"
                                                  : "системная ошибка " + std::to_string(error);
-    std::cerr << "Не удалось запустить службу HTTP «" << program << "»: " << reason << ".\n";
+    std::cerr << "Не удалось запустить службу HTTP " << rk38::Quoted(program) << ": " << reason << ".\n";
     return rk38::ExitFailure;
 }
 

@@ -38,11 +38,6 @@ std::optional<std::int64_t> IntegerOf(const TJson& AValue) {
     return AValue.get<std::int64_t>();
 }
 
-// The text in «», a control character in it (from the input) as \u0000.
-std::string Quoted(std::string_view AText) {
-    return "«" + VisibleText(AText) + "»";
-}
-
 // The kind of a JSON value, as the object of "должен быть ..., а не ...".
 std::string_view KindOf(const TJson& AValue) {
     switch (AValue.type()) {

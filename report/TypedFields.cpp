@@ -55,7 +55,7 @@ std::optional<std::string> TypedFieldProblem(TTypedField AField, std::string_vie
 
 TExpected<void> CheckTypedField(TTypedField AField, std::string_view AText) {
     if (std::optional<std::string> problem = TypedFieldProblem(AField, AText))
-        return TError{"«" + std::string(TypedFieldRule(AField).Caption) + "»: " + *problem + "."};
+        return TError{Quoted(TypedFieldRule(AField).Caption) + ": " + *problem + "."};
     return {};
 }
 

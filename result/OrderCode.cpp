@@ -373,12 +373,6 @@ private:
     int FFirstTablePos = -1;
 };
 
-std::string Quoted(std::string_view AText) {
-    std::string s = "«";
-    s.append(AText).append("»");
-    return s;
-}
-
 // Which letters of a field look right but are of the wrong script: the model's code is one of the
 // models' codes, with their Cyrillic letters; every other letter of the code is a Latin capital.
 std::string LookAlikeHintOfField(const TCodeField& AField, std::string_view AText) {

@@ -1,6 +1,7 @@
 #include "platform/file/SaveFile.h"
 
 #include "platform/text/Hex.h"
+#include "platform/text/TextRules.h"
 
 #include <algorithm>
 #include <array>
@@ -134,13 +135,13 @@ constexpr std::string_view DirectNote =
     " Файл перезаписывался на месте; его прежнее содержимое могло быть испорчено.";
 
 TError SaveMessage(const fs::path& APath, const TFailure& AFailure) {
-    return {"Не удалось сохранить файл «" + PathText(APath) +
-            "»: " + ReasonText(AFailure.Fault, AFailure.Code) + "." + std::string(AFailure.Note)};
+    return {"Не удалось сохранить файл " + Quoted(PathText(APath)) + ": " +
+            ReasonText(AFailure.Fault, AFailure.Code) + "." + std::string(AFailure.Note)};
 }
 
 TError ReadMessage(const fs::path& APath, const TFailure& AFailure) {
-    return {"Не удалось прочитать файл «" + PathText(APath) +
-            "»: " + ReasonText(AFailure.Fault, AFailure.Code) + "."};
+    return {"Не удалось прочитать файл " + Quoted(PathText(APath)) + ": " +
+            ReasonText(AFailure.Fault, AFailure.Code) + "."};
 }
 
 // A short name no other writer uses, whatever the length of the target's name.

@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/report/TextLayout.h"
+#include "platform/text/TextRules.h"
 #include "platform/text/Utf8.h"
 
 #include <algorithm>
@@ -359,8 +360,8 @@ void TReportBuilder::AppendExpression(const TView& AView, std::string_view AExpr
             AOut += *result;
             return;
         }
-        FErrors.push_back(std::string(AView.Name) + ": значение переменной «" + std::string(AExpression) +
-                          "» не является выражением: " + Excerpt(value));
+        FErrors.push_back(std::string(AView.Name) + ": значение переменной " + Quoted(AExpression) +
+                          " не является выражением: " + Excerpt(value));
         return;
     }
     if (std::optional<std::string> result = EvaluateExpression(AExpression)) {

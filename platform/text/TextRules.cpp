@@ -25,16 +25,12 @@ bool IsCyrillic(char32_t ACode) {
     return ACode >= 0x0400 && ACode <= 0x04FF;
 }
 
-std::string Quoted(std::u32string_view AText) {
-    return "«" + EncodeUtf8(AText) + "»";
-}
-
 std::string QuotedList(const std::vector<char32_t>& ACodes) {
     std::string s;
     for (char32_t c : ACodes) {
         if (!s.empty())
             s += ", ";
-        s += Quoted(std::u32string_view(&c, 1));
+        s += Quoted(EncodeUtf8(std::u32string_view(&c, 1)));
     }
     return s;
 }
@@ -88,7 +84,7 @@ std::string RefusalReason(const TRefusedChar& ARefused) {
     case TCharFault::LineBreak:
         return "поле однострочное, переводы строк в нём недопустимы";
     case TCharFault::NotCp1251:
-        return "символ " + Quoted(std::u32string_view(&ARefused.Code, 1)) + " (" +
+        return "символ " + Quoted(EncodeUtf8(std::u32string_view(&ARefused.Code, 1))) + " (" +
                CodePointName(ARefused.Code) + ") нельзя сохранить в опросном листе (кодировка Windows-1251)";
     }
     return {};
@@ -111,6 +107,10 @@ std::string VisibleText(std::string_view AText) {
         out.append(escape.begin(), escape.end());
     }
     return EncodeUtf8(out);
+}
+
+std::string Quoted(std::string_view AText) {
+    return "«" + VisibleText(AText) + "»";
 }
 
 char32_t FoldLookAlike(char32_t ACode) {

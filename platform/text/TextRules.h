@@ -36,6 +36,10 @@ std::string RefusalReason(const TRefusedChar& ARefused);
 // AText for quoting in a message: every control character (NUL included) written as \u0000.
 std::string VisibleText(std::string_view AText);
 
+// AText between «» for a message, as VisibleText shows it: a quoted value from outside (a key, an
+// argument, a request path) can neither break the message's line nor bring a terminal escape into it.
+std::string Quoted(std::string_view AText);
+
 // The Latin letter that a Cyrillic letter looks like ("А" → "A"); any other character as it is.
 char32_t FoldLookAlike(char32_t ACode);
 

@@ -93,6 +93,9 @@ TEST(ParseArguments, ErrorsInRussian) {
          "--help."},
         {{"--pretty"}, "Неизвестный параметр «--pretty»; справка: rk38-cli --help."},
         {{"print"}, "Неизвестная команда «print». Команды: offers, describe, pdf, decode, verify, serve."},
+        // A terminal escape in an argument is shown, not sent to the terminal.
+        {{"print\x1b[2J"},
+         "Неизвестная команда «print\\u001b[2J». Команды: offers, describe, pdf, decode, verify, serve."},
         {{"offers", "--output", "o.pdf"},
          "Неизвестный параметр «--output» команды offers; справка: rk38-cli offers --help."},
         {{"offers", "q.json"}, "Лишний аргумент «q.json» команды offers."},
