@@ -73,7 +73,11 @@ public:
     TTempDir(const TTempDir&) = delete;
     TTempDir& operator=(const TTempDir&) = delete;
 
-    std::filesystem::path operator/(std::string_view AName) const { return FPath / AName; }
+    // AName is UTF-8, as every text of the tests: on Windows a plain char name would be read in the
+    // system's code page, and a Cyrillic name would become another one.
+    std::filesystem::path operator/(std::string_view AName) const {
+        return FPath / std::u8string(AName.begin(), AName.end());
+    }
     const std::filesystem::path& Path() const { return FPath; }
 
 private:

@@ -132,7 +132,7 @@ TEST(Pdf, BadInputWritesNothing) {
 
 TEST(Pdf, UnwritableTargetFailsAndLeavesNothing) {
     const TTempDir dir;
-    const std::filesystem::path target = dir / "нет такой папки" / "лист.pdf";
+    const std::filesystem::path target = dir / "нет такой папки" / u8"лист.pdf";
     const TRunResult run = RunTool({"pdf", "--output", Utf8(target)}, ConfigurationJson(Example1).dump());
     EXPECT_EQ(run.ExitCode, ExitFailure);
     EXPECT_EQ(run.Out, "");
