@@ -4,16 +4,19 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { Example1, Example2, Example2Texts, cli, loadModule, nativePdf } from './support.mjs';
+import {
+    Example1, Example1Texts, Example2, Example2OtherTexts, Example2Texts, Worked, cli, loadModule, nativePdf,
+} from './support.mjs';
 
 const rk38 = await loadModule();
 
 describe('worked examples', () => {
     test('two candidates: the model asked for, or undetermined without one', () => {
-        const chosen = rk38.describe({ ...Example2, model: 'РК38-06' });
+        const { other, result } = Worked.example2;
+        const chosen = rk38.describe({ ...Example2, model: result.name });
         assert.deepEqual(chosen.candidates.map((m) => [m.index, m.name, m.code]),
-            [[3, 'РК38-02', 'РК3802F'], [10, 'РК38-06', 'РК3806F']]);
-        assert.deepEqual(chosen.model, { index: 10, name: 'РК38-06', code: 'РК3806F' });
+            [[other.index, other.name, other.code], [result.index, result.name, result.code]]);
+        assert.deepEqual(chosen.model, { index: result.index, name: result.name, code: result.code });
         assert.equal(chosen.description, Example2Texts.description);
         assert.equal(chosen.order_code, Example2Texts.order_code);
         assert.equal(chosen.structure, Example2Texts.structure);
@@ -23,18 +26,19 @@ describe('worked examples', () => {
 
         const declined = rk38.describe(Example2);
         assert.deepEqual(declined.model, { index: 0, name: 'НЕ ОПРЕДЕЛЁН', code: 'РК38000' });
-        assert.equal(declined.description, 'Автоматический выключатель НЕ ОПРЕДЕЛЁН');
+        assert.equal(declined.description, Worked.undetermined);
         assert.equal(declined.order_code, '');
         assert.equal(declined.structure, '');
     });
 
     test('a code decodes to its configuration and model', () => {
-        const decoded = rk38.decode('РК3802F25B1A7102BBBA');
-        assert.equal(decoded.breaker[0], 'Серия РК38-02, РК38-06 для постоянного тока');
+        const decoded = rk38.decode(Example1Texts.order_code);
+        assert.equal(decoded.breaker[0], Worked.example1.breaker_texts[0]);
         assert.equal(decoded.breaker[8], '24 B DC');
-        assert.deepEqual(decoded.model, { index: 3, name: 'РК38-02', code: 'РК3802F' });
+        const { index, name, code } = Worked.example1.result;
+        assert.deepEqual(decoded.model, { index, name, code });
         const again = rk38.describe({ breaker: decoded.breaker, accessories: decoded.accessories });
-        assert.equal(again.order_code, 'РК3802F25B1A7102BBBA');
+        assert.equal(again.order_code, Example1Texts.order_code);
     });
 
     test('offers follow the rows above', () => {
@@ -74,7 +78,7 @@ describe('the same answers as rk38-cli', () => {
             assert.deepEqual(rk38.describe(config), JSON.parse(native.stdout));
         });
     }
-    for (const code of ['РК3802F25B1A7102BBBA', 'РК3806F25B8A1649AMAA', 'РК3802F25B8A1649AMAA']) {
+    for (const code of [Example1Texts.order_code, Example2Texts.order_code, Example2OtherTexts.order_code]) {
         test(`decode ${code}`, () => {
             const native = cli(['decode', code]);
             assert.equal(native.status, 0, native.stderr);

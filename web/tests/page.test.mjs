@@ -12,7 +12,7 @@ import { after, before, describe, test } from 'node:test';
 import { chromium } from 'playwright-core';
 
 import { serve } from '../serve.mjs';
-import { Example2Texts, cli, nativePdf, siteDir } from './support.mjs';
+import { Example1Texts, Example2Texts, Worked, nativePdf, siteDir } from './support.mjs';
 
 const BreakerCaptions = [
     '1.1 Серия выключателя',
@@ -36,8 +36,8 @@ const AccessoryCaptions = [
     '2.6 Трансформатор тока для нейтрали',
 ];
 
-// The texts of worked example 2, as its order code names them.
-const example2 = JSON.parse(cli(['decode', Example2Texts.order_code]).stdout);
+// The value texts of worked example 2.
+const example2 = { breaker: Worked.example2.breaker_texts, accessories: Worked.example2.accessory_texts };
 const clock = '2024-05-17T10:30:00+03:00';
 const screenshots = resolve(siteDir, '..', 'screenshots');
 mkdirSync(screenshots, { recursive: true });
@@ -169,10 +169,10 @@ describe('the page', () => {
         assert.equal(await valueOf(reopened, BreakerCaptions[3]), '');
 
         const code = reopened.getByLabel('Код для заказа', { exact: true });
-        await code.fill('РК3802F25B1A7102BBBA');
+        await code.fill(Example1Texts.order_code);
         await code.press('Enter');
-        assert.equal(await valueOf(reopened, BreakerCaptions[0]), 'Серия РК38-02, РК38-06 для постоянного тока');
-        assert.equal(await valueOf(reopened, 'Код для заказа'), 'РК3802F25B1A7102BBBA');
+        assert.equal(await valueOf(reopened, BreakerCaptions[0]), Worked.example1.breaker_texts[0]);
+        assert.equal(await valueOf(reopened, 'Код для заказа'), Example1Texts.order_code);
         await code.fill('РК3816F25B1A7102BBBA');
         await code.press('Enter');
         assert.match(await reopened.locator('#order-code-hint').textContent(), /^Код для заказа: поле «номинальный ток»/);

@@ -1,7 +1,7 @@
 // What the module tests share: the built site, the native rk38-cli of the same build, and the worked
-// examples.
+// examples of the native tests.
 
-import { spawnSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -37,29 +37,25 @@ export function nativePdf(questionnaire, date) {
     }
 }
 
-// The first worked example: one candidate model.
+// The worked examples of the native tests (tests/support/WorkedExamples.h), as the native build prints
+// them: positions, value texts, the models that fit and their texts.
+export const workedExamplesPath =
+    resolve(root, process.env.RK38_WORKED_EXAMPLES ?? 'build/default/tests/support/rk38-worked-examples');
+export const Worked = JSON.parse(execFileSync(workedExamplesPath, { encoding: 'utf8' }));
+
+const configuration = (example) => ({ breaker: example.breaker, accessories: example.accessories });
+const texts = (result) => ({ description: result.description, order_code: result.order_code, structure: result.structure });
+
+// The first worked example: one candidate model, with the customer's fields.
 export const Example1 = {
-    breaker: [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0],
-    accessories: [1, 1, 0, 0, 0, 0],
-    organisation: 'ООО «Электромонтаж»',
-    address: 'г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67',
-    contact: 'Иванов Пётр Сергеевич',
-    quantity: 12,
+    ...configuration(Worked.example1),
+    ...Worked.customer,
     notes: 'Поставка во втором квартале\nСклад №2',
 };
+export const Example1Texts = texts(Worked.example1.result);
 
-// The second worked example: two candidate models, "РК38-02" and "РК38-06".
-export const Example2 = {
-    breaker: [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1],
-    accessories: [0, 0, 0, 7, 1, 0],
-};
-
-export const Example2Texts = {
-    description: 'Автоматический выключатель РК38-06, номинальный ток - 250 А, номинальная предельная ' +
-        'наибольшая отключающая способность (Icu), кА (действ.) - 36 кА при АС 415 В, 8 кА при АС 690 В, ' +
-        '3 полюса, выдвижное исполнение (переднее присоединение), термомагнитный расцепитель ТМР, ' +
-        'вспомогательные контакты имеются, расцепитель минимального напряжения на номин. напряжение ' +
-        '24 B AC, моторный привод установлен на номин. напряжение 48 B AC',
-    order_code: 'РК3806F25B8A1649AMAA',
-    structure: 'Автоматический выключатель РК3806250FТМР3PD',
-};
+// The second worked example: two candidate models, "РК38-02" and "РК38-06"; the texts of "РК38-06", and
+// of "РК38-02" as the other.
+export const Example2 = configuration(Worked.example2);
+export const Example2Texts = texts(Worked.example2.result);
+export const Example2OtherTexts = texts(Worked.example2.other);
