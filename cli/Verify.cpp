@@ -79,7 +79,7 @@ struct TBreakerChecks {
 
 } // namespace
 
-std::optional<TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVerifyCounts& ACounts) {
+TExpected<void, TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVerifyCounts& ACounts) {
     thread_local TBreakerChecks checks;
     if (!checks.Valid || checks.Breaker != ASel.Breaker)
         checks.Build(ASel);
@@ -127,7 +127,7 @@ std::optional<TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVe
     }
     if (candidates.size() >= 2 && checks.Declined != 0)
         return Violation(ASel, 0, "Отказ от выбора модели не оставляет модель неопределённой.");
-    return std::nullopt;
+    return {};
 }
 
 TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>& APairs,
@@ -153,8 +153,10 @@ TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>&
             TVerifyCounts counts;
             try {
                 ForEachReachable(chunk, [&](const TSelections& ASel) {
-                    if ((violation = ACheck(ASel, counts)))
+                    if (const TExpected<void, TVerifyViolation> checked = ACheck(ASel, counts); !checked) {
+                        violation = checked.error();
                         throw TStopWalk{};
+                    }
                 });
             } catch (const TStopWalk&) {
                 stop = true;

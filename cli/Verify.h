@@ -3,6 +3,7 @@
 // resolves to a model, yields a 20-character order code, and decodes back to itself for every candidate.
 
 #include "cascade/Walk.h"
+#include "platform/base/Expected.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,12 +38,12 @@ struct TVerifyReport {
     std::optional<TVerifyViolation> Violation; // the first one found; the counts are then partial
 };
 
-// Checks one complete configuration; returns the violation, if any, and adds to ACounts.
-std::optional<TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVerifyCounts& ACounts);
+// Checks one complete configuration and adds to ACounts; the error is the first violation found.
+TExpected<void, TVerifyViolation> VerifyConfiguration(const TSelections& ASel, TVerifyCounts& ACounts);
 
 // A check of one complete configuration, as VerifyConfiguration.
-using TConfigurationCheck = std::optional<TVerifyViolation> (*)(const TSelections& ASel,
-                                                                TVerifyCounts& ACounts);
+using TConfigurationCheck = TExpected<void, TVerifyViolation> (*)(const TSelections& ASel,
+                                                                  TVerifyCounts& ACounts);
 
 // Walks every configuration of the pairs of series and rated current in APairs (every reachable pair when
 // empty) on AJobs threads (every core when 0), each thread taking the next small chunk of the walk free,

@@ -16,10 +16,10 @@ const TSelections Example2Sel = Example2.Selections();
 
 TEST(VerifyConfiguration, WorkedExamplesPassAndCount) {
     TVerifyCounts counts;
-    EXPECT_FALSE(VerifyConfiguration(Example1Sel, counts).has_value());
+    EXPECT_TRUE(VerifyConfiguration(Example1Sel, counts));
     EXPECT_EQ((std::array{counts.Configurations, counts.TwoModels, counts.Codes}),
               (std::array<std::uint64_t, 3>{1, 0, 1}));
-    EXPECT_FALSE(VerifyConfiguration(Example2Sel, counts).has_value());
+    EXPECT_TRUE(VerifyConfiguration(Example2Sel, counts));
     EXPECT_EQ((std::array{counts.Configurations, counts.TwoModels, counts.Codes}),
               (std::array<std::uint64_t, 3>{2, 1, 3}));
 }
@@ -41,21 +41,22 @@ TEST(VerifyConfiguration, ReportsWhatBreaks) {
     };
     for (const TCase& c : cases) {
         TVerifyCounts counts;
-        const std::optional<TVerifyViolation> v = VerifyConfiguration(c.Sel, counts);
-        ASSERT_TRUE(v.has_value()) << c.Message;
-        EXPECT_EQ(v->Message, c.Message);
-        EXPECT_EQ(v->Model, c.Model);
-        EXPECT_EQ(v->Selections, c.Sel);
+        const TExpected<void, TVerifyViolation> checked = VerifyConfiguration(c.Sel, counts);
+        ASSERT_FALSE(checked) << c.Message;
+        const TVerifyViolation& v = checked.error();
+        EXPECT_EQ(v.Message, c.Message);
+        EXPECT_EQ(v.Model, c.Model);
+        EXPECT_EQ(v.Selections, c.Sel);
     }
 }
 
 // Counts what the full check counts, without building and decoding the codes.
-std::optional<TVerifyViolation> CountOnly(const TSelections& ASel, TVerifyCounts& ACounts) {
+TExpected<void, TVerifyViolation> CountOnly(const TSelections& ASel, TVerifyCounts& ACounts) {
     const std::size_t models = ModelCandidates(ASel).size();
     ++ACounts.Configurations;
     ACounts.TwoModels += models >= 2 ? 1 : 0;
     ACounts.Codes += models;
-    return std::nullopt;
+    return {};
 }
 
 // Two of the smallest pairs, of two catalogue tables: the direct-current series at 16 А and the
@@ -82,10 +83,10 @@ TEST(VerifyCatalogue, WalksEveryPairOnTheThreadsAndCountsPerTable) {
 
 TEST(VerifyCatalogue, StopsAtTheFirstViolation) {
     const auto failAtSixth = [](const TSelections& ASel,
-                                TVerifyCounts& ACounts) -> std::optional<TVerifyViolation> {
+                                TVerifyCounts& ACounts) -> TExpected<void, TVerifyViolation> {
         if (++ACounts.Configurations == 6)
             return TVerifyViolation{"шестая", ASel, 0};
-        return std::nullopt;
+        return {};
     };
     const TVerifyReport report = VerifyCatalogue(1, SmallPairs, failAtSixth);
     ASSERT_TRUE(report.Violation.has_value());
@@ -104,8 +105,8 @@ TEST(VerifyCatalogue, FirstConfigurationsOfEveryPairRoundTrip) {
         std::uint64_t visited = 0;
         try {
             ForEachReachable(p.Series, p.Current, [&](const TSelections& ASel) {
-                const std::optional<TVerifyViolation> v = VerifyConfiguration(ASel, counts);
-                ASSERT_FALSE(v.has_value()) << v->Message;
+                const TExpected<void, TVerifyViolation> checked = VerifyConfiguration(ASel, counts);
+                ASSERT_TRUE(checked) << checked.error().Message;
                 if (++visited == PerPair)
                     throw TEnough{};
             });
