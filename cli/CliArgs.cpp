@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -139,13 +140,13 @@ int Number(std::string_view ADigits) {
     return v;
 }
 
-bool IsLeapYear(int AYear) {
-    return (AYear % 4 == 0 && AYear % 100 != 0) || AYear % 400 == 0;
-}
-
-int DaysInMonth(int AYear, int AMonth) {
-    static constexpr std::array<int, 12> Days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return AMonth == 2 && IsLeapYear(AYear) ? 29 : Days[static_cast<std::size_t>(AMonth - 1)];
+// A day of the proleptic Gregorian calendar, as 2024-02-29 is and 2023-02-29 is not. The fields come
+// from at most four digits, so they fit the calendar types.
+bool IsCalendarDay(int AYear, int AMonth, int ADay) {
+    const std::chrono::year_month_day day{std::chrono::year(AYear),
+                                          std::chrono::month(static_cast<unsigned>(AMonth)),
+                                          std::chrono::day(static_cast<unsigned>(ADay))};
+    return day.ok();
 }
 
 // Reads ADigits digits at APos and moves past them.
@@ -199,8 +200,7 @@ std::optional<TIsoDate> IsoDateOf(std::string_view AText) {
     }
     if (pos != AText.size())
         return std::nullopt;
-    if (d.Month < 1 || d.Month > 12 || d.Day < 1 || d.Day > DaysInMonth(d.Year, d.Month) || d.Hour > 23 ||
-        d.Minute > 59 || d.Second > 59)
+    if (!IsCalendarDay(d.Year, d.Month, d.Day) || d.Hour > 23 || d.Minute > 59 || d.Second > 59)
         return std::nullopt;
     return d;
 }

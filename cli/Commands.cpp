@@ -55,18 +55,19 @@ long long MinutesOf(const std::tm& ATm) {
     return duration_cast<minutes>(day.time_since_epoch()).count() + ATm.tm_hour * 60LL + ATm.tm_min;
 }
 
-// The local time of AMoment and its offset from UTC. The re-entrant forms, because the HTTP service
-// dates PDFs on many threads at once.
+// The local time of AMoment and its offset from UTC: the local civil time less the moment itself. The
+// C library gives the local time (the time zone database of std::chrono is missing from the standard
+// libraries of all three builds), in its re-entrant form, because the HTTP service dates PDFs on many
+// threads at once.
 TPdfDate LocalPdfDate(std::time_t AMoment) {
     std::tm local{};
-    std::tm utc{};
 #ifdef _WIN32
     localtime_s(&local, &AMoment);
-    gmtime_s(&utc, &AMoment);
 #else
     localtime_r(&AMoment, &local);
-    gmtime_r(&AMoment, &utc);
 #endif
+    const auto utc =
+        std::chrono::floor<std::chrono::minutes>(std::chrono::system_clock::from_time_t(AMoment));
     TPdfDate d;
     d.Year = local.tm_year + 1900;
     d.Month = local.tm_mon + 1;
@@ -74,7 +75,7 @@ TPdfDate LocalPdfDate(std::time_t AMoment) {
     d.Hour = local.tm_hour;
     d.Minute = local.tm_min;
     d.Second = std::min(local.tm_sec, 59); // a leap second shows as :59
-    d.UtcOffsetMinutes = static_cast<int>(MinutesOf(local) - MinutesOf(utc));
+    d.UtcOffsetMinutes = static_cast<int>(MinutesOf(local) - utc.time_since_epoch().count());
     return d;
 }
 

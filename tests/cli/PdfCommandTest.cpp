@@ -241,5 +241,40 @@ TEST(Pdf, DateOfTheCommandLine) {
     EXPECT_LE(std::abs(local.UtcOffsetMinutes), 14 * 60);
 }
 
+// Sets the process's time zone for the life of the object (a zone in the form of the TZ variable that
+// both C libraries read: a name and the hours west of UTC).
+class TTimeZone {
+public:
+    explicit TTimeZone(const std::string& AZone) { Set(AZone); }
+    ~TTimeZone() { Set(""); }
+    TTimeZone(const TTimeZone&) = delete;
+    TTimeZone& operator=(const TTimeZone&) = delete;
+
+private:
+    static void Set(const std::string& AZone) {
+#ifdef _WIN32
+        _putenv_s("TZ", AZone.c_str());
+        _tzset();
+#else
+        if (AZone.empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", AZone.c_str(), 1);
+        tzset();
+#endif
+    }
+};
+
+// The local offset of a date is the zone's, in whole hours or not, the same for a date given and for now.
+TEST(Pdf, LocalDateTakesTheZonesOffset) {
+    for (const auto& [zone, offset] : {std::pair{"MSK-3", 180}, {"NST+3:30", -210}, {"UTC0", 0}}) {
+        const TTimeZone set(zone);
+        EXPECT_EQ(PdfDateOf(TIsoDate{2024, 2, 29, 23, 59, 0, std::nullopt}).UtcOffsetMinutes, offset) << zone;
+        EXPECT_EQ(PdfDateOf(TIsoDate{2024, 12, 31, 23, 30, 0, std::nullopt}).UtcOffsetMinutes, offset)
+            << zone;
+        EXPECT_EQ(NowPdfDate().UtcOffsetMinutes, offset) << zone;
+    }
+}
+
 } // namespace
 } // namespace rk38::test
