@@ -239,6 +239,36 @@ TExpected<TJson> DescribeDocument(std::string_view ADocument) {
     return DescribeJson(*in);
 }
 
+namespace {
+
+constexpr std::string_view CompleteKey = "complete";
+
+} // namespace
+
+TExpected<TJson> PickDocument(std::string_view ADocument) {
+    TExpected<TJson> doc = ParseJsonDocument(ADocument);
+    if (!doc)
+        return doc.error();
+    TJson pick;
+    if (doc->is_object()) {
+        if (const auto it = doc->find(PickKey); it != doc->end()) {
+            pick = std::move(*it);
+            doc->erase(it);
+        }
+        // An answer goes back in as it stands.
+        doc->erase(CompleteKey);
+    }
+    TExpected<TConfigurationInput> in = ReadConfiguration(*doc);
+    if (!in)
+        return in.error();
+    if (!pick.is_null())
+        if (const TExpected<TPick> picked = ReadPick(pick, in->Selections); !picked)
+            return picked.error();
+    return TJson{{"breaker", BreakerTextsJson(in->Selections)},
+                 {"accessories", AccessoryTextsJson(in->Selections)},
+                 {CompleteKey, AllRowsSelected(in->Selections)}};
+}
+
 TExpected<TPdfAnswer> PdfOfDocument(std::string_view ADocument, const TPdfDate& ADate) {
     TQuestionnaireFields fields;
     const TExpected<TConfigurationInput> in = ConfigurationOf(ADocument, &fields);

@@ -52,6 +52,13 @@ TExpected<TJson> DecodeJson(std::string_view ACode);
 TExpected<TJson> OffersOfDocument(std::string_view ADocument);
 TExpected<TJson> DescribeDocument(std::string_view ADocument);
 
+// The configuration of a document after the pick that its "pick" key names (ReadPick), as the grids then
+// hold it: {"breaker", "accessories"} with the value texts of the rows (null for an unset row) and
+// "complete", whether all seventeen rows are set; without "pick", the configuration as read. An answer
+// is read back as it stands (its "complete" is passed over). The browser page follows every pick of its
+// rows through this.
+TExpected<TJson> PickDocument(std::string_view ADocument);
+
 // pdf: the questionnaire file of an accepted questionnaire document, dated ADate, or why the report
 // could not be prepared; and its order code (empty while the model is undetermined).
 struct TPdfAnswer {

@@ -25,6 +25,9 @@ constexpr std::string_view AddressKey = "address";
 constexpr std::string_view ContactKey = "contact";
 constexpr std::string_view QuantityKey = "quantity";
 constexpr std::string_view NotesKey = "notes";
+constexpr std::string_view PickGridKey = "grid";
+constexpr std::string_view PickRowKey = "row";
+constexpr std::string_view PickValueKey = "value";
 
 constexpr int MinQuantity = 1;
 constexpr int MaxQuantity = 999999;
@@ -432,6 +435,45 @@ TExpected<TConfigurationInput> ReadConfiguration(const TJson& ADoc, TQuestionnai
     if (AFields)
         *AFields = std::move(fields);
     return in;
+}
+
+TExpected<TPick> ReadPick(const TJson& APick, TSelections& ASel) {
+    const std::string owner = "Ключ " + Quoted(PickKey) + ": ";
+    if (!APick.is_object())
+        return TError{owner + "выбор должен быть объектом с ключами " + Quoted(PickGridKey) + ", " +
+                      Quoted(PickRowKey) + " и " + Quoted(PickValueKey) + ", а не " +
+                      std::string(KindOf(APick)) + "."};
+    for (const auto& item : APick.items())
+        if (item.key() != PickGridKey && item.key() != PickRowKey && item.key() != PickValueKey)
+            return TError{owner + "неизвестный ключ " + Quoted(item.key()) +
+                          "; допустимые ключи: " + Quoted(PickGridKey) + ", " + Quoted(PickRowKey) + ", " +
+                          Quoted(PickValueKey) + "."};
+    const auto grid = APick.find(PickGridKey);
+    if (grid == APick.end() || !grid->is_string() || (*grid != BreakerKey && *grid != AccessoriesKey))
+        return TError{owner + Quoted(PickGridKey) + " должен быть " + Quoted(BreakerKey) + " или " +
+                      Quoted(AccessoriesKey) + "."};
+    const TGrid picked = *grid == BreakerKey ? TGrid::Breaker : TGrid::Accessory;
+    const auto row = APick.find(PickRowKey);
+    const std::optional<std::int64_t> index = row == APick.end() ? std::nullopt : IntegerOf(*row);
+    if (!index || *index < 0 || *index >= RowCount(picked))
+        return TError{owner + Quoted(PickRowKey) + " должен быть целым числом от 0 до " +
+                      std::to_string(RowCount(picked) - 1) + "."};
+    const TRow target{picked, static_cast<int>(*index)};
+    const auto value = APick.find(PickValueKey);
+    const TExpected<int> read = PositionOf(ASel, target, value == APick.end() ? TJson() : *value);
+    if (!read)
+        return read.error();
+    if (FixedPosition(ASel, target.Grid, target.Index) >= 0)
+        return TError{"Строка " + Quoted(target.Caption()) +
+                      ": значение задано номинальным током и не выбирается."};
+    if (*read >= 0) {
+        const std::vector<std::int8_t> offers = target.Offers(ASel);
+        if (std::find(offers.begin(), offers.end(), *read) == offers.end())
+            return RowError(ASel, target,
+                            "значение " + Quoted(target.List()[static_cast<std::size_t>(*read)].Name) +
+                                " сейчас не предлагается");
+    }
+    return Pick(ASel, target.Grid, target.Index, *read);
 }
 
 TExpected<void> RequireComplete(const TSelections& ASel) {

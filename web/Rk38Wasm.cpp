@@ -3,6 +3,7 @@
 // and every refusal is its Russian message.
 
 #include "cli/Commands.h"
+#include "result/OrderCode.h"
 
 #include <emscripten/emscripten.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 using namespace rk38;
 
-enum class TWebCommand { Offers = 0, Describe = 1, Pdf = 2, Decode = 3, Captions = 4 };
+enum class TWebCommand { Offers = 0, Describe = 1, Pdf = 2, Decode = 3, Captions = 4, Pick = 5 };
 
 enum TWebStatus { WebSuccess = 0, WebBadInput = 1, WebFailure = 2 };
 
@@ -53,7 +54,11 @@ TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view A
     case TWebCommand::Decode:
         return Answer(DecodeJson(AInput));
     case TWebCommand::Captions:
-        return Answer(TJson{{"breaker", BreakerRowCaptions}, {"accessories", AccessoryRowCaptions}});
+        return Answer(TJson{{"breaker", BreakerRowCaptions},
+                            {"accessories", AccessoryRowCaptions},
+                            {"order_code_length", OrderCodeLength}});
+    case TWebCommand::Pick:
+        return Answer(PickDocument(AInput));
     }
     throw std::logic_error("unknown command");
 }
@@ -62,7 +67,8 @@ TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view A
 
 extern "C" {
 
-// Runs command ACommand (0 offers, 1 describe, 2 pdf, 3 decode, 4 the row captions) on the UTF-8 text AInput
+// Runs command ACommand (0 offers, 1 describe, 2 pdf, 3 decode, 4 the row captions and the order code's
+// length, 5 a pick) on the UTF-8 text AInput
 // of ALength bytes (a JSON document, or the order code for decode); ADate is the ISO 8601 moment of the PDF.
 // Returns 0 with the answer, 1 for bad input and 2 for another failure with the message, each in the
 // buffer of Rk38ResultData and Rk38ResultSize until the next call.

@@ -53,6 +53,21 @@ export interface Decoded {
     model: Model;
 }
 
+/** One pick in a row: the row's grid, its index from 0 and the value picked (null clears the row). */
+export interface Pick {
+    grid: 'breaker' | 'accessories';
+    row: number;
+    value: RowValue;
+}
+
+/** A configuration as the grids hold it: the value text of every row, null where unset. */
+export interface Picked {
+    breaker: (string | null)[];
+    accessories: (string | null)[];
+    /** All 17 rows set. */
+    complete: boolean;
+}
+
 export interface PdfOptions {
     /** The creation and modification date: a Date (its local time and offset) or an ISO 8601 text as
      *  rk38-cli's --date takes it; now when absent. */
@@ -68,8 +83,12 @@ export interface Rk38 {
     pdf(questionnaire: Questionnaire | string, options?: PdfOptions): Uint8Array;
     /** The configuration and model of a 20-character order code. */
     decode(code: string): Decoded;
-    /** The captions of the 11 breaker rows and the 6 accessory rows, as the grids show them. */
-    captions(): { breaker: string[]; accessories: string[] };
+    /** The captions of the 11 breaker rows and the 6 accessory rows, as the grids show them, and the
+     *  number of characters of an order code. */
+    captions(): { breaker: string[]; accessories: string[]; order_code_length: number };
+    /** The configuration after the pick (the rows below it cleared, every accessory row after a breaker
+     *  pick), or without one as read; a value the row does not offer now is refused. */
+    pick(configuration: Configuration, change?: Pick): Picked;
 }
 
 export interface LoadOptions {

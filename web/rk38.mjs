@@ -4,7 +4,7 @@
 
 import createCore from './rk38-core.mjs';
 
-const Command = { offers: 0, describe: 1, pdf: 2, decode: 3, captions: 4 };
+const Command = { offers: 0, describe: 1, pdf: 2, decode: 3, captions: 4, pick: 5 };
 const Status = { success: 0 };
 
 const encoder = new TextEncoder();
@@ -47,6 +47,11 @@ function documentText(value) {
     return typeof value === 'string' ? value : (JSON.stringify(value) ?? 'null');
 }
 
+// A configuration with the pick AChange ({grid, row, value}) in it, as the core's pick command reads it.
+function pickDocument(configuration, change) {
+    return documentText(change === undefined ? configuration : { ...configuration, pick: change });
+}
+
 function bind(core) {
     // Hands the input to the core and copies its answer out before the next call replaces it.
     function run(command, input, date = '') {
@@ -74,6 +79,7 @@ function bind(core) {
         pdf: (questionnaire, { date } = {}) => run(Command.pdf, documentText(questionnaire), isoDate(date)),
         decode: (code) => json(Command.decode, String(code)),
         captions: () => json(Command.captions, ''),
+        pick: (configuration, change) => json(Command.pick, pickDocument(configuration, change)),
     });
 }
 

@@ -562,6 +562,75 @@ TEST(CommandFunctions, RefuseByTheirResult) {
     EXPECT_EQ(answer->OrderCode, Example1.Result.OrderCode);
 }
 
+// The rows of a document after its pick, as the grids hold them: what the browser page shows.
+TJson PickedOf(TJson ADoc, const TJson& APick) {
+    if (!APick.is_null())
+        ADoc["pick"] = APick;
+    const TExpected<TJson> answer = PickDocument(ADoc.dump());
+    EXPECT_TRUE(answer) << RefusalOf(answer);
+    return answer ? *answer : TJson();
+}
+
+TJson PickOf(std::string_view AGrid, int ARow, const TJson& AValue) {
+    return TJson{{"grid", AGrid}, {"row", ARow}, {"value", AValue}};
+}
+
+TEST(PickDocument, APickClearsTheRowsBelowItAndABreakerPickEveryAccessoryRow) {
+    const TJson full = ConfigurationJson(Example1);
+    TJson poles = full;
+    for (int r = BreakerRow::Poles + 1; r < BreakerRowCount; ++r)
+        poles["breaker"][static_cast<std::size_t>(r)] = nullptr;
+    poles["accessories"] = TJson(std::vector<std::nullptr_t>(AccessoryRowCount, nullptr));
+    poles["complete"] = false;
+    // The value the row already holds is a pick like any other.
+    EXPECT_EQ(PickedOf(full, PickOf("breaker", BreakerRow::Poles, Example1.BreakerTexts[BreakerRow::Poles])),
+              poles);
+
+    TJson cleared = poles;
+    cleared["breaker"][BreakerRow::Poles] = nullptr;
+    EXPECT_EQ(PickedOf(full, PickOf("breaker", BreakerRow::Poles, nullptr)), cleared);
+
+    TJson handle = full;
+    for (int r = AccessoryRow::RemoteHandle; r < AccessoryRowCount; ++r)
+        handle["accessories"][static_cast<std::size_t>(r)] = nullptr;
+    handle["complete"] = false;
+    EXPECT_EQ(PickedOf(full, PickOf("accessories", AccessoryRow::StdHandle,
+                                    Example1.AccessoryTexts[AccessoryRow::StdHandle])),
+              handle);
+
+    // The pick of the last row completes the configuration; positions come back as texts.
+    TJson last = full;
+    last["accessories"].erase(AccessoryRow::NeutralCt);
+    TJson complete = full;
+    complete["complete"] = true;
+    EXPECT_EQ(PickedOf(last, PickOf("accessories", AccessoryRow::NeutralCt,
+                                    Example1.Accessory[AccessoryRow::NeutralCt])),
+              complete);
+    // Without a pick: the configuration as read.
+    EXPECT_EQ(PickedOf(full, nullptr), complete);
+}
+
+TEST(PickDocument, RefusesAPickTheRowWouldNotTake) {
+    const TJson full = ConfigurationJson(Example1);
+    const std::vector<std::pair<TJson, std::string>> cases{
+        {PickOf("breaker", BreakerRow::RatedCurrent, "1600 А"),
+         "Строка «1.2 Номинальный ток»: значение «1600 А» сейчас не предлагается; строка предлагает: "},
+        {PickOf("accessories", AccessoryRowCount, nullptr),
+         "Ключ «pick»: «row» должен быть целым числом от 0 до 5."},
+        {PickOf("grid", 0, nullptr), "Ключ «pick»: «grid» должен быть «breaker» или «accessories»."},
+        {TJson{{"grid", "breaker"}, {"row", 0}, {"text", "1"}},
+         "Ключ «pick»: неизвестный ключ «text»; допустимые ключи: «grid», «row», «value»."},
+        {TJson::array(),
+         "Ключ «pick»: выбор должен быть объектом с ключами «grid», «row» и «value», а не массивом."},
+    };
+    for (const auto& [pick, refusal] : cases) {
+        TJson doc = full;
+        doc["pick"] = pick;
+        const TExpected<TJson> answer = PickDocument(doc.dump());
+        EXPECT_TRUE(RefusalOf(answer).starts_with(refusal)) << RefusalOf(answer);
+    }
+}
+
 TEST(ReadConfiguration, RefusedDocumentLeavesTheFieldsAlone) {
     TQuestionnaireFields fields;
     fields.Organisation = "ООО «Заказчик»";

@@ -4,10 +4,7 @@
 
 import { load } from './rk38.mjs';
 
-const BreakerRows = 11;
-const AccessoryRows = 6;
 const QuantityMax = 999999;
-const CodeLength = 20;
 const PdfFileName = 'Опросный лист.pdf';
 
 const $ = (id) => document.getElementById(id);
@@ -68,15 +65,11 @@ function guardCp1251(field) {
     });
 }
 
-function rowsOf(length) {
-    return Array.from({ length }, () => null);
-}
-
 class TQuestionnairePage {
     constructor(core) {
         this.core = core;
         this.captions = core.captions();
-        this.config = { breaker: rowsOf(BreakerRows), accessories: rowsOf(AccessoryRows), model: null };
+        this.take(core.pick({}));
         this.breakerSelects = this.buildRows($('breaker-rows'), 'breaker', this.captions.breaker);
         this.accessorySelects = this.buildRows($('accessory-rows'), 'accessories', this.captions.accessories);
         this.description = null;
@@ -111,25 +104,22 @@ class TQuestionnairePage {
         });
     }
 
-    complete() {
-        return this.config.breaker.every((v) => v !== null) && this.config.accessories.every((v) => v !== null);
+    // The rows as the core holds them after a pick (the rows below cleared) or after opening a
+    // configuration; a change of rows empties the model's choice unless AModel keeps it.
+    take(picked, model = null) {
+        this.config = { breaker: picked.breaker, accessories: picked.accessories, model };
+        this.complete = picked.complete;
     }
 
-    // A pick clears the rows below it: every accessory row after a breaker row.
     pick(grid, row, value) {
-        const rows = this.config[grid];
-        rows[row] = value === '' ? null : value;
-        rows.fill(null, row + 1);
-        if (grid === 'breaker')
-            this.config.accessories.fill(null);
-        this.config.model = null;
+        this.take(this.core.pick(this.config, { grid, row, value: value === '' ? null : value }));
         this.settle();
     }
 
     // After a change of rows: the lists, then the texts of a complete configuration, then the address.
     settle() {
         this.refresh();
-        if (this.complete())
+        if (this.complete)
             this.resolve();
         else
             this.remember();
@@ -196,8 +186,8 @@ class TQuestionnairePage {
             return false;
         try {
             const config = JSON.parse(params.get('config'));
-            this.core.offers(config); // refuses what the rows would not offer
-            this.apply(config.breaker ?? [], config.accessories ?? [], config.model ?? null);
+            // Refuses what the rows would not offer.
+            this.apply(this.core.pick(config), config.model ?? null);
         } catch (error) {
             this.refresh();
             showStatus(`Ссылка не открыта: ${error.message}`);
@@ -205,10 +195,8 @@ class TQuestionnairePage {
         return true;
     }
 
-    apply(breaker, accessories, model) {
-        this.config.breaker = rowsOf(BreakerRows).map((_, i) => breaker[i] ?? null);
-        this.config.accessories = rowsOf(AccessoryRows).map((_, i) => accessories[i] ?? null);
-        this.config.model = model;
+    apply(picked, model) {
+        this.take(picked, model);
         this.settle();
     }
 
@@ -221,10 +209,11 @@ class TQuestionnairePage {
             return;
         try {
             const decoded = this.core.decode(code);
-            this.apply(decoded.breaker, decoded.accessories, decoded.model.index);
+            this.apply(this.core.pick({ breaker: decoded.breaker, accessories: decoded.accessories }),
+                decoded.model.index);
         } catch (error) {
-            hint.textContent = code.length < CodeLength
-                ? `Код для заказа состоит из ${CodeLength} знаков.` : error.message;
+            const length = this.captions.order_code_length;
+            hint.textContent = code.length < length ? `Код для заказа состоит из ${length} знаков.` : error.message;
         }
     }
 
@@ -271,7 +260,7 @@ class TQuestionnairePage {
         $('quantity').value = '1';
         $('order-code-hint').textContent = '';
         showStatus('');
-        this.config = { breaker: rowsOf(BreakerRows), accessories: rowsOf(AccessoryRows), model: null };
+        this.take(this.core.pick({}));
         this.refresh();
         this.remember();
     }

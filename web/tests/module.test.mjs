@@ -50,6 +50,28 @@ describe('worked examples', () => {
     });
 });
 
+describe('picks', () => {
+    test('a pick clears the rows below it, a breaker pick every accessory row', () => {
+        const nulls = (length) => Array.from({ length }, () => null);
+        const config = { breaker: Example1.breaker, accessories: Example1.accessories };
+        const full = rk38.pick(config);
+        // Positions come back as texts; an answer goes back in as it stands.
+        const decoded = rk38.decode(rk38.describe(config).order_code);
+        assert.deepEqual(full, { breaker: decoded.breaker, accessories: decoded.accessories, complete: true });
+        const poles = rk38.pick(full, { grid: 'breaker', row: 3, value: full.breaker[3] });
+        assert.deepEqual(poles, { breaker: [...full.breaker.slice(0, 4), ...nulls(7)], accessories: nulls(6), complete: false });
+        const cleared = rk38.pick(full, { grid: 'accessories', row: 4, value: null });
+        assert.deepEqual(cleared.accessories, [...full.accessories.slice(0, 4), null, null]);
+        assert.equal(cleared.complete, false);
+        assert.deepEqual(rk38.pick(cleared, { grid: 'accessories', row: 4, value: full.accessories[4] }).accessories,
+            [...full.accessories.slice(0, 5), null]);
+        assert.deepEqual(rk38.pick({}), { breaker: nulls(11), accessories: nulls(6), complete: false });
+        assert.throws(() => rk38.pick({}, { grid: 'breaker', row: 1, value: '16 А' }),
+            { message: /^Строка «1\.2 Номинальный ток»: значение «16 А» сейчас не предлагается; строка ничего не предлагает/ });
+        assert.equal(rk38.captions().order_code_length, 20);
+    });
+});
+
 // Each input gives the same JSON as the command line tool.
 describe('the same answers as rk38-cli', () => {
     const configurations = [

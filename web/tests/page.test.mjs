@@ -169,6 +169,9 @@ describe('the page', () => {
         assert.equal(await valueOf(reopened, BreakerCaptions[3]), '');
 
         const code = reopened.getByLabel('Код для заказа', { exact: true });
+        await code.fill('РК3802F');
+        await code.press('Enter');
+        assert.equal(await reopened.locator('#order-code-hint').textContent(), 'Код для заказа состоит из 20 знаков.');
         await code.fill(Example1Texts.order_code);
         await code.press('Enter');
         assert.equal(await valueOf(reopened, BreakerCaptions[0]), Worked.example1.breaker_texts[0]);
