@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,19 +28,32 @@ namespace detail {
 
 inline constexpr int WalkRowCount = BreakerRowCount + AccessoryRowCount;
 
-// Walks rows Row..End-1 and calls AVisit at each configuration set up to row End-1.
-template <int Row, int End, class F> void WalkFrom(TSelections& ASel, int ATablePos, F& AVisit) {
+// Calls AVisit with ASel; false when a visitor that returns bool asks to stop the walk.
+template <class F> bool Visit(F& AVisit, const TSelections& ASel) {
+    if constexpr (std::is_same_v<decltype(AVisit(ASel)), bool>) {
+        return AVisit(ASel);
+    } else {
+        AVisit(ASel);
+        return true;
+    }
+}
+
+// Walks rows Row..End-1 and calls AVisit at each configuration set up to row End-1; false once the
+// visitor has stopped the walk.
+template <int Row, int End, class F> bool WalkFrom(TSelections& ASel, int ATablePos, F& AVisit) {
     if constexpr (Row == End) {
-        AVisit(std::as_const(ASel));
+        return Visit(AVisit, std::as_const(ASel));
     } else {
         constexpr TGrid grid = Row < BreakerRowCount ? TGrid::Breaker : TGrid::Accessory;
         constexpr int row = Row < BreakerRowCount ? Row : Row - BreakerRowCount;
         std::int8_t& cell = ASel.Of(grid)[row];
         for (std::uint32_t m = ReachableMask(ASel, grid, row, ATablePos); m != 0; m &= m - 1) {
             cell = static_cast<std::int8_t>(std::countr_zero(m));
-            WalkFrom<Row + 1, End>(ASel, ATablePos, AVisit);
+            if (!WalkFrom<Row + 1, End>(ASel, ATablePos, AVisit))
+                return false;
         }
         cell = -1;
+        return true;
     }
 }
 
@@ -63,6 +77,7 @@ template <int End, class F> void WalkPair(std::int8_t ASeries, std::int8_t ACurr
 // and rated current ACurrent, in drop-down order (each row's offers in list order, the last row fastest).
 // Nothing is visited when rows 0 and 1 do not offer the pair. One TSelections is changed in place between
 // visits: a visitor that keeps a configuration copies it. Allocates nothing.
+// A visitor that returns bool stops the walk by returning false.
 template <class F> void ForEachReachable(std::int8_t ASeries, std::int8_t ACurrent, F&& AVisit) {
     detail::WalkPair<detail::WalkRowCount>(ASeries, ACurrent, AVisit);
 }

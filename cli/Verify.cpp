@@ -15,9 +15,6 @@ namespace rk38 {
 
 namespace {
 
-// Thrown out of the walk to stop it at the first violation.
-struct TStopWalk {};
-
 TVerifyViolation Violation(const TSelections& ASel, int AModel, std::string AMessage) {
     return TVerifyViolation{std::move(AMessage), ASel, AModel};
 }
@@ -151,16 +148,14 @@ TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>&
         for (std::size_t i = next++; i < chunks.size() && !stop; i = next++) {
             const TWalkChunk& chunk = chunks[i];
             TVerifyCounts counts;
-            try {
-                ForEachReachable(chunk, [&](const TSelections& ASel) {
-                    if (const TExpected<void, TVerifyViolation> checked = ACheck(ASel, counts); !checked) {
-                        violation = checked.error();
-                        throw TStopWalk{};
-                    }
-                });
-            } catch (const TStopWalk&) {
+            ForEachReachable(chunk, [&](const TSelections& ASel) {
+                const TExpected<void, TVerifyViolation> checked = ACheck(ASel, counts);
+                if (checked)
+                    return true;
+                violation = checked.error();
                 stop = true;
-            }
+                return false;
+            });
             if (chunk.TablePos >= 0)
                 tables[static_cast<std::size_t>(chunk.TablePos)] += counts;
             if (violation)

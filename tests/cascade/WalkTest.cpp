@@ -125,6 +125,27 @@ INSTANTIATE_TEST_SUITE_P(
                       TPairCase{"Distribution320AFourPoles", 1, 14, {6, 1}, 130240}),   // table 5
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
+// A visitor that returns false stops the walk there: nothing more is visited, of the pair or of the chunk.
+TEST(ForEachReachable, AVisitorReturningFalseStopsTheWalk) {
+    constexpr std::uint64_t Wanted = 1000;
+    TDigest firstOfAll;
+    ForEachReachable(0, 0, [&firstOfAll](const TSelections& ASel) {
+        if (firstOfAll.Count < Wanted)
+            firstOfAll.Add(ASel);
+    });
+    TDigest stopped;
+    ForEachReachable(0, 0, [&stopped](const TSelections& ASel) {
+        stopped.Add(ASel);
+        return stopped.Count < Wanted;
+    });
+    EXPECT_EQ(stopped, firstOfAll);
+
+    const TWalkChunk chunk = WalkChunks({{0, 0}}).front();
+    std::uint64_t visited = 0;
+    ForEachReachable(chunk, [&visited](const TSelections&) { return ++visited < 3; });
+    EXPECT_EQ(visited, 3u);
+}
+
 // The chunks that verify shares out among its threads, walked one after another, are the pairs' walks.
 TEST(WalkChunks, WalkedInTurnAreThePairsWalksInOrder) {
     const std::vector<TSeriesCurrent> pairs{{0, 0}, {2, 1}, {3, 19}};

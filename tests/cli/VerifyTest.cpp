@@ -99,19 +99,14 @@ TEST(VerifyCatalogue, StopsAtTheFirstViolation) {
 // at 250 А with two candidate models) pass the full check.
 TEST(VerifyCatalogue, FirstConfigurationsOfEveryPairRoundTrip) {
     constexpr std::uint64_t PerPair = 150;
-    struct TEnough {};
     TVerifyCounts counts;
     for (const TSeriesCurrent& p : ReachablePairs()) {
         std::uint64_t visited = 0;
-        try {
-            ForEachReachable(p.Series, p.Current, [&](const TSelections& ASel) {
-                const TExpected<void, TVerifyViolation> checked = VerifyConfiguration(ASel, counts);
-                ASSERT_TRUE(checked) << checked.error().Message;
-                if (++visited == PerPair)
-                    throw TEnough{};
-            });
-        } catch (const TEnough&) {
-        }
+        ForEachReachable(p.Series, p.Current, [&](const TSelections& ASel) {
+            const TExpected<void, TVerifyViolation> checked = VerifyConfiguration(ASel, counts);
+            EXPECT_TRUE(checked) << checked.error().Message;
+            return checked && ++visited < PerPair;
+        });
     }
     EXPECT_EQ(counts.Configurations, ReachablePairs().size() * PerPair);
     EXPECT_EQ(counts.TwoModels, PerPair);
