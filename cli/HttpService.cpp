@@ -1,6 +1,7 @@
 #include "cli/HttpService.h"
 
 #include "cli/Commands.h"
+#include "platform/text/Hex.h"
 #include "platform/text/TextRules.h"
 
 #include <httplib.h>
@@ -175,9 +176,8 @@ template <typename TKeep> std::string PercentEncoded(std::string_view AText, TKe
         if (AKeep(u)) {
             s += c;
         } else {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", u);
-            s += buf;
+            s += '%';
+            AppendHexByte(s, u);
         }
     }
     return s;
