@@ -29,8 +29,8 @@ public:
 
     State validate(QString& AInput, int& APos) const override {
         Q_UNUSED(APos);
-        if (const std::optional<QString> Refusal = TypedFieldRefusal(FField, AInput)) {
-            ShowRefusalHint(FEdit, *Refusal);
+        if (const std::optional<QString> refusal = TypedFieldRefusal(FField, AInput)) {
+            ShowRefusalHint(FEdit, *refusal);
             return Invalid;
         }
         return Acceptable;
@@ -86,42 +86,42 @@ private:
 };
 
 QLabel* HintLabel(QWidget* AWindow) {
-    const QString Name = QStringLiteral("Cp1251Hint");
-    if (auto* Existing = AWindow->findChild<QLabel*>(Name, Qt::FindDirectChildrenOnly))
-        return Existing;
+    const QString name = QStringLiteral("Cp1251Hint");
+    if (auto* existing = AWindow->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly))
+        return existing;
     // Shown without taking the focus, and every click goes through it to what lies below.
-    auto* Hint =
+    auto* hint =
         new QLabel(AWindow, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
-    Hint->setObjectName(Name);
-    Hint->setAttribute(Qt::WA_ShowWithoutActivating);
-    Hint->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Hint->setFocusPolicy(Qt::NoFocus);
-    Hint->setForegroundRole(QPalette::ToolTipText);
-    Hint->setBackgroundRole(QPalette::ToolTipBase);
-    Hint->setAutoFillBackground(true);
-    Hint->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Hint->setMargin(3);
-    Hint->setTextFormat(Qt::PlainText);
-    auto* Timer = new QTimer(Hint);
-    Timer->setObjectName(QStringLiteral("Cp1251HintTimer"));
-    Timer->setSingleShot(true);
-    Timer->setInterval(HintMilliseconds);
-    auto* Closer = new THintCloser(Hint);
-    Closer->setObjectName(QStringLiteral("Cp1251HintCloser"));
-    QObject::connect(Timer, &QTimer::timeout, Hint, [Hint, Closer] {
-        Closer->Disarm();
-        Hint->hide();
+    hint->setObjectName(name);
+    hint->setAttribute(Qt::WA_ShowWithoutActivating);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint->setFocusPolicy(Qt::NoFocus);
+    hint->setForegroundRole(QPalette::ToolTipText);
+    hint->setBackgroundRole(QPalette::ToolTipBase);
+    hint->setAutoFillBackground(true);
+    hint->setFrameStyle(QFrame::Box | QFrame::Plain);
+    hint->setMargin(3);
+    hint->setTextFormat(Qt::PlainText);
+    auto* timer = new QTimer(hint);
+    timer->setObjectName(QStringLiteral("Cp1251HintTimer"));
+    timer->setSingleShot(true);
+    timer->setInterval(HintMilliseconds);
+    auto* closer = new THintCloser(hint);
+    closer->setObjectName(QStringLiteral("Cp1251HintCloser"));
+    QObject::connect(timer, &QTimer::timeout, hint, [hint, closer] {
+        closer->Disarm();
+        hint->hide();
     });
-    return Hint;
+    return hint;
 }
 
 } // namespace
 
 std::optional<char32_t> FirstNonCp1251(const QString& AText) {
     // toUcs4 turns a lone surrogate into U+FFFD, which the code page lacks as well.
-    for (const char32_t Code : AText.toUcs4()) {
-        if (!rk38::IsCp1251(Code))
-            return Code;
+    for (const char32_t code : AText.toUcs4()) {
+        if (!rk38::IsCp1251(code))
+            return code;
     }
     return std::nullopt;
 }
@@ -130,10 +130,10 @@ namespace {
 
 // The core's reason as a hint: a sentence with a capital.
 QString HintOf(const std::string& AReason) {
-    QString Text = ToQString(AReason);
-    if (!Text.isEmpty())
-        Text[0] = Text[0].toUpper();
-    return Text;
+    QString text = ToQString(AReason);
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 } // namespace
@@ -143,35 +143,35 @@ QString Cp1251RefusalText(char32_t ACode) {
 }
 
 std::optional<QString> TypedFieldRefusal(rk38::TTypedField AField, const QString& AText) {
-    if (const std::optional<std::string> Problem = rk38::TypedFieldProblem(AField, FromQString(AText)))
-        return HintOf(*Problem);
+    if (const std::optional<std::string> problem = rk38::TypedFieldProblem(AField, FromQString(AText)))
+        return HintOf(*problem);
     return std::nullopt;
 }
 
 void ShowRefusalHint(QWidget* AField, const QString& AText) {
-    QLabel* Hint = HintLabel(AField->window());
-    Hint->setText(AText);
-    Hint->ensurePolished();
-    Hint->adjustSize();
+    QLabel* hint = HintLabel(AField->window());
+    hint->setText(AText);
+    hint->ensurePolished();
+    hint->adjustSize();
     // Below the field; above it where the screen ends below; within the screen sideways.
-    const QRect Field(AField->mapToGlobal(QPoint(0, 0)), AField->size());
-    QRect Place(Field.bottomLeft() + QPoint(0, 1), Hint->size());
-    if (const QScreen* Screen = AField->screen()) {
-        const QRect Room = Screen->availableGeometry();
-        if (Place.bottom() > Room.bottom() && Field.top() - Place.height() - 1 >= Room.top())
-            Place.moveBottom(Field.top() - 1);
-        if (Place.right() > Room.right())
-            Place.moveRight(Room.right());
-        if (Place.left() < Room.left())
-            Place.moveLeft(Room.left());
+    const QRect field(AField->mapToGlobal(QPoint(0, 0)), AField->size());
+    QRect place(field.bottomLeft() + QPoint(0, 1), hint->size());
+    if (const QScreen* screen = AField->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (place.bottom() > room.bottom() && field.top() - place.height() - 1 >= room.top())
+            place.moveBottom(field.top() - 1);
+        if (place.right() > room.right())
+            place.moveRight(room.right());
+        if (place.left() < room.left())
+            place.moveLeft(room.left());
     }
-    Hint->setGeometry(Place); // the label itself, whatever frame the window system adds
-    Hint->show();
-    Hint->raise();
-    if (auto* Timer = Hint->findChild<QTimer*>(QStringLiteral("Cp1251HintTimer")))
-        Timer->start();
-    if (auto* Closer = Hint->findChild<THintCloser*>(QStringLiteral("Cp1251HintCloser")))
-        Closer->Arm();
+    hint->setGeometry(place); // the label itself, whatever frame the window system adds
+    hint->show();
+    hint->raise();
+    if (auto* timer = hint->findChild<QTimer*>(QStringLiteral("Cp1251HintTimer")))
+        timer->start();
+    if (auto* closer = hint->findChild<THintCloser*>(QStringLiteral("Cp1251HintCloser")))
+        closer->Arm();
 }
 
 void ShowCp1251Refusal(QWidget* AField, char32_t ACode) {
@@ -188,33 +188,33 @@ void RestrictToCp1251(QLineEdit* AEdit, rk38::TTypedField AField) {
 TQuantityEdit::TQuantityEdit(QWidget* AParent) : QSpinBox(AParent) {}
 
 QValidator::State TQuantityEdit::validate(QString& AInput, int& APos) const {
-    const QValidator::State State = QSpinBox::validate(AInput, APos);
-    if (State != QValidator::Invalid)
-        return State;
-    const QString Typed = AInput.trimmed();
-    bool Number = false;
-    const qlonglong Value = Typed.toLongLong(&Number);
+    const QValidator::State state = QSpinBox::validate(AInput, APos);
+    if (state != QValidator::Invalid)
+        return state;
+    const QString typed = AInput.trimmed();
+    bool number = false;
+    const qlonglong value = typed.toLongLong(&number);
     // Also a number too long for any integer type is only too large.
-    const bool Digits =
-        !Typed.isEmpty() && std::all_of(Typed.begin(), Typed.end(), [](QChar C) { return C.isDigit(); });
-    auto* Field = const_cast<TQuantityEdit*>(this);
-    if ((Number && Value > maximum()) || (Digits && !Number))
-        ShowRefusalHint(Field, QStringLiteral("Количество: не более %1").arg(maximum()));
+    const bool digits =
+        !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar C) { return C.isDigit(); });
+    auto* field = const_cast<TQuantityEdit*>(this);
+    if ((number && value > maximum()) || (digits && !number))
+        ShowRefusalHint(field, QStringLiteral("Количество: не более %1").arg(maximum()));
     else
-        ShowRefusalHint(Field,
+        ShowRefusalHint(field,
                         QStringLiteral("Количество: целое число от %1 до %2").arg(minimum()).arg(maximum()));
-    return State;
+    return state;
 }
 
 TCp1251Memo::TCp1251Memo(QWidget* AParent, rk38::TTypedField AField)
     : QPlainTextEdit(AParent), FField(AField) {}
 
 bool TCp1251Memo::Refuses(const QString& AInserted) {
-    const QTextCursor Cursor = textCursor();
-    QString Result = toPlainText();
-    Result.replace(Cursor.selectionStart(), Cursor.selectionEnd() - Cursor.selectionStart(), AInserted);
-    if (const std::optional<QString> Refusal = TypedFieldRefusal(FField, Result)) {
-        ShowRefusalHint(this, *Refusal);
+    const QTextCursor cursor = textCursor();
+    QString result = toPlainText();
+    result.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), AInserted);
+    if (const std::optional<QString> refusal = TypedFieldRefusal(FField, result)) {
+        ShowRefusalHint(this, *refusal);
         return true;
     }
     return false;
@@ -223,10 +223,10 @@ bool TCp1251Memo::Refuses(const QString& AInserted) {
 void TCp1251Memo::keyPressEvent(QKeyEvent* AEvent) {
     // Keys whose text is a control character (Backspace, Delete, Ctrl+V, Escape) are commands, not
     // text; Enter inserts a line break.
-    const QString Text = AEvent->text();
-    const bool Enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
-    const bool Inserts = !Text.isEmpty() && !rk38::IsControlChar(Text.front().unicode());
-    if ((Enter || Inserts) && Refuses(Enter ? QStringLiteral("\n") : Text)) {
+    const QString text = AEvent->text();
+    const bool enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+    const bool inserts = !text.isEmpty() && !rk38::IsControlChar(text.front().unicode());
+    if ((enter || inserts) && Refuses(enter ? QStringLiteral("\n") : text)) {
         AEvent->accept();
         return;
     }
@@ -236,8 +236,8 @@ void TCp1251Memo::keyPressEvent(QKeyEvent* AEvent) {
 void TCp1251Memo::inputMethodEvent(QInputMethodEvent* AEvent) {
     if (!AEvent->commitString().isEmpty() && Refuses(AEvent->commitString())) {
         // The composition still ends; only its result is dropped.
-        QInputMethodEvent Dropped(AEvent->preeditString(), AEvent->attributes());
-        QPlainTextEdit::inputMethodEvent(&Dropped);
+        QInputMethodEvent dropped(AEvent->preeditString(), AEvent->attributes());
+        QPlainTextEdit::inputMethodEvent(&dropped);
         AEvent->accept();
         return;
     }

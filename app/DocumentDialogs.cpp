@@ -23,23 +23,23 @@ std::optional<QString> AskQuestionnaireSaveName(QWidget* AParent, const QString&
 }
 
 TSaveChangesAnswer AskSaveChanges(QWidget* AParent) {
-    QMessageBox Box(QMessageBox::Question, AParent != nullptr ? AParent->window()->windowTitle() : QString(),
+    QMessageBox box(QMessageBox::Question, AParent != nullptr ? AParent->window()->windowTitle() : QString(),
                     QStringLiteral("Сохранить изменения в опросном листе?"), QMessageBox::NoButton, AParent);
-    Box.setObjectName(QStringLiteral("SaveChangesBox"));
-    Box.setTextFormat(Qt::PlainText);
+    box.setObjectName(QStringLiteral("SaveChangesBox"));
+    box.setTextFormat(Qt::PlainText);
     // The captions are set here: Qt's own would follow the system's language.
-    QPushButton* Yes = Box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton* No = Box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    QPushButton* Cancel = Box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
-    Yes->setObjectName(QStringLiteral("YesButton"));
-    No->setObjectName(QStringLiteral("NoButton"));
-    Cancel->setObjectName(QStringLiteral("CancelButton"));
-    Box.setDefaultButton(Yes);
-    Box.setEscapeButton(Cancel);
-    Box.exec();
-    if (Box.clickedButton() == Yes)
+    QPushButton* yesButton = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* noButton = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    QPushButton* cancelButton = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    yesButton->setObjectName(QStringLiteral("YesButton"));
+    noButton->setObjectName(QStringLiteral("NoButton"));
+    cancelButton->setObjectName(QStringLiteral("CancelButton"));
+    box.setDefaultButton(yesButton);
+    box.setEscapeButton(cancelButton);
+    box.exec();
+    if (box.clickedButton() == yesButton)
         return TSaveChangesAnswer::Save;
-    if (Box.clickedButton() == No)
+    if (box.clickedButton() == noButton)
         return TSaveChangesAnswer::Discard;
     return TSaveChangesAnswer::Cancel;
 }

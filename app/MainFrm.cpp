@@ -56,71 +56,71 @@ constexpr QMargins GuessedFrame(8, 31, 8, 8);
 // among the installed faces: asking for a face that is missing costs a search of the system's aliases,
 // again for every font the window resolves from the list.
 QStringList InstalledFamily(const QStringList& AFamilies) {
-    const QStringList Installed = QFontDatabase::families();
-    for (const QString& Family : AFamilies)
-        if (Installed.contains(Family, Qt::CaseInsensitive))
-            return {Family};
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : AFamilies)
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return {family};
     return AFamilies;
 }
 
 // The fonts of the window; where a face is missing the next one of the list stands in.
 QFont WindowFont(int APixelSize) {
-    static const QStringList Families =
+    static const QStringList families =
         InstalledFamily({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                          QStringLiteral("Liberation Sans")});
-    QFont Font;
-    Font.setFamilies(Families);
-    Font.setPixelSize(APixelSize);
-    return Font;
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(APixelSize);
+    return font;
 }
 
 QFont HeaderFont() {
-    static const QStringList Families = InstalledFamily(
+    static const QStringList families = InstalledFamily(
         {QStringLiteral("Arial Unicode MS"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    QFont Font;
-    Font.setFamilies(Families);
-    Font.setPixelSize(15);
-    return Font;
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(15);
+    return font;
 }
 
 QLabel* MakeHeader(QWidget* AParent, const char* AName, const QString& ACaption) {
-    auto* Header = new QLabel(ACaption, AParent);
-    Header->setObjectName(QLatin1String(AName));
-    Header->setTextFormat(Qt::PlainText);
-    Header->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Header->setLineWidth(1);
-    Header->setFont(HeaderFont());
-    QPalette Palette = Header->palette();
-    Palette.setColor(QPalette::WindowText, Qt::black);
-    Header->setPalette(Palette);
-    Header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return Header;
+    auto* header = new QLabel(ACaption, AParent);
+    header->setObjectName(QLatin1String(AName));
+    header->setTextFormat(Qt::PlainText);
+    header->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    header->setLineWidth(1);
+    header->setFont(HeaderFont());
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    header->setPalette(palette);
+    header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return header;
 }
 
 QFrame* MakePanel(QWidget* AParent, const char* AName, bool ABorder) {
-    auto* Panel = new QFrame(AParent);
-    Panel->setObjectName(QLatin1String(AName));
-    Panel->setFrameStyle(ABorder ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
-    Panel->setLineWidth(1);
-    return Panel;
+    auto* panel = new QFrame(AParent);
+    panel->setObjectName(QLatin1String(AName));
+    panel->setFrameStyle(ABorder ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    panel->setLineWidth(1);
+    return panel;
 }
 
 // A label sized to its text; APanel's border, if any, lies outside the layout's coordinates.
 QLabel* MakeLabel(QFrame* APanel, const char* AName, const QString& AText, int ALeft, int ATop) {
-    auto* Label = new QLabel(AText, APanel);
-    Label->setObjectName(QLatin1String(AName));
-    Label->setTextFormat(Qt::PlainText);
-    Label->adjustSize();
-    Label->move(APanel->frameWidth() + ALeft, APanel->frameWidth() + ATop);
-    return Label;
+    auto* label = new QLabel(AText, APanel);
+    label->setObjectName(QLatin1String(AName));
+    label->setTextFormat(Qt::PlainText);
+    label->adjustSize();
+    label->move(APanel->frameWidth() + ALeft, APanel->frameWidth() + ATop);
+    return label;
 }
 
 QLineEdit* MakeEdit(QFrame* APanel, const char* AName, int ALeft, int ATop, rk38::TTypedField AField) {
-    auto* Edit = new QLineEdit(APanel);
-    Edit->setObjectName(QLatin1String(AName));
-    Edit->setGeometry(APanel->frameWidth() + ALeft, APanel->frameWidth() + ATop, EditWidth, 21);
-    RestrictToCp1251(Edit, AField);
-    return Edit;
+    auto* edit = new QLineEdit(APanel);
+    edit->setObjectName(QLatin1String(AName));
+    edit->setGeometry(APanel->frameWidth() + ALeft, APanel->frameWidth() + ATop, EditWidth, 21);
+    RestrictToCp1251(edit, AField);
+    return edit;
 }
 
 void SetupMemo(QPlainTextEdit* AMemo, const char* AName, bool AReadOnly) {
@@ -136,22 +136,22 @@ void SetupMemo(QPlainTextEdit* AMemo, const char* AName, bool AReadOnly) {
     if (AReadOnly)
         AMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // A selection in a memo without the focus is shown muted, not as the one that typing would replace.
-    QPalette Palette = AMemo->palette();
-    Palette.setBrush(QPalette::Inactive, QPalette::Highlight,
-                     Palette.brush(QPalette::Active, QPalette::Midlight));
-    Palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
-                     Palette.brush(QPalette::Active, QPalette::Text));
-    AMemo->setPalette(Palette);
+    QPalette palette = AMemo->palette();
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                     palette.brush(QPalette::Active, QPalette::Midlight));
+    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.brush(QPalette::Active, QPalette::Text));
+    AMemo->setPalette(palette);
 }
 
 // The number of lines a memo holds: none when it is empty, and a line break at the very end starts no
 // further line.
 int MemoLineCount(const QPlainTextEdit* AMemo) {
-    const QString Text = AMemo->toPlainText();
-    if (Text.isEmpty())
+    const QString text = AMemo->toPlainText();
+    if (text.isEmpty())
         return 0;
-    const int Breaks = static_cast<int>(Text.count(QLatin1Char('\n')));
-    return Text.endsWith(QLatin1Char('\n')) ? Breaks : Breaks + 1;
+    const int breaks = static_cast<int>(text.count(QLatin1Char('\n')));
+    return text.endsWith(QLatin1Char('\n')) ? breaks : breaks + 1;
 }
 
 // The position of the first item of AList whose text equals AText, letter case ignored; -1 when none.
@@ -164,18 +164,18 @@ int IndexOfText(const TValueList& AList, const QString& AText) {
 }
 
 TValueList MakeValueList(std::span<const rk38::TParamItem> AItems) {
-    TValueList List;
-    List.reserve(static_cast<qsizetype>(AItems.size()));
-    for (const rk38::TParamItem& Item : AItems)
-        List.append({ToQString(Item.Name), Item.Mask});
-    return List;
+    TValueList list;
+    list.reserve(static_cast<qsizetype>(AItems.size()));
+    for (const rk38::TParamItem& item : AItems)
+        list.append({ToQString(item.Name), item.Mask});
+    return list;
 }
 
 // Turns the in-place editor of AGrid off and on, repainting the grid in between; the editor is turned
 // on again also when the repaint throws.
 void ReopenEditor(TInspectorGrid* AGrid, bool ARepaint) {
     AGrid->SetAlwaysEdit(false);
-    const auto Reopen = qScopeGuard([AGrid] { AGrid->SetAlwaysEdit(true); });
+    const auto reopen = qScopeGuard([AGrid] { AGrid->SetAlwaysEdit(true); });
     if (ARepaint)
         AGrid->InvalidateGrid();
 }
@@ -184,14 +184,14 @@ void ReopenEditor(TInspectorGrid* AGrid, bool ARepaint) {
 // window manager is still putting it on (X11 then reports sizes that no frame has).
 QMargins FrameOf(const QWidget* AWindow) {
     constexpr int maxFrame = 200;
-    const QRect Outer = AWindow->frameGeometry();
-    const QRect Inner = AWindow->geometry();
-    const QMargins Frame(Inner.left() - Outer.left(), Inner.top() - Outer.top(),
-                         Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom());
-    for (const int Side : {Frame.left(), Frame.top(), Frame.right(), Frame.bottom()})
-        if (Side < 0 || Side > maxFrame)
+    const QRect outer = AWindow->frameGeometry();
+    const QRect inner = AWindow->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    for (const int side : {frame.left(), frame.top(), frame.right(), frame.bottom()})
+        if (side < 0 || side > maxFrame)
             return {};
-    return Frame;
+    return frame;
 }
 
 } // namespace
@@ -237,12 +237,12 @@ void TMainForm::CreateControls() {
     // The bands' background is the window's, also behind the scroll area.
     FBandScroll->viewport()->setAutoFillBackground(false);
     FBandPanel->setAutoFillBackground(false);
-    QWidget* const Bands = FBandPanel;
+    QWidget* const bands = FBandPanel;
 
     StaticText1 =
-        MakeHeader(Bands, "StaticText1", QStringLiteral(" Данные организации, заполнившей опросный лист"));
+        MakeHeader(bands, "StaticText1", QStringLiteral(" Данные организации, заполнившей опросный лист"));
 
-    Panel2 = MakePanel(Bands, "Panel2", true);
+    Panel2 = MakePanel(bands, "Panel2", true);
     Label1 = MakeLabel(Panel2, "Label1", QStringLiteral("Наименование организации"), 8, 9);
     Edit1 = MakeEdit(Panel2, "Edit1", 216, 5, rk38::TTypedField::Organisation);
     Label2 = MakeLabel(Panel2, "Label2", QStringLiteral("Адрес и номер телефона организации"), 8, 33);
@@ -250,17 +250,17 @@ void TMainForm::CreateControls() {
     Label3 = MakeLabel(Panel2, "Label3", QStringLiteral("ФИО контактного лица"), 8, 59);
     Edit3 = MakeEdit(Panel2, "Edit3", 216, 55, rk38::TTypedField::Contact);
 
-    StaticText7 = MakeHeader(Bands, "StaticText7", QStringLiteral(" 1 Автоматический выключатель *"));
-    InspectorGrid1 = new TInspectorGrid(Bands);
+    StaticText7 = MakeHeader(bands, "StaticText7", QStringLiteral(" 1 Автоматический выключатель *"));
+    InspectorGrid1 = new TInspectorGrid(bands);
     InspectorGrid1->setObjectName(QStringLiteral("InspectorGrid1"));
     InspectorGrid1->SetAlwaysEdit(true);
 
-    StaticText2 = MakeHeader(Bands, "StaticText2", QStringLiteral(" 2 Аксессуары *"));
-    InspectorGrid2 = new TInspectorGrid(Bands);
+    StaticText2 = MakeHeader(bands, "StaticText2", QStringLiteral(" 2 Аксессуары *"));
+    InspectorGrid2 = new TInspectorGrid(bands);
     InspectorGrid2->setObjectName(QStringLiteral("InspectorGrid2"));
     InspectorGrid2->SetAlwaysEdit(true);
 
-    Panel3 = MakePanel(Bands, "Panel3", false);
+    Panel3 = MakePanel(bands, "Panel3", false);
     Label5 = new QLabel(QStringLiteral("* Необходимо заполнить все поля!\n** В разработке"), Panel3);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setTextFormat(Qt::PlainText);
@@ -286,16 +286,16 @@ void TMainForm::CreateControls() {
     TableIDLabel->hide();
 
     StaticText6 =
-        MakeHeader(Bands, "StaticText6", QStringLiteral(" Дополнительные сведения (для заполнения)"));
-    Memo4 = new TCp1251Memo(Bands, rk38::TTypedField::Notes);
+        MakeHeader(bands, "StaticText6", QStringLiteral(" Дополнительные сведения (для заполнения)"));
+    Memo4 = new TCp1251Memo(bands, rk38::TTypedField::Notes);
     SetupMemo(Memo4, "Memo4", false);
 
-    StaticText3 = MakeHeader(Bands, "StaticText3", QStringLiteral(" Описание"));
-    Memo1 = new QPlainTextEdit(Bands);
+    StaticText3 = MakeHeader(bands, "StaticText3", QStringLiteral(" Описание"));
+    Memo1 = new QPlainTextEdit(bands);
     SetupMemo(Memo1, "Memo1", true);
 
-    StaticText5 = MakeHeader(Bands, "StaticText5", QStringLiteral(" Структурный состав"));
-    Memo3 = new QPlainTextEdit(Bands);
+    StaticText5 = MakeHeader(bands, "StaticText5", QStringLiteral(" Структурный состав"));
+    Memo3 = new QPlainTextEdit(bands);
     SetupMemo(Memo3, "Memo3", true);
 
     Panel1 = MakePanel(this, "Panel1", false);
@@ -351,14 +351,14 @@ void TMainForm::CreateControls() {
 
 void TMainForm::SetTabOrder() {
     // Memo4 comes last although it stands above Memo1.
-    const std::initializer_list<QWidget*> Order = {Edit1,   Edit2, Edit3,   InspectorGrid1, InspectorGrid2,
+    const std::initializer_list<QWidget*> order = {Edit1,   Edit2, Edit3,   InspectorGrid1, InspectorGrid2,
                                                    Edit4,   Memo1, Memo3,   Button1,        Button3,
                                                    Button2, Memo4, Button4, Button5,        Button6};
-    QWidget* Previous = nullptr;
-    for (QWidget* Widget : Order) {
-        if (Previous != nullptr)
-            setTabOrder(Previous, Widget);
-        Previous = Widget;
+    QWidget* previous = nullptr;
+    for (QWidget* widget : order) {
+        if (previous != nullptr)
+            setTabOrder(previous, widget);
+        previous = widget;
     }
 }
 
@@ -380,13 +380,13 @@ void TMainForm::BindGridEvents() {
 }
 
 void TMainForm::UnbindGridEvents() {
-    for (TInspectorGrid* Grid : {InspectorGrid1, InspectorGrid2}) {
-        Grid->OnGetCellText = nullptr;
-        Grid->OnGetEditText = nullptr;
-        Grid->OnGetEditStyle = nullptr;
-        Grid->OnGetEditList = nullptr;
-        Grid->OnEditCanModify = nullptr;
-        Grid->OnEditCloseUp = nullptr;
+    for (TInspectorGrid* grid : {InspectorGrid1, InspectorGrid2}) {
+        grid->OnGetCellText = nullptr;
+        grid->OnGetEditText = nullptr;
+        grid->OnGetEditStyle = nullptr;
+        grid->OnGetEditList = nullptr;
+        grid->OnEditCanModify = nullptr;
+        grid->OnEditCloseUp = nullptr;
     }
 }
 
@@ -404,26 +404,26 @@ void TMainForm::LayoutBands() {
     // Every band is aligned to the top and spans the client width, the button row right below the
     // bands. A window lower than that keeps the button row at its bottom edge and lets the bands above
     // it scroll; the scroll bar then takes the right border and a little of the bands' width.
-    const int Room = std::max(0, height() - 2 * BorderWidth - ButtonRowHeight);
-    const bool Scrolls = Room < BandsHeight;
-    const int ViewHeight = std::min(Room, BandsHeight);
-    int BandWidth = std::max(0, width() - 2 * BorderWidth);
-    if (Scrolls) {
+    const int room = std::max(0, height() - 2 * BorderWidth - ButtonRowHeight);
+    const bool scrolls = room < BandsHeight;
+    const int viewHeight = std::min(room, BandsHeight);
+    int bandWidth = std::max(0, width() - 2 * BorderWidth);
+    if (scrolls) {
         FBandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        const int Bar = FBandScroll->verticalScrollBar()->sizeHint().width();
-        FBandScroll->setGeometry(BorderWidth, BorderWidth, std::max(0, width() - BorderWidth), ViewHeight);
-        BandWidth = std::max(0, width() - BorderWidth - Bar);
+        const int bar = FBandScroll->verticalScrollBar()->sizeHint().width();
+        FBandScroll->setGeometry(BorderWidth, BorderWidth, std::max(0, width() - BorderWidth), viewHeight);
+        bandWidth = std::max(0, width() - BorderWidth - bar);
     } else {
         FBandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        FBandScroll->setGeometry(BorderWidth, BorderWidth, BandWidth, ViewHeight);
+        FBandScroll->setGeometry(BorderWidth, BorderWidth, bandWidth, viewHeight);
     }
-    FBandPanel->resize(BandWidth, BandsHeight);
-    int Top = 0;
-    for (const TBand& Band : FBands) {
-        Band.Widget->setGeometry(0, Top, BandWidth, Band.Height);
-        Top += Band.Height;
+    FBandPanel->resize(bandWidth, BandsHeight);
+    int top = 0;
+    for (const TBand& band : FBands) {
+        band.Widget->setGeometry(0, top, bandWidth, band.Height);
+        top += band.Height;
     }
-    Panel1->setGeometry(BorderWidth, BorderWidth + ViewHeight, std::max(0, width() - 2 * BorderWidth),
+    Panel1->setGeometry(BorderWidth, BorderWidth + viewHeight, std::max(0, width() - 2 * BorderWidth),
                         ButtonRowHeight);
     Button2->move(Panel1->width() - Button2RightGap - Button2Width, Button2->y());
 }
@@ -431,40 +431,41 @@ void TMainForm::LayoutBands() {
 void TMainForm::ShowBandOf(QWidget* AWidget) {
     if (AWidget == nullptr || !FBandPanel->isAncestorOf(AWidget))
         return;
-    QWidget* Band = AWidget;
-    while (Band->parentWidget() != FBandPanel)
-        Band = Band->parentWidget();
+    QWidget* band = AWidget;
+    while (band->parentWidget() != FBandPanel)
+        band = band->parentWidget();
     // The whole band with the header above it, as far as the view holds them.
-    QRect Shown = Band->geometry();
-    const auto At =
-        std::find_if(FBands.begin(), FBands.end(), [Band](const TBand& B) { return B.Widget == Band; });
-    if (At != FBands.begin() && At != FBands.end() && qobject_cast<QLabel*>(std::prev(At)->Widget) != nullptr)
-        Shown.setTop(std::prev(At)->Widget->y());
-    FBandScroll->ensureVisible(Shown.center().x(), Shown.bottom() + 1, 0, 0);
-    FBandScroll->ensureVisible(Shown.center().x(), Shown.top(), 0, 0);
+    QRect shown = band->geometry();
+    const auto at =
+        std::find_if(FBands.begin(), FBands.end(), [band](const TBand& B) { return B.Widget == band; });
+    if (at != FBands.begin() && at != FBands.end() && qobject_cast<QLabel*>(std::prev(at)->Widget) != nullptr)
+        shown.setTop(std::prev(at)->Widget->y());
+    FBandScroll->ensureVisible(shown.center().x(), shown.bottom() + 1, 0, 0);
+    FBandScroll->ensureVisible(shown.center().x(), shown.top(), 0, 0);
 }
 
 void TMainForm::FitIntoScreen() {
-    QScreen* Screen = screen();
-    if (Screen == nullptr)
+    QScreen* windowScreen = screen();
+    if (windowScreen == nullptr)
         return;
     if (!FFitted)
-        FScreenWatch = connect(Screen, &QScreen::availableGeometryChanged, this, [this](const QRect& AArea) {
-            if (!AArea.contains(frameGeometry()))
-                FitIntoScreen();
-        });
+        FScreenWatch =
+            connect(windowScreen, &QScreen::availableGeometryChanged, this, [this](const QRect& AArea) {
+                if (!AArea.contains(frameGeometry()))
+                    FitIntoScreen();
+            });
     FFitted = true;
     FFitFrame = FrameOf(this);
-    const QMargins Frame = FFitFrame.isNull() ? GuessedFrame : FFitFrame;
-    const QRect Area = Screen->availableGeometry();
-    const QSize Room = Area.size().shrunkBy(Frame);
+    const QMargins frame = FFitFrame.isNull() ? GuessedFrame : FFitFrame;
+    const QRect area = windowScreen->availableGeometry();
+    const QSize room = area.size().shrunkBy(frame);
     // The minimum never asks for more than the area holds; within it the button row always shows.
-    setMinimumSize(std::min(ClientWidth, Room.width()), std::min(MinClientHeight, Room.height()));
-    resize(size().boundedTo(Room).expandedTo(minimumSize()));
-    QRect Outer(QPoint(0, 0), size().grownBy(Frame));
-    Outer.moveCenter(Area.center());
-    Outer.moveTopLeft(QPoint(std::max(Outer.left(), Area.left()), std::max(Outer.top(), Area.top())));
-    move(Outer.topLeft());
+    setMinimumSize(std::min(ClientWidth, room.width()), std::min(MinClientHeight, room.height()));
+    resize(size().boundedTo(room).expandedTo(minimumSize()));
+    QRect outer(QPoint(0, 0), size().grownBy(frame));
+    outer.moveCenter(area.center());
+    outer.moveTopLeft(QPoint(std::max(outer.left(), area.left()), std::max(outer.top(), area.top())));
+    move(outer.topLeft());
 }
 
 void TMainForm::resizeEvent(QResizeEvent* AEvent) {
@@ -479,26 +480,26 @@ void TMainForm::showEvent(QShowEvent* AEvent) {
     FitIntoScreen();
     // A window manager puts its frame around the window only after the first showing (X11), with no
     // event that says so: watch for it a few seconds and fit once more when it has come.
-    auto* Watch = new QTimer(this);
-    Watch->setInterval(FrameWatchInterval);
-    connect(Watch, &QTimer::timeout, this, [this, Watch, Ticks = 0]() mutable {
-        if (++Ticks >= FrameWatchTicks)
-            Watch->deleteLater();
-        const QMargins Frame = FrameOf(this);
-        if (isVisible() && !Frame.isNull() && Frame != FFitFrame)
+    auto* watch = new QTimer(this);
+    watch->setInterval(FrameWatchInterval);
+    connect(watch, &QTimer::timeout, this, [this, watch, ticks = 0]() mutable {
+        if (++ticks >= FrameWatchTicks)
+            watch->deleteLater();
+        const QMargins frame = FrameOf(this);
+        if (isVisible() && !frame.isNull() && frame != FFitFrame)
             FitIntoScreen();
     });
-    Watch->start();
+    watch->start();
 }
 
 void TMainForm::FormCreate() {
     FEditItems.clear();
     FModelChoices.clear();
 
-    for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
-        FBreakerLists[Row] = MakeValueList(rk38::ValueList(rk38::TGrid::Breaker, Row));
-    for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
-        FAccessoryLists[Row] = MakeValueList(rk38::ValueList(rk38::TGrid::Accessory, Row));
+    for (int row = 0; row < rk38::BreakerRowCount; ++row)
+        FBreakerLists[row] = MakeValueList(rk38::ValueList(rk38::TGrid::Breaker, row));
+    for (int row = 0; row < rk38::AccessoryRowCount; ++row)
+        FAccessoryLists[row] = MakeValueList(rk38::ValueList(rk38::TGrid::Accessory, row));
 
     // Before the grids get their rows, which they ask the texts of.
     FSession.Reset();
@@ -512,18 +513,18 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormDestroy() {
-    for (TValueList& List : FBreakerLists)
-        List.clear();
-    for (TValueList& List : FAccessoryLists)
-        List.clear();
+    for (TValueList& list : FBreakerLists)
+        list.clear();
+    for (TValueList& list : FAccessoryLists)
+        list.clear();
     FModelChoices.clear();
     FEditItems.clear();
 }
 
 void TMainForm::ClearResultMemos() {
-    for (QPlainTextEdit* Memo : {Memo1, Memo2, Memo3}) {
-        if (MemoLineCount(Memo) > 0)
-            Memo->clear();
+    for (QPlainTextEdit* memo : {Memo1, Memo2, Memo3}) {
+        if (MemoLineCount(memo) > 0)
+            memo->clear();
     }
 }
 
@@ -539,8 +540,8 @@ void TMainForm::GridCellText(rk38::TGrid AGrid, TGridCell ACell, QString& AText)
     if (ACell.Col == 0) {
         AText = ToQString(rk38::Caption(AGrid, ACell.Row));
     } else if (ACell.Col == 1) {
-        const int Selection = FSession.Selections().At(AGrid, ACell.Row);
-        AText = Selection >= 0 ? ListOf(AGrid, ACell.Row)[Selection].Text : QString();
+        const int selection = FSession.Selections().At(AGrid, ACell.Row);
+        AText = selection >= 0 ? ListOf(AGrid, ACell.Row)[selection].Text : QString();
     }
 }
 
@@ -548,11 +549,11 @@ void TMainForm::GridEditList(rk38::TGrid AGrid, TGridCell ACell, QStringList& AI
     FEditItems.clear();
     if (ACell.Row < 0 || ACell.Row >= rk38::RowCount(AGrid))
         return;
-    const rk38::TEditList List = FSession.Offers(AGrid, ACell.Row);
-    if (List.TablePos >= 0)
-        TableIDLabel->setText(ToQString(rk38::TableLabel(rk38::CatalogTables[List.TablePos].TableNo)));
-    for (const std::int8_t Position : List.Items)
-        FEditItems.append(ListOf(AGrid, ACell.Row)[Position].Text);
+    const rk38::TEditList list = FSession.Offers(AGrid, ACell.Row);
+    if (list.TablePos >= 0)
+        TableIDLabel->setText(ToQString(rk38::TableLabel(rk38::CatalogTables[list.TablePos].TableNo)));
+    for (const std::int8_t position : list.Items)
+        FEditItems.append(ListOf(AGrid, ACell.Row)[position].Text);
     AItems = FEditItems;
 }
 
@@ -561,16 +562,16 @@ std::optional<rk38::TPick> TMainForm::GridPick(rk38::TGrid AGrid, TGridCell ACel
     if (AIndex < 0 || AIndex >= FEditItems.size() || ACell.Row < 0 || ACell.Row >= rk38::RowCount(AGrid))
         return std::nullopt;
     ClearResultMemos();
-    const int Position = IndexOfText(ListOf(AGrid, ACell.Row), FEditItems[AIndex]);
-    return FSession.Pick(AGrid, ACell.Row, Position);
+    const int position = IndexOfText(ListOf(AGrid, ACell.Row), FEditItems[AIndex]);
+    return FSession.Pick(AGrid, ACell.Row, position);
 }
 
 void TMainForm::InspectorGrid1GetEditStyle(TInspectorGrid* ASender, TGridCell ACell,
                                            TInspectorGrid::TGridEditStyle& AStyle) {
     if (ACell.Col != 1)
         return;
-    const rk38::TGrid Grid = ASender == InspectorGrid1 ? rk38::TGrid::Breaker : rk38::TGrid::Accessory;
-    AStyle = FSession.HasDropDown(Grid, ACell.Row) ? TInspectorGrid::gePickList : TInspectorGrid::geSimple;
+    const rk38::TGrid grid = ASender == InspectorGrid1 ? rk38::TGrid::Breaker : rk38::TGrid::Accessory;
+    AStyle = FSession.HasDropDown(grid, ACell.Row) ? TInspectorGrid::gePickList : TInspectorGrid::geSimple;
 }
 
 void TMainForm::InspectorGrid1EditCanModify(TInspectorGrid* ASender, TGridCell ACell, bool& AAllow) {
@@ -595,16 +596,16 @@ void TMainForm::InspectorGrid1EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
                                           bool& AAccept) {
     Q_UNUSED(ASender);
     Q_UNUSED(AAccept);
-    const std::optional<rk38::TPick> Pick = GridPick(rk38::TGrid::Breaker, ACell, AIndex);
-    if (!Pick)
+    const std::optional<rk38::TPick> pick = GridPick(rk38::TGrid::Breaker, ACell, AIndex);
+    if (!pick)
         return;
-    for (const int Row : Pick->ClearedRows)
-        InspectorGrid1->InvalidateCell({1, Row});
-    if (Pick->SubtypeFixed)
+    for (const int row : pick->ClearedRows)
+        InspectorGrid1->InvalidateCell({1, row});
+    if (pick->SubtypeFixed)
         InspectorGrid1->InvalidateCell({1, rk38::BreakerRow::TripUnitSubtype});
 
     // The accessory cells change only when a set row was cleared: a pick that clears none repaints none.
-    if (Pick->AccessoryCleared) {
+    if (pick->AccessoryCleared) {
         InspectorGrid2->InvalidateGrid();
         // Closes the accessory editor and opens it anew with the emptied value.
         ReopenEditor(InspectorGrid2, false);
@@ -630,15 +631,15 @@ void TMainForm::InspectorGrid2EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
                                           bool& AAccept) {
     Q_UNUSED(ASender);
     Q_UNUSED(AAccept);
-    const std::optional<rk38::TPick> Pick = GridPick(rk38::TGrid::Accessory, ACell, AIndex);
-    if (!Pick)
+    const std::optional<rk38::TPick> pick = GridPick(rk38::TGrid::Accessory, ACell, AIndex);
+    if (!pick)
         return;
-    for (const int Row : Pick->ClearedRows)
-        InspectorGrid2->InvalidateCell({1, Row});
+    for (const int row : pick->ClearedRows)
+        InspectorGrid2->InvalidateCell({1, row});
     MoveToOpenRows(false, true);
 
-    Button1->setEnabled(Pick->Complete);
-    if (Pick->Complete)
+    Button1->setEnabled(pick->Complete);
+    if (pick->Complete)
         BuildResultTexts();
 }
 
@@ -648,8 +649,8 @@ void TMainForm::ResolveModel() {
     // The dialog is shown only when two or more models fit.
     FModelChoices.clear();
     FSession.Resolve([this](const std::vector<int>& ACandidates) {
-        for (const int Model : ACandidates)
-            FModelChoices.append({ToQString(rk38::Models[Model].Name), Model});
+        for (const int model : ACandidates)
+            FModelChoices.append({ToQString(rk38::Models[model].Name), model});
         return ChooseModel(this, FModelChoices);
     });
 }
@@ -664,28 +665,28 @@ void TMainForm::ShowResultTexts() {
     Memo2->clear();
     Memo3->clear();
 
-    const rk38::TResultTexts& Texts = FSession.Texts();
+    const rk38::TResultTexts& texts = FSession.Texts();
     // With no model determined the description is the one sentence saying so; no code, no structure.
-    Memo1->setPlainText(ToQString(Texts.Description));
+    Memo1->setPlainText(ToQString(texts.Description));
     if (FSession.Model() <= 0)
         return;
-    Memo2->setPlainText(ToQString(Texts.OrderCode));
+    Memo2->setPlainText(ToQString(texts.OrderCode));
 
     Memo3->setUpdatesEnabled(false);
-    const auto EndUpdate = qScopeGuard([this] { Memo3->setUpdatesEnabled(true); });
-    Memo3->appendPlainText(ToQString(Texts.Structure));
+    const auto endUpdate = qScopeGuard([this] { Memo3->setUpdatesEnabled(true); });
+    Memo3->appendPlainText(ToQString(texts.Structure));
 }
 
 // ---- Commands --------------------------------------------------------------------------------------
 
 rk38::TQuestionnaireFields TMainForm::TypedFields() const {
-    rk38::TQuestionnaireFields Fields;
-    Fields.Organisation = FromQString(Edit1->text());
-    Fields.Address = FromQString(Edit2->text());
-    Fields.Contact = FromQString(Edit3->text());
-    Fields.Quantity = Edit4->value();
-    Fields.Notes = FromQString(Memo4->toPlainText());
-    return Fields;
+    rk38::TQuestionnaireFields fields;
+    fields.Organisation = FromQString(Edit1->text());
+    fields.Address = FromQString(Edit2->text());
+    fields.Contact = FromQString(Edit3->text());
+    fields.Quantity = Edit4->value();
+    fields.Notes = FromQString(Memo4->toPlainText());
+    return fields;
 }
 
 rk38::TQuestionnaireInput TMainForm::SaveInput() {
@@ -699,34 +700,34 @@ void TMainForm::Button1Click() {
     if (FSaving)
         return;
     FSaving = true;
-    const auto SaveEnded = qScopeGuard([this] { FSaving = false; });
+    const auto saveEnded = qScopeGuard([this] { FSaving = false; });
 
     FSaveInput = SaveInput();
     rk38::FillQuestionnaire(frxReport1, FSaveInput);
-    const QString FileName = FExportFileName;
+    const QString fileName = FExportFileName;
 
-    rk38::TExpected<void, rk38::TPrepareErrors> Prepared;
+    rk38::TExpected<void, rk38::TPrepareErrors> prepared;
     RunWithProgress(this, QStringLiteral("Подготовка опросного листа…"), FSaveSeams.ProgressDelay,
-                    [&] { Prepared = frxReport1.Prepare(); });
-    if (!Prepared) {
-        FSaveSeams.ShowError(this, PreparationErrorText(Prepared.error().Messages));
+                    [&] { prepared = frxReport1.Prepare(); });
+    if (!prepared) {
+        FSaveSeams.ShowError(this, PreparationErrorText(prepared.error().Messages));
         return;
     }
 
-    const std::optional<QString> Chosen = FSaveSeams.AskSaveFileName(this, FileName);
-    if (!Chosen)
+    const std::optional<QString> chosen = FSaveSeams.AskSaveFileName(this, fileName);
+    if (!chosen)
         return;
-    FExportFileName = *Chosen;
+    FExportFileName = *chosen;
 
     // UTF-16 converts to the native path encoding on every system.
-    const std::filesystem::path Path(FExportFileName.toStdU16String());
-    rk38::TExpected<void> Written;
+    const std::filesystem::path path(FExportFileName.toStdU16String());
+    rk38::TExpected<void> written;
     RunWithProgress(this, QStringLiteral("Запись файла pdf…"), FSaveSeams.ProgressDelay, [&] {
-        const std::string Pdf = rk38::ExportQuestionnairePdf(frxReport1, FSaveSeams.Now());
-        Written = rk38::SaveFile(Path, Pdf);
+        const std::string pdf = rk38::ExportQuestionnairePdf(frxReport1, FSaveSeams.Now());
+        written = rk38::SaveFile(path, pdf);
     });
-    if (!Written)
-        FSaveSeams.ShowError(this, ToQString(Written.error().Message));
+    if (!written)
+        FSaveSeams.ShowError(this, ToQString(written.error().Message));
     else
         MarkUnmodified();
 }
@@ -780,35 +781,35 @@ void TMainForm::ResetQuestionnaire() {
 void TMainForm::MoveToOpenRows(bool ABreakers, bool AAccessories) {
     // The first row still to be set that offers a value; where none does, the row stays unless its
     // own list is empty.
-    const auto Move = [this](TInspectorGrid* AGrid, rk38::TGrid AKind) {
-        const auto Offers = [&](int ARow) { return !FSession.Offers(AKind, ARow).Items.empty(); };
-        int Target = -1;
-        for (int Row = 0; Row < rk38::RowCount(AKind) && Target < 0; ++Row)
-            if (FSession.Selections().At(AKind, Row) < 0 && Offers(Row))
-                Target = Row;
-        if (Target < 0)
-            Target = Offers(AGrid->FocusedCell().Row) ? AGrid->FocusedCell().Row : 0;
-        AGrid->SetFocusedCell({1, Target});
+    const auto move = [this](TInspectorGrid* AGrid, rk38::TGrid AKind) {
+        const auto offers = [&](int ARow) { return !FSession.Offers(AKind, ARow).Items.empty(); };
+        int target = -1;
+        for (int row = 0; row < rk38::RowCount(AKind) && target < 0; ++row)
+            if (FSession.Selections().At(AKind, row) < 0 && offers(row))
+                target = row;
+        if (target < 0)
+            target = offers(AGrid->FocusedCell().Row) ? AGrid->FocusedCell().Row : 0;
+        AGrid->SetFocusedCell({1, target});
     };
     if (ABreakers)
-        Move(InspectorGrid1, rk38::TGrid::Breaker);
+        move(InspectorGrid1, rk38::TGrid::Breaker);
     if (AAccessories)
-        Move(InspectorGrid2, rk38::TGrid::Accessory);
+        move(InspectorGrid2, rk38::TGrid::Accessory);
 }
 
 // ---- Order codes and questionnaire files ----------------------------------------------------------
 
 void TMainForm::CreateShortcuts() {
-    const std::initializer_list<std::pair<QKeySequence, QPushButton*>> Shortcuts = {
+    const std::initializer_list<std::pair<QKeySequence, QPushButton*>> shortcuts = {
         {QKeySequence(Qt::CTRL | Qt::Key_K), Button4},
         {QKeySequence(Qt::CTRL | Qt::Key_O), Button5},
         {QKeySequence(Qt::CTRL | Qt::Key_S), Button6}};
-    for (const auto& [Keys, Button] : Shortcuts) {
-        auto* Shortcut = new QShortcut(Keys, this);
-        Shortcut->setContext(Qt::WindowShortcut);
+    for (const auto& [keys, button] : shortcuts) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
         // Through the button, so that a disabled command stays disabled for its keys too.
-        connect(Shortcut, &QShortcut::activated, Button, &QPushButton::click);
-        Button->setToolTip(Keys.toString(QKeySequence::NativeText));
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+        button->setToolTip(keys.toString(QKeySequence::NativeText));
     }
     qApp->installEventFilter(this);
 }
@@ -818,9 +819,9 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
     // shortcut sees it; within this window the commands win.
     if (AEvent->type() == QEvent::ShortcutOverride && AWatched->isWidgetType() &&
         static_cast<QWidget*>(AWatched)->window() == this) {
-        const QKeySequence Pressed(static_cast<QKeyEvent*>(AEvent)->keyCombination());
-        for (const QShortcut* Shortcut : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
-            if (Shortcut->key() == Pressed) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(AEvent)->keyCombination());
+        for (const QShortcut* shortcut : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+            if (shortcut->key() == pressed) {
                 AEvent->ignore();
                 return true;
             }
@@ -835,30 +836,30 @@ void TMainForm::ShowConfiguration(const rk38::TSelections& ASelections, int AMod
     ReopenEditor(InspectorGrid1, true);
     ReopenEditor(InspectorGrid2, true);
 
-    const int Table = rk38::TableOf(FSession.Selections());
+    const int table = rk38::TableOf(FSession.Selections());
     TableIDLabel->setText(
-        Table >= 0 ? ToQString(rk38::TableLabel(rk38::CatalogTables[static_cast<std::size_t>(Table)].TableNo))
+        table >= 0 ? ToQString(rk38::TableLabel(rk38::CatalogTables[static_cast<std::size_t>(table)].TableNo))
                    : QString());
 
-    const bool Complete = FSession.Complete();
-    if (Complete) {
+    const bool complete = FSession.Complete();
+    if (complete) {
         FModelChoices.clear();
-        for (const int Model : rk38::ModelCandidates(FSession.Selections()))
-            FModelChoices.append({ToQString(rk38::Models[Model].Name), Model});
+        for (const int model : rk38::ModelCandidates(FSession.Selections()))
+            FModelChoices.append({ToQString(rk38::Models[model].Name), model});
         ShowResultTexts();
     }
-    Button1->setEnabled(Complete);
+    Button1->setEnabled(complete);
 }
 
 void TMainForm::Button4Click() {
-    const std::optional<QString> Code = AskOrderCode(this, Memo2->toPlainText(), [](const QString& ACode) {
-        const rk38::TExpected<rk38::TDecodedCode> Decoded = rk38::DecodeOrderCode(FromQString(ACode));
-        return Decoded ? QString() : ToQString(Decoded.error().Message);
+    const std::optional<QString> code = AskOrderCode(this, Memo2->toPlainText(), [](const QString& ACode) {
+        const rk38::TExpected<rk38::TDecodedCode> decoded = rk38::DecodeOrderCode(FromQString(ACode));
+        return decoded ? QString() : ToQString(decoded.error().Message);
     });
-    if (!Code)
+    if (!code)
         return;
-    if (const rk38::TExpected<rk38::TDecodedCode> Decoded = rk38::DecodeOrderCode(FromQString(*Code)))
-        ShowConfiguration(Decoded->Selections, Decoded->Model);
+    if (const rk38::TExpected<rk38::TDecodedCode> decoded = rk38::DecodeOrderCode(FromQString(*code)))
+        ShowConfiguration(decoded->Selections, decoded->Model);
 }
 
 TMainForm::TQuestionnaireState TMainForm::CurrentState() const {
@@ -897,45 +898,45 @@ void TMainForm::closeEvent(QCloseEvent* AEvent) {
 void TMainForm::Button5Click() {
     if (!ConfirmDiscard())
         return;
-    if (const std::optional<QString> Path = FDocumentSeams.AskOpenFileName(this, FDataFileName))
-        OpenQuestionnaire(*Path);
+    if (const std::optional<QString> path = FDocumentSeams.AskOpenFileName(this, FDataFileName))
+        OpenQuestionnaire(*path);
 }
 
 bool TMainForm::Button6Click() {
-    const std::optional<QString> Chosen = FDocumentSeams.AskSaveFileName(this, FDataFileName);
-    if (!Chosen)
+    const std::optional<QString> chosen = FDocumentSeams.AskSaveFileName(this, FDataFileName);
+    if (!chosen)
         return false;
     FSession.SetFields(TypedFields());
     // UTF-16 converts to the native path encoding on every system.
-    const std::filesystem::path Path(Chosen->toStdU16String());
-    if (const rk38::TExpected<void> Written = rk38::SaveFile(Path, QuestionnaireFileText(FSession));
-        !Written) {
-        FDocumentSeams.ShowError(this, ToQString(Written.error().Message));
+    const std::filesystem::path path(chosen->toStdU16String());
+    if (const rk38::TExpected<void> written = rk38::SaveFile(path, QuestionnaireFileText(FSession));
+        !written) {
+        FDocumentSeams.ShowError(this, ToQString(written.error().Message));
         return false;
     }
-    FDataFileName = *Chosen;
+    FDataFileName = *chosen;
     MarkUnmodified();
     return true;
 }
 
 bool TMainForm::OpenQuestionnaire(const QString& APath) {
-    const rk38::TExpected<rk38::TQuestionnaireSession> Opened = ReadQuestionnaireFile(APath.toStdU16String());
-    if (!Opened) {
+    const rk38::TExpected<rk38::TQuestionnaireSession> opened = ReadQuestionnaireFile(APath.toStdU16String());
+    if (!opened) {
         FDocumentSeams.ShowError(this,
                                  QStringLiteral("Опросный лист «%1» не открыт: %2")
-                                     .arg(QFileInfo(APath).fileName(), ToQString(Opened.error().Message)));
+                                     .arg(QFileInfo(APath).fileName(), ToQString(opened.error().Message)));
         return false;
     }
-    const rk38::TQuestionnaireFields& Fields = Opened->Fields();
-    Edit1->setText(ToQString(Fields.Organisation));
-    Edit2->setText(ToQString(Fields.Address));
-    Edit3->setText(ToQString(Fields.Contact));
-    Edit4->setValue(Fields.Quantity);
+    const rk38::TQuestionnaireFields& fields = opened->Fields();
+    Edit1->setText(ToQString(fields.Organisation));
+    Edit2->setText(ToQString(fields.Address));
+    Edit3->setText(ToQString(fields.Contact));
+    Edit4->setValue(fields.Quantity);
     // The memo separates its lines by LF, whatever the file used.
-    QString Notes = ToQString(Fields.Notes);
-    Notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Memo4->setPlainText(Notes);
-    ShowConfiguration(Opened->Selections(), Opened->Model());
+    QString notes = ToQString(fields.Notes);
+    notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Memo4->setPlainText(notes);
+    ShowConfiguration(opened->Selections(), opened->Model());
     FDataFileName = APath;
     MarkUnmodified();
     return true;

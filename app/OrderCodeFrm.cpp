@@ -21,24 +21,24 @@ constexpr int MaxTypedLength = 200;
 constexpr int DialogWidth = 520;
 
 QLabel* MakeLabel(QWidget* AParent, const char* AName, const QString& AText) {
-    auto* Label = new QLabel(AText, AParent);
-    Label->setObjectName(QLatin1String(AName));
-    Label->setTextFormat(Qt::PlainText);
-    return Label;
+    auto* label = new QLabel(AText, AParent);
+    label->setObjectName(QLatin1String(AName));
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 QPushButton* MakeButton(QWidget* AParent, const char* AName, const QString& ACaption) {
-    auto* Button = new QPushButton(ACaption, AParent);
-    Button->setObjectName(QLatin1String(AName));
-    Button->setMinimumWidth(90);
-    return Button;
+    auto* button = new QPushButton(ACaption, AParent);
+    button->setObjectName(QLatin1String(AName));
+    button->setMinimumWidth(90);
+    return button;
 }
 
 // Codes read best in a face whose letters and digits differ clearly (0 and О, 1 and l).
 QFont CodeFont(const QFont& ABase) {
-    QFont Font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    Font.setPixelSize(ABase.pixelSize() > 0 ? ABase.pixelSize() + 2 : 13);
-    return Font;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(ABase.pixelSize() > 0 ? ABase.pixelSize() + 2 : 13);
+    return font;
 }
 
 } // namespace
@@ -72,9 +72,9 @@ TOrderCodeForm::TOrderCodeForm(QWidget* AOwner, const QString& ACurrentCode, TOr
     MessageLabel = MakeLabel(this, "MessageLabel", QString());
     MessageLabel->setWordWrap(true);
     MessageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette Palette = MessageLabel->palette();
-    Palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
-    MessageLabel->setPalette(Palette);
+    QPalette palette = MessageLabel->palette();
+    palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    MessageLabel->setPalette(palette);
     MessageLabel->hide();
 
     ApplyButton = MakeButton(this, "ApplyButton", QStringLiteral("Применить"));
@@ -82,26 +82,26 @@ TOrderCodeForm::TOrderCodeForm(QWidget* AOwner, const QString& ACurrentCode, TOr
     CloseButton = MakeButton(this, "CloseButton", QStringLiteral("Закрыть"));
     CloseButton->setAutoDefault(false);
 
-    auto* Current = new QHBoxLayout;
-    Current->addWidget(CurrentEdit, 1);
-    Current->addWidget(CopyButton);
-    auto* Buttons = new QHBoxLayout;
-    Buttons->addStretch(1);
-    Buttons->addWidget(ApplyButton);
-    Buttons->addWidget(CloseButton);
-    auto* Layout = new QVBoxLayout(this);
-    Layout->addWidget(CurrentLabel);
-    Layout->addLayout(Current);
-    Layout->addSpacing(8);
-    Layout->addWidget(CodeLabel);
-    Layout->addWidget(CodeEdit);
-    Layout->addWidget(MessageLabel);
-    Layout->addSpacing(4);
-    Layout->addLayout(Buttons);
-    Layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* current = new QHBoxLayout;
+    current->addWidget(CurrentEdit, 1);
+    current->addWidget(CopyButton);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ApplyButton);
+    buttons->addWidget(CloseButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(CurrentLabel);
+    layout->addLayout(current);
+    layout->addSpacing(8);
+    layout->addWidget(CodeLabel);
+    layout->addWidget(CodeEdit);
+    layout->addWidget(MessageLabel);
+    layout->addSpacing(4);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(DialogWidth);
     // The fixed-size constraint takes the width from the widest row; the labels' rows give it.
-    CodeEdit->setMinimumWidth(DialogWidth - 2 * Layout->contentsMargins().left());
+    CodeEdit->setMinimumWidth(DialogWidth - 2 * layout->contentsMargins().left());
 
     connect(CopyButton, &QPushButton::clicked, this, &TOrderCodeForm::CopyButtonClick);
     connect(ApplyButton, &QPushButton::clicked, this, &TOrderCodeForm::ApplyButtonClick);
@@ -122,22 +122,22 @@ void TOrderCodeForm::CopyButtonClick() {
 }
 
 void TOrderCodeForm::ApplyButtonClick() {
-    const QString Code = CodeEdit->text().trimmed();
-    const QString Message = Code.isEmpty() ? QStringLiteral("Введите код для заказа.") : FCheck(Code);
-    if (!Message.isEmpty()) {
-        MessageLabel->setText(Message);
+    const QString code = CodeEdit->text().trimmed();
+    const QString message = code.isEmpty() ? QStringLiteral("Введите код для заказа.") : FCheck(code);
+    if (!message.isEmpty()) {
+        MessageLabel->setText(message);
         MessageLabel->show();
         CodeEdit->setFocus();
         return;
     }
-    FCode = Code;
+    FCode = code;
     accept();
 }
 
 std::optional<QString> AskOrderCode(QWidget* AOwner, const QString& ACurrentCode,
                                     const TOrderCodeCheck& ACheck) {
-    TOrderCodeForm Form(AOwner, ACurrentCode, ACheck);
-    if (Form.exec() != QDialog::Accepted)
+    TOrderCodeForm form(AOwner, ACurrentCode, ACheck);
+    if (form.exec() != QDialog::Accepted)
         return std::nullopt;
-    return Form.Code();
+    return form.Code();
 }

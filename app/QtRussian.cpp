@@ -8,21 +8,21 @@
 #include <QtGlobal>
 
 bool InstallQtRussian(const QString& AFolder) {
-    const QLocale Russian(QLocale::Russian, QLocale::Russia);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
     // Also where Qt has no translations of its own installed (a copied program on Windows): beside it.
-    const QStringList Folders =
+    const QStringList folders =
         AFolder.isEmpty()
             ? QStringList{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                           QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}
             : QStringList{AFolder};
     // The dates, sizes and file types of the save dialog follow the default locale.
-    QLocale::setDefault(Russian);
-    for (const QString& Folder : Folders) {
-        auto* Translator = new QTranslator(QCoreApplication::instance());
-        if (Translator->load(Russian, QStringLiteral("qtbase"), QStringLiteral("_"), Folder) &&
-            QCoreApplication::installTranslator(Translator))
+    QLocale::setDefault(russian);
+    for (const QString& folder : folders) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
+            QCoreApplication::installTranslator(translator))
             return true;
-        delete Translator;
+        delete translator;
     }
     return false;
 }
@@ -31,8 +31,8 @@ void UseRussianSystemLocale() {
 #ifndef Q_OS_WIN
     // LC_ALL would override the two categories below: its value goes to LANG, which every other
     // category then follows as before.
-    if (const QByteArray All = qgetenv("LC_ALL"); !All.isEmpty()) {
-        qputenv("LANG", All);
+    if (const QByteArray all = qgetenv("LC_ALL"); !all.isEmpty()) {
+        qputenv("LANG", all);
         qunsetenv("LC_ALL");
     }
     qputenv("LC_TIME", "ru_RU.UTF-8");

@@ -11,6 +11,6 @@ inline QString ToQString(std::string_view AText) {
 }
 
 inline std::string FromQString(const QString& AText) {
-    const QByteArray Utf8 = AText.toUtf8();
-    return std::string(Utf8.constData(), static_cast<std::size_t>(Utf8.size()));
+    const QByteArray utf8 = AText.toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }

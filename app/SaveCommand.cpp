@@ -60,8 +60,8 @@ public:
         // Folders, drives, links and special files (FIFOs, devices): Qt's texts, which need no reading.
         if (!AInfo.isFile() || AInfo.isRoot())
             return QFileIconProvider::type(AInfo);
-        const QMimeType Type = FMimeTypes.mimeTypeForFile(AInfo.fileName(), QMimeDatabase::MatchExtension);
-        return Type.comment().isEmpty() ? Type.name() : Type.comment();
+        const QMimeType type = FMimeTypes.mimeTypeForFile(AInfo.fileName(), QMimeDatabase::MatchExtension);
+        return type.comment().isEmpty() ? type.name() : type.comment();
     }
 
 private:
@@ -73,25 +73,25 @@ private:
 std::optional<QString> ExecFileDialog(QWidget* AParent, const QString& AFileName,
                                       const std::function<void(QFileDialog& ADialog)>& ASetUp) {
     // Outlives the dialog, whose folder model asks it from a thread of its own.
-    TNameOnlyIconProvider Icons;
-    QFileDialog Dialog(AParent);
+    TNameOnlyIconProvider icons;
+    QFileDialog dialog(AParent);
     // Qt's own dialog on every system, so that the provider below decides what a listing reads.
-    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    Dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
-    Dialog.setIconProvider(&Icons);
-    ASetUp(Dialog);
-    Dialog.setSizeGripEnabled(true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+    dialog.setIconProvider(&icons);
+    ASetUp(dialog);
+    dialog.setSizeGripEnabled(true);
     if (!AFileName.isEmpty()) {
-        const QFileInfo Info(AFileName);
-        Dialog.setDirectory(Info.absolutePath());
-        Dialog.selectFile(Info.fileName());
+        const QFileInfo info(AFileName);
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
     }
-    if (Dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QStringList Files = Dialog.selectedFiles();
-    if (Files.isEmpty())
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
         return std::nullopt;
-    return Files.front();
+    return files.front();
 }
 
 std::optional<QString> AskFileNameToSave(QWidget* AParent, const QString& AFileName, const QString& AFilter,
@@ -112,26 +112,26 @@ std::optional<QString> AskPdfFileName(QWidget* AParent, const QString& AFileName
 }
 
 void ShowSaveError(QWidget* AParent, const QString& AText) {
-    QMessageBox Box(QMessageBox::Critical, QStringLiteral("Ошибка"), AText, QMessageBox::Ok, AParent);
-    Box.setObjectName(QStringLiteral("SaveError"));
-    Box.setTextFormat(Qt::PlainText);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), AText, QMessageBox::Ok, AParent);
+    box.setObjectName(QStringLiteral("SaveError"));
+    box.setTextFormat(Qt::PlainText);
     // Qt's Russian translation leaves the button in Latin letters.
-    Box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
-    Box.exec();
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box.exec();
 }
 
 rk38::TPdfDate PdfDateOf(const QDateTime& AMoment) {
-    const QDate Date = AMoment.date();
-    const QTime Time = AMoment.time();
-    rk38::TPdfDate Result;
-    Result.Year = Date.year();
-    Result.Month = Date.month();
-    Result.Day = Date.day();
-    Result.Hour = Time.hour();
-    Result.Minute = Time.minute();
-    Result.Second = Time.second();
-    Result.UtcOffsetMinutes = AMoment.offsetFromUtc() / 60;
-    return Result;
+    const QDate date = AMoment.date();
+    const QTime time = AMoment.time();
+    rk38::TPdfDate result;
+    result.Year = date.year();
+    result.Month = date.month();
+    result.Day = date.day();
+    result.Hour = time.hour();
+    result.Minute = time.minute();
+    result.Second = time.second();
+    result.UtcOffsetMinutes = AMoment.offsetFromUtc() / 60;
+    return result;
 }
 
 rk38::TPdfDate CurrentPdfDate() {
@@ -139,37 +139,37 @@ rk38::TPdfDate CurrentPdfDate() {
 }
 
 QString PreparationErrorText(const std::vector<std::string>& AErrors) {
-    QString Text = QStringLiteral("Не удалось подготовить опросный лист:");
-    for (const std::string& Error : AErrors)
-        Text += QLatin1Char('\n') + ToQString(Error);
-    return Text;
+    QString text = QStringLiteral("Не удалось подготовить опросный лист:");
+    for (const std::string& error : AErrors)
+        text += QLatin1Char('\n') + ToQString(error);
+    return text;
 }
 
 void RunWithProgress(QWidget* AParent, const QString& ALabel, std::chrono::milliseconds ADelay,
                      const std::function<void()>& AWork) {
-    QEventLoop Loop;
-    std::exception_ptr Fault;
-    std::promise<void> Finished;
-    std::future<void> Done = Finished.get_future();
-    std::thread Worker([&] {
+    QEventLoop loop;
+    std::exception_ptr fault;
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::thread worker([&] {
         try {
             AWork();
         } catch (...) {
-            Fault = std::current_exception();
+            fault = std::current_exception();
         }
         // Posted before the promise is kept: once Done is ready, the loop below is sure to see the quit.
-        QMetaObject::invokeMethod(&Loop, &QEventLoop::quit, Qt::QueuedConnection);
-        Finished.set_value();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        finished.set_value();
     });
 
     // A short step ends before anyone would notice the wait: no window flashes up.
-    if (Done.wait_for(ADelay) == std::future_status::timeout) {
-        TBusyDialog Progress(AParent, ALabel);
-        Progress.show();
-        if (Done.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout)
-            Loop.exec();
+    if (done.wait_for(ADelay) == std::future_status::timeout) {
+        TBusyDialog progress(AParent, ALabel);
+        progress.show();
+        if (done.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout)
+            loop.exec();
     }
-    Worker.join();
-    if (Fault)
-        std::rethrow_exception(Fault);
+    worker.join();
+    if (fault)
+        std::rethrow_exception(fault);
 }

@@ -12,28 +12,28 @@ constexpr int ButtonTop = 96;
 constexpr int ButtonHeight = 25;
 
 QFont DialogFont() {
-    QFont Font;
-    Font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                       QStringLiteral("Liberation Sans")});
-    Font.setPixelSize(11);
-    return Font;
+    font.setPixelSize(11);
+    return font;
 }
 
 QFont LabelFont() {
-    QFont Font;
-    Font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
-    Font.setPixelSize(12);
-    return Font;
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(12);
+    return font;
 }
 
 QLabel* MakeLabel(QWidget* AParent, const char* AName, const QString& AText, const QRect& ABounds) {
-    auto* Label = new QLabel(AText, AParent);
-    Label->setObjectName(QLatin1String(AName));
-    Label->setFont(LabelFont());
-    Label->setWordWrap(true);
-    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label->setGeometry(ABounds);
-    return Label;
+    auto* label = new QLabel(AText, AParent);
+    label->setObjectName(QLatin1String(AName));
+    label->setFont(LabelFont());
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(ABounds);
+    return label;
 }
 
 int RowTotal(int ACount, int AWidth, int AGap) {
@@ -43,24 +43,24 @@ int RowTotal(int ACount, int AWidth, int AGap) {
 } // namespace
 
 TButtonRow FitButtonRow(int ACount, int AClientWidth) {
-    int Gap = 30;
-    int Width = 75;
-    int Total = RowTotal(ACount, Width, Gap);
+    int gap = 30;
+    int width = 75;
+    int total = RowTotal(ACount, width, gap);
     // A row wider than the client only arises with at least one model button, so ACount > 0 inside.
-    while (Total > AClientWidth && Gap >= 3 && Width >= 71) {
-        const int OldGap = Gap;
-        const int OldWidth = Width;
-        Gap = std::max(0, Gap - (Total - AClientWidth) / ACount);
-        Total = RowTotal(ACount, Width, Gap);
-        if (Total > AClientWidth) {
-            Width = std::max(0, Width - (Total - AClientWidth) / (ACount + 1));
-            Total = RowTotal(ACount, Width, Gap);
+    while (total > AClientWidth && gap >= 3 && width >= 71) {
+        const int oldGap = gap;
+        const int oldWidth = width;
+        gap = std::max(0, gap - (total - AClientWidth) / ACount);
+        total = RowTotal(ACount, width, gap);
+        if (total > AClientWidth) {
+            width = std::max(0, width - (total - AClientWidth) / (ACount + 1));
+            total = RowTotal(ACount, width, gap);
         }
         // An excess smaller than the count moves nothing; without this the loop would never end.
-        if (Gap == OldGap && Width == OldWidth)
+        if (gap == oldGap && width == oldWidth)
             break;
     }
-    return {(AClientWidth - Total) / 2, Width, Gap};
+    return {(AClientWidth - total) / 2, width, gap};
 }
 
 TSelModelForm::TSelModelForm(QWidget* AOwner)
@@ -98,38 +98,38 @@ void TSelModelForm::ButtonClick(TTagButton* ASender) {
 
 int ChooseModel(QWidget* AOwner, const TModelChoices& AChoices) {
     // Lives on the stack, so the dialog and its buttons go also when the modal loop throws.
-    TSelModelForm Form(AOwner);
-    Form.SetTag(0);
+    TSelModelForm form(AOwner);
+    form.SetTag(0);
 
-    const int Count = static_cast<int>(AChoices.size());
-    const TButtonRow Row = FitButtonRow(Count, TSelModelForm::ClientWidth);
-    TTagButton* First = nullptr;
-    for (int i = 0; i < Count; ++i) {
-        auto* Button = new TTagButton(AChoices[i].Text, &Form);
-        Button->setObjectName(QStringLiteral("ModelButton%1").arg(i));
-        Button->setGeometry(Row.Left + i * (Row.Width + Row.Gap), ButtonTop, Row.Width, ButtonHeight);
-        Button->SetTag(AChoices[i].Value);
-        Button->setAutoDefault(true);
-        Button->setDefault(i == 0);
-        QObject::connect(Button, &QPushButton::clicked, &Form, [&Form, Button] {
-            Form.ButtonClick(Button);
-            Form.accept();
+    const int count = static_cast<int>(AChoices.size());
+    const TButtonRow row = FitButtonRow(count, TSelModelForm::ClientWidth);
+    TTagButton* first = nullptr;
+    for (int i = 0; i < count; ++i) {
+        auto* button = new TTagButton(AChoices[i].Text, &form);
+        button->setObjectName(QStringLiteral("ModelButton%1").arg(i));
+        button->setGeometry(row.Left + i * (row.Width + row.Gap), ButtonTop, row.Width, ButtonHeight);
+        button->SetTag(AChoices[i].Value);
+        button->setAutoDefault(true);
+        button->setDefault(i == 0);
+        QObject::connect(button, &QPushButton::clicked, &form, [&form, button] {
+            form.ButtonClick(button);
+            form.accept();
         });
-        if (First == nullptr)
-            First = Button;
+        if (first == nullptr)
+            first = button;
     }
 
-    auto* Cancel = new TTagButton(QStringLiteral("Отмена"), &Form);
-    Cancel->setObjectName(QStringLiteral("CancelButton"));
-    Cancel->setGeometry(Row.Left + Count * (Row.Width + Row.Gap), ButtonTop, Row.Width, ButtonHeight);
-    Cancel->setAutoDefault(true);
-    QObject::connect(Cancel, &QPushButton::clicked, &Form, &QDialog::reject);
+    auto* cancel = new TTagButton(QStringLiteral("Отмена"), &form);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->setGeometry(row.Left + count * (row.Width + row.Gap), ButtonTop, row.Width, ButtonHeight);
+    cancel->setAutoDefault(true);
+    QObject::connect(cancel, &QPushButton::clicked, &form, &QDialog::reject);
 
     // The buttons take the focus in creation order, so the first model button has it at the start.
-    if (First != nullptr)
-        First->setFocus();
+    if (first != nullptr)
+        first->setFocus();
     else
-        Cancel->setFocus();
+        cancel->setFocus();
 
-    return Form.exec() == QDialog::Accepted ? Form.Tag() : 0;
+    return form.exec() == QDialog::Accepted ? form.Tag() : 0;
 }

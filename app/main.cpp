@@ -9,15 +9,15 @@
 
 int main(int argc, char** argv) {
     UseRussianSystemLocale();
-    QApplication Application(argc, argv);
+    QApplication application(argc, argv);
     // Without the translation the program still runs, with Qt's own texts in English.
     InstallQtRussian();
     QApplication::setApplicationName(QStringLiteral("Автоматические выключатели в литом корпусе серии РК38"));
-    TMainForm MainForm;
-    MainForm.show();
+    TMainForm mainForm;
+    mainForm.show();
     // The arguments as the system passed them, in its own encoding of file names.
-    const QStringList Arguments = QApplication::arguments();
-    if (Arguments.size() >= 2)
-        MainForm.OpenQuestionnaire(Arguments.at(1));
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() >= 2)
+        mainForm.OpenQuestionnaire(arguments.at(1));
     return QApplication::exec();
 }

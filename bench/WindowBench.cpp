@@ -38,20 +38,20 @@ using namespace rk38::bench;
 
 // One start: the window is built, shown, and the process ends once it is exposed.
 int Start(int argc, char** argv, bool AMainForm) {
-    QApplication Application(argc, argv);
-    QWidget* Window = nullptr;
+    QApplication application(argc, argv);
+    QWidget* window = nullptr;
     if (AMainForm) {
         QApplication::setApplicationName(
             QStringLiteral("Автоматические выключатели в литом корпусе серии РК38"));
-        Window = new TMainForm;
+        window = new TMainForm;
     } else {
-        auto* Label = new QLabel(QStringLiteral("Здравствуй, мир"));
-        Window = Label;
+        auto* label = new QLabel(QStringLiteral("Здравствуй, мир"));
+        window = label;
     }
-    Window->show();
-    const bool Exposed = QTest::qWaitForWindowExposed(Window);
+    window->show();
+    const bool exposed = QTest::qWaitForWindowExposed(window);
     std::fflush(nullptr);
-    _exit(Exposed ? 0 : 1); // the figure ends at the exposure, not at the teardown
+    _exit(exposed ? 0 : 1); // the figure ends at the exposure, not at the teardown
 }
 
 // Wall milliseconds of one run of this program in AMode, or a negative value when it failed.
@@ -109,44 +109,44 @@ int Measure(int argc, char** argv, int ARuns, bool ACallgrind) {
         std::printf("start instructions: window %.0f, hello-world %.0f, ratio %.2f\n", a, b, a / b);
     }
 
-    QApplication Application(argc, argv);
-    TMainForm Form;
-    Form.show();
-    if (!QTest::qWaitForWindowExposed(&Form))
+    QApplication application(argc, argv);
+    TMainForm form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    auto* Breakers = Form.findChild<TInspectorGrid*>(QStringLiteral("InspectorGrid1"));
-    const int Last = Breakers->RowCount() - 1;
-    for (int Row = 0; Row <= Last; ++Row) {
-        Breakers->SetFocusedCell({1, Row});
-        Breakers->OpenDropDown();
-        Breakers->CloseDropDown(0);
+    auto* breakers = form.findChild<TInspectorGrid*>(QStringLiteral("InspectorGrid1"));
+    const int last = breakers->RowCount() - 1;
+    for (int row = 0; row <= last; ++row) {
+        breakers->SetFocusedCell({1, row});
+        breakers->OpenDropDown();
+        breakers->CloseDropDown(0);
     }
-    Breakers->SetFocusedCell({1, Last});
-    Breakers->OpenDropDown();
-    const bool TwoValues = Breakers->DropDownItems().size() >= 2;
-    Breakers->CloseDropDown(-1);
+    breakers->SetFocusedCell({1, last});
+    breakers->OpenDropDown();
+    const bool twoValues = breakers->DropDownItems().size() >= 2;
+    breakers->CloseDropDown(-1);
     Settle();
 
-    QWidget Plain;
-    auto* Combo = new QComboBox(&Plain);
-    Combo->addItems({QStringLiteral("первый"), QStringLiteral("второй")});
-    (new QVBoxLayout(&Plain))->addWidget(Combo);
-    Plain.show();
-    if (!QTest::qWaitForWindowExposed(&Plain))
+    QWidget plainWindow;
+    auto* combo = new QComboBox(&plainWindow);
+    combo->addItems({QStringLiteral("первый"), QStringLiteral("второй")});
+    (new QVBoxLayout(&plainWindow))->addWidget(combo);
+    plainWindow.show();
+    if (!QTest::qWaitForWindowExposed(&plainWindow))
         return 1;
 
     const double grid = PerPick(ARuns, [&](int AIndex) {
-        Breakers->SetFocusedCell({1, Last});
-        Breakers->OpenDropDown();
-        Breakers->CloseDropDown(TwoValues ? AIndex % 2 : 0);
+        breakers->SetFocusedCell({1, last});
+        breakers->OpenDropDown();
+        breakers->CloseDropDown(twoValues ? AIndex % 2 : 0);
     });
     const double plain = PerPick(ARuns, [&](int AIndex) {
-        Combo->showPopup();
-        Combo->setCurrentIndex(AIndex % 2);
-        Combo->hidePopup();
+        combo->showPopup();
+        combo->setCurrentIndex(AIndex % 2);
+        combo->hidePopup();
     });
     const double pickX = grid / plain;
-    std::printf("pick: breaker row %d %.3f ms, plain drop-down %.3f ms, ratio %.2f, target 2.0%s\n", Last,
+    std::printf("pick: breaker row %d %.3f ms, plain drop-down %.3f ms, ratio %.2f, target 2.0%s\n", last,
                 grid, plain, pickX, pickX <= 2.0 ? "" : " !");
     return 0;
 }

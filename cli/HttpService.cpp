@@ -190,11 +190,11 @@ std::string ContentDisposition(std::string_view AOrderCode) {
     if (!AOrderCode.empty())
         name.append(" ").append(AOrderCode);
     name += ".pdf";
-    static constexpr std::string_view Marks = "!#$&+-.^_`|~";
+    static constexpr std::string_view marks = "!#$&+-.^_`|~";
     return "attachment; filename=\"questionnaire.pdf\"; filename*=UTF-8''" +
            PercentEncoded(name, [](unsigned char c) {
                return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                      Marks.find(static_cast<char>(c)) != std::string_view::npos;
+                      marks.find(static_cast<char>(c)) != std::string_view::npos;
            });
 }
 

@@ -232,8 +232,8 @@ TReportTemplate MakeTemplate() {
 } // namespace
 
 const TReportTemplate& QuestionnaireTemplate() {
-    static const TReportTemplate Template = MakeTemplate();
-    return Template;
+    static const TReportTemplate questionnaireTemplate = MakeTemplate();
+    return questionnaireTemplate;
 }
 
 } // namespace rk38

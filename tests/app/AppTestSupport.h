@@ -34,23 +34,23 @@ namespace AppTest {
 
 // The named control of AForm; a missing control ends the test run at once.
 template <class T> T* Find(const QWidget* AForm, const char* AName) {
-    T* Widget = AForm->findChild<T*>(QLatin1String(AName));
-    if (Widget == nullptr)
+    T* widget = AForm->findChild<T*>(QLatin1String(AName));
+    if (widget == nullptr)
         qFatal("control %s not found", AName);
-    return Widget;
+    return widget;
 }
 
 // Types AText into AWidget one character at a time, as a keyboard with that layout would (QTest's
 // keyClicks knows Latin-1 keys only).
 inline void TypeText(QWidget* AWidget, const QString& AText) {
-    for (const char32_t Code : AText.toUcs4()) {
-        const QString Character = QString::fromUcs4(&Code, 1);
-        const int Key =
-            Character.size() == 1 ? int{Character.toUpper().at(0).unicode()} : int{Qt::Key_unknown};
-        QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Character);
-        QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, Character);
-        QApplication::sendEvent(AWidget, &Press);
-        QApplication::sendEvent(AWidget, &Release);
+    for (const char32_t code : AText.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        const int key =
+            character.size() == 1 ? int{character.toUpper().at(0).unicode()} : int{Qt::Key_unknown};
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, character);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, character);
+        QApplication::sendEvent(AWidget, &press);
+        QApplication::sendEvent(AWidget, &release);
     }
 }
 
@@ -67,16 +67,16 @@ inline QString MemoText(const QWidget* AForm, const char* AName) {
 
 // The text the grid shows in a cell, asked from the window as the grid itself asks it.
 inline QString CellText(TInspectorGrid* AGrid, int ACol, int ARow) {
-    QString Text;
-    AGrid->OnGetCellText(AGrid, {ACol, ARow}, Text);
-    return Text;
+    QString text;
+    AGrid->OnGetCellText(AGrid, {ACol, ARow}, text);
+    return text;
 }
 
 inline QStringList ValueTexts(TInspectorGrid* AGrid) {
-    QStringList Texts;
-    for (int Row = 0; Row < AGrid->RowCount(); ++Row)
-        Texts.append(CellText(AGrid, 1, Row));
-    return Texts;
+    QStringList texts;
+    for (int row = 0; row < AGrid->RowCount(); ++row)
+        texts.append(CellText(AGrid, 1, row));
+    return texts;
 }
 
 // Opens the drop-down of a row's value cell and returns what it offers; the list stays open.
@@ -88,16 +88,16 @@ inline QStringList OpenList(TInspectorGrid* AGrid, int ARow) {
 
 // The items a row offers; the list is dismissed again.
 inline QStringList Offered(TInspectorGrid* AGrid, int ARow) {
-    const QStringList Items = OpenList(AGrid, ARow);
+    const QStringList items = OpenList(AGrid, ARow);
     AGrid->CloseDropDown(-1);
-    return Items;
+    return items;
 }
 
 // Opens the row's drop-down and picks the item with AText; false (list dismissed) when not offered.
 inline bool PickText(TInspectorGrid* AGrid, int ARow, const QString& AText) {
-    const auto Index = OpenList(AGrid, ARow).indexOf(AText);
-    AGrid->CloseDropDown(static_cast<int>(Index));
-    return Index >= 0;
+    const auto index = OpenList(AGrid, ARow).indexOf(AText);
+    AGrid->CloseDropDown(static_cast<int>(index));
+    return index >= 0;
 }
 
 inline QString BreakerValue(int ARow, int APosition) {
@@ -110,38 +110,38 @@ inline QString AccessoryValue(int ARow, int APosition) {
 // Picks, row by row from the top, the given positions; a row given as -1 gets the first value it
 // offers. Returns the rows of the first grid, then of the second, that could not be set ("" when all).
 inline QString PickRows(TInspectorGrid* AGrid, bool ABreaker, const std::vector<int>& APositions) {
-    QString Failed;
-    for (int Row = 0; Row < static_cast<int>(APositions.size()); ++Row) {
-        const int Position = APositions[static_cast<std::size_t>(Row)];
-        bool Done = false;
-        if (Position >= 0) {
-            Done =
-                PickText(AGrid, Row, ABreaker ? BreakerValue(Row, Position) : AccessoryValue(Row, Position));
+    QString failed;
+    for (int row = 0; row < static_cast<int>(APositions.size()); ++row) {
+        const int position = APositions[static_cast<std::size_t>(row)];
+        bool done = false;
+        if (position >= 0) {
+            done =
+                PickText(AGrid, row, ABreaker ? BreakerValue(row, position) : AccessoryValue(row, position));
         } else {
-            const QStringList Items = OpenList(AGrid, Row);
-            Done = !Items.isEmpty();
-            AGrid->CloseDropDown(Done ? 0 : -1);
+            const QStringList items = OpenList(AGrid, row);
+            done = !items.isEmpty();
+            AGrid->CloseDropDown(done ? 0 : -1);
         }
-        if (!Done)
-            Failed += QStringLiteral("%1 row %2; ")
+        if (!done)
+            failed += QStringLiteral("%1 row %2; ")
                           .arg(ABreaker ? QStringLiteral("breaker") : QStringLiteral("accessory"))
-                          .arg(Row);
+                          .arg(row);
     }
-    return Failed;
+    return failed;
 }
 
 // The value texts of a breaker row's or an accessory row's catalogue positions, in the order given.
 inline QStringList BreakerTexts(int ARow, std::initializer_list<int> APositions) {
-    QStringList Texts;
-    for (const int Position : APositions)
-        Texts.append(BreakerValue(ARow, Position));
-    return Texts;
+    QStringList texts;
+    for (const int position : APositions)
+        texts.append(BreakerValue(ARow, position));
+    return texts;
 }
 inline QStringList AccessoryTexts(int ARow, std::initializer_list<int> APositions) {
-    QStringList Texts;
-    for (const int Position : APositions)
-        Texts.append(AccessoryValue(ARow, Position));
-    return Texts;
+    QStringList texts;
+    for (const int position : APositions)
+        texts.append(AccessoryValue(ARow, position));
+    return texts;
 }
 
 // A configuration as catalogue positions, row by row from the top of each grid.
@@ -181,11 +181,11 @@ struct TWindow {
     // Picks the configuration, its first AAccessoryRows accessory rows only; returns the rows that
     // could not be set ("" when all).
     QString Pick(const TConfiguration& AConfiguration, int AAccessoryRows = rk38::AccessoryRowCount) {
-        std::vector<int> Rows = AConfiguration.Accessories;
-        Rows.resize(static_cast<std::size_t>(AAccessoryRows));
+        std::vector<int> rows = AConfiguration.Accessories;
+        rows.resize(static_cast<std::size_t>(AAccessoryRows));
         // The breaker rows first: the accessory rows offer nothing before.
-        const QString Failed = PickRows(Breakers, true, AConfiguration.Breakers);
-        return Failed + PickRows(Accessories, false, Rows);
+        const QString failed = PickRows(Breakers, true, AConfiguration.Breakers);
+        return failed + PickRows(Accessories, false, rows);
     }
     QString Memo(const char* AName) const { return MemoText(&Form, AName); }
     bool ResultsEmpty() const {
@@ -208,17 +208,17 @@ public:
 
 private:
     void Poll() {
-        auto* Dialog = qobject_cast<TSelModelForm*>(QApplication::activeModalWidget());
-        if (Dialog == nullptr || !Dialog->isVisible() || Dialog == FLast)
+        auto* dialog = qobject_cast<TSelModelForm*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible() || dialog == FLast)
             return;
         // Answer as a user does: once the dialog has the keyboard (given up after a second).
-        if (!Dialog->isActiveWindow() && ++FWaited < 200)
+        if (!dialog->isActiveWindow() && ++FWaited < 200)
             return;
         FWaited = 0;
-        FLast = Dialog;
+        FLast = dialog;
         ++FSeen;
-        FGeometry = Dialog->geometry();
-        FAnswer(Dialog);
+        FGeometry = dialog->geometry();
+        FAnswer(dialog);
     }
 
     std::function<void(TSelModelForm*)> FAnswer;
@@ -236,12 +236,12 @@ public:
     explicit TModalAnswer(std::function<void(T*)> AAnswer) : FAnswer(std::move(AAnswer)) {
         FTimer.setInterval(5);
         QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] {
-            auto* Dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (Dialog == nullptr || !Dialog->isVisible() || Dialog == FLast)
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible() || dialog == FLast)
                 return;
-            FLast = Dialog;
+            FLast = dialog;
             ++FSeen;
-            FAnswer(Dialog);
+            FAnswer(dialog);
         });
         FTimer.start();
     }
@@ -256,18 +256,18 @@ private:
 
 // The dialog's push buttons from left to right.
 inline std::vector<QPushButton*> DialogButtons(const TSelModelForm* ADialog) {
-    std::vector<QPushButton*> Buttons;
-    for (QPushButton* Button : ADialog->findChildren<QPushButton*>())
-        Buttons.push_back(Button);
-    std::sort(Buttons.begin(), Buttons.end(),
+    std::vector<QPushButton*> buttons;
+    for (QPushButton* button : ADialog->findChildren<QPushButton*>())
+        buttons.push_back(button);
+    std::sort(buttons.begin(), buttons.end(),
               [](const QPushButton* A, const QPushButton* B) { return A->x() < B->x(); });
-    return Buttons;
+    return buttons;
 }
 
 inline QPushButton* DialogButton(const TSelModelForm* ADialog, const QString& ACaption) {
-    for (QPushButton* Button : DialogButtons(ADialog))
-        if (Button->text() == ACaption)
-            return Button;
+    for (QPushButton* button : DialogButtons(ADialog))
+        if (button->text() == ACaption)
+            return button;
     return nullptr;
 }
 
@@ -277,8 +277,8 @@ enum class TAnswer { Click, Enter, Escape, CloseBox };
 inline void Answer(TSelModelForm* ADialog, TAnswer AHow, const QString& ACaption = {}) {
     switch (AHow) {
     case TAnswer::Click:
-        if (QPushButton* Button = DialogButton(ADialog, ACaption))
-            QTest::mouseClick(Button, Qt::LeftButton);
+        if (QPushButton* button = DialogButton(ADialog, ACaption))
+            QTest::mouseClick(button, Qt::LeftButton);
         else
             ADialog->reject();
         break;
@@ -304,25 +304,25 @@ struct TSaveDialogSeen {
 };
 inline TSaveDialogSeen AnswerSaveDialog(const QString& AFolder, const QString& AName,
                                         const std::function<std::optional<QString>()>& AAsk) {
-    TSaveDialogSeen Seen;
-    TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
-        Seen.Filters = ADialog->nameFilters();
-        Seen.Suffix = ADialog->defaultSuffix();
-        Seen.ConfirmsReplace = ADialog->acceptMode() == QFileDialog::AcceptSave &&
+    TSaveDialogSeen seen;
+    TModalAnswer<QFileDialog> answer([&](QFileDialog* ADialog) {
+        seen.Filters = ADialog->nameFilters();
+        seen.Suffix = ADialog->defaultSuffix();
+        seen.ConfirmsReplace = ADialog->acceptMode() == QFileDialog::AcceptSave &&
                                !ADialog->testOption(QFileDialog::DontConfirmOverwrite);
         ADialog->setDirectory(AFolder);
         ADialog->selectFile(AName);
         static_cast<QDialog*>(ADialog)->accept();
     });
-    Seen.Chosen = AAsk();
-    Seen.Seen = Answer.Seen();
-    return Seen;
+    seen.Chosen = AAsk();
+    seen.Seen = answer.Seen();
+    return seen;
 }
 
 // The bytes of a file; empty when it cannot be read.
 inline QByteArray ReadFileBytes(const QString& APath) {
-    QFile File(APath);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Presses Ctrl with AKey in AFocus, its window active as after the user's last dialog has closed (the
@@ -343,20 +343,20 @@ struct TFilledWindow : TWindow {
     QStringList Errors; // every error box, in order
 
     TFilledWindow() {
-        TSaveSeams& PdfSeams = Form.SaveSeams();
-        PdfSeams.AskSaveFileName = [this](QWidget*, const QString&) { return PdfAnswer; };
-        PdfSeams.ShowError = [this](QWidget*, const QString& AText) { Errors.append(AText); };
-        PdfSeams.Now = [] { return TestDate; };
+        TSaveSeams& pdfSeams = Form.SaveSeams();
+        pdfSeams.AskSaveFileName = [this](QWidget*, const QString&) { return PdfAnswer; };
+        pdfSeams.ShowError = [this](QWidget*, const QString& AText) { Errors.append(AText); };
+        pdfSeams.Now = [] { return TestDate; };
     }
 
     void Type(const char* AEdit, const QString& AText) { TypeText(Find<QLineEdit>(&Form, AEdit), AText); }
     // Types the lines into the additional information, pressing Enter between them.
     void TypeNotes(const QStringList& ALines) {
-        auto* Memo = Find<QPlainTextEdit>(&Form, "Memo4");
+        auto* memo = Find<QPlainTextEdit>(&Form, "Memo4");
         for (qsizetype i = 0; i < ALines.size(); ++i) {
             if (i > 0)
-                QTest::keyClick(Memo, Qt::Key_Return);
-            TypeText(Memo, ALines[i]);
+                QTest::keyClick(memo, Qt::Key_Return);
+            TypeText(memo, ALines[i]);
         }
     }
     // Every typed field, the quantity and the notes.
@@ -371,7 +371,7 @@ struct TFilledWindow : TWindow {
     // dialog with the button AModel ("" declines).
     QString PickWithModel(const TConfiguration& AConfiguration, const QString& AModel,
                           int AAccessoryRows = rk38::AccessoryRowCount) {
-        TDialogAnswer Choose([AModel](TSelModelForm* ADialog) {
+        TDialogAnswer choose([AModel](TSelModelForm* ADialog) {
             if (AModel.isEmpty())
                 ADialog->reject();
             else
@@ -381,21 +381,21 @@ struct TFilledWindow : TWindow {
     }
 
     QString Text(const char* AName) const {
-        if (const auto* Edit = Form.findChild<QLineEdit*>(QLatin1String(AName)))
-            return Edit->text();
-        if (const auto* Quantity = Form.findChild<QSpinBox*>(QLatin1String(AName)))
-            return Quantity->text();
+        if (const auto* edit = Form.findChild<QLineEdit*>(QLatin1String(AName)))
+            return edit->text();
+        if (const auto* quantity = Form.findChild<QSpinBox*>(QLatin1String(AName)))
+            return quantity->text();
         return MemoText(&Form, AName);
     }
     // Everything the window shows of the questionnaire.
     QStringList State() const {
-        QStringList State;
-        for (const char* Name : {"Edit1", "Edit2", "Edit3", "Edit4", "Memo1", "Memo2", "Memo3", "Memo4"})
-            State.append(Text(Name));
-        State += ValueTexts(Breakers) + ValueTexts(Accessories);
-        State.append(Save->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
-        State.append(Find<QLabel>(&Form, "TableIDLabel")->text());
-        return State;
+        QStringList state;
+        for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Memo1", "Memo2", "Memo3", "Memo4"})
+            state.append(Text(name));
+        state += ValueTexts(Breakers) + ValueTexts(Accessories);
+        state.append(Save->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+        state.append(Find<QLabel>(&Form, "TableIDLabel")->text());
+        return state;
     }
     // The bytes "Сохранить в pdf" writes to APath for the window as it stands.
     QByteArray Pdf(const QString& APath) {

@@ -26,8 +26,8 @@ const QString TwoModelsStructure = ToQString(Example2.Result.Structure);
 
 // How many lines a result text has (none when empty).
 int MemoLines(const TWindow& AWindow, const char* AName) {
-    const QString Text = AWindow.Memo(AName);
-    return Text.isEmpty() ? 0 : static_cast<int>(Text.split(QLatin1Char('\n')).size());
+    const QString text = AWindow.Memo(AName);
+    return text.isEmpty() ? 0 : static_cast<int>(text.split(QLatin1Char('\n')).size());
 }
 
 } // namespace
@@ -38,17 +38,17 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void nothingOfferedWhileABreakerRowIsUnset() {
-        TWindow W;
-        std::vector<int> Breakers = OneModelConfiguration.Breakers;
-        Breakers.pop_back();
-        QVERIFY(PickRows(W.Breakers, true, Breakers).isEmpty());
-        for (int Row = 0; Row < 6; ++Row)
-            QVERIFY2(Offered(W.Accessories, Row).isEmpty(), qPrintable(QString::number(Row)));
+        TWindow w;
+        std::vector<int> breakers = OneModelConfiguration.Breakers;
+        breakers.pop_back();
+        QVERIFY(PickRows(w.Breakers, true, breakers).isEmpty());
+        for (int row = 0; row < 6; ++row)
+            QVERIFY2(Offered(w.Accessories, row).isEmpty(), qPrintable(QString::number(row)));
         // With the last breaker row set only the first accessory row offers anything.
-        QVERIFY(PickText(W.Breakers, 10, BreakerValue(10, 0)));
-        QVERIFY(Offered(W.Accessories, 0).contains(QStringLiteral("Отсутствуют")));
-        for (int Row = 1; Row < 6; ++Row)
-            QVERIFY(Offered(W.Accessories, Row).isEmpty());
+        QVERIFY(PickText(w.Breakers, 10, BreakerValue(10, 0)));
+        QVERIFY(Offered(w.Accessories, 0).contains(QStringLiteral("Отсутствуют")));
+        for (int row = 1; row < 6; ++row)
+            QVERIFY(Offered(w.Accessories, row).isEmpty());
     }
 
     void offersAfterTheRules_data() {
@@ -90,55 +90,55 @@ private slots:
         QFETCH(std::vector<int>, accessories);
         QFETCH(int, row);
         QFETCH(QStringList, offered);
-        TWindow W;
-        QCOMPARE(PickRows(W.Breakers, true, breakers), QString());
-        QCOMPARE(PickRows(W.Accessories, false, accessories), QString());
-        QCOMPARE(Offered(W.Accessories, row), offered);
-        for (int Below = row + 1; Below < 6; ++Below)
-            QVERIFY(Offered(W.Accessories, Below).isEmpty());
+        TWindow w;
+        QCOMPARE(PickRows(w.Breakers, true, breakers), QString());
+        QCOMPARE(PickRows(w.Accessories, false, accessories), QString());
+        QCOMPARE(Offered(w.Accessories, row), offered);
+        for (int below = row + 1; below < 6; ++below)
+            QVERIFY(Offered(w.Accessories, below).isEmpty());
     }
 
     void motorDrivesWithoutHandles() {
-        TWindow W;
-        QVERIFY(PickRows(W.Breakers, true, {1, 13, 2, 0, 0, 0, 0, 0, 0, 0, 0}).isEmpty());
-        QVERIFY(PickRows(W.Accessories, false, {0, 0, 0}).isEmpty());
-        const QStringList Drives = Offered(W.Accessories, 3);
-        QVERIFY(Drives.size() > 1);
-        QCOMPARE(Drives.front(), QStringLiteral("Отсутствует"));
+        TWindow w;
+        QVERIFY(PickRows(w.Breakers, true, {1, 13, 2, 0, 0, 0, 0, 0, 0, 0, 0}).isEmpty());
+        QVERIFY(PickRows(w.Accessories, false, {0, 0, 0}).isEmpty());
+        const QStringList drives = Offered(w.Accessories, 3);
+        QVERIFY(drives.size() > 1);
+        QCOMPARE(drives.front(), QStringLiteral("Отсутствует"));
     }
 
     void pickClearsTheRowsBelow() {
-        TWindow W;
-        QCOMPARE(W.Pick(TwoModelsConfiguration, 5), QString());
-        const QStringList Before = ValueTexts(W.Accessories);
-        QVERIFY(!W.Save->isEnabled());
-        QVERIFY(PickText(W.Accessories, 2, Before[2]));
-        QCOMPARE(ValueTexts(W.Accessories), Before.mid(0, 3) + QStringList(3, QString()));
-        QVERIFY(W.ResultsEmpty());
-        QVERIFY(!W.Save->isEnabled());
+        TWindow w;
+        QCOMPARE(w.Pick(TwoModelsConfiguration, 5), QString());
+        const QStringList before = ValueTexts(w.Accessories);
+        QVERIFY(!w.Save->isEnabled());
+        QVERIFY(PickText(w.Accessories, 2, before[2]));
+        QCOMPARE(ValueTexts(w.Accessories), before.mid(0, 3) + QStringList(3, QString()));
+        QVERIFY(w.ResultsEmpty());
+        QVERIFY(!w.Save->isEnabled());
         // Breaker rows stay as they were.
-        QCOMPARE(ValueTexts(W.Breakers).count(QString()), 0);
+        QCOMPARE(ValueTexts(w.Breakers).count(QString()), 0);
     }
 
     void oneModelNoDialog() {
-        TWindow W;
-        TDialogAnswer Answer([](TSelModelForm* ADialog) { ADialog->reject(); });
-        QCOMPARE(W.Pick(OneModelConfiguration, 5), QString());
-        QVERIFY(!W.Save->isEnabled());
-        QVERIFY(W.ResultsEmpty());
-        QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
-        QCOMPARE(Answer.Seen(), 0);
-        QVERIFY(W.Save->isEnabled());
-        QCOMPARE(W.Memo("Memo1"), OneModelDescription);
-        QCOMPARE(W.Memo("Memo2"), OneModelCode);
-        QCOMPARE(W.Memo("Memo3"), OneModelStructure);
-        QCOMPARE(MemoLines(W, "Memo3"), 1);
-        QCOMPARE(W.Memo("Memo2").size(), 20);
+        TWindow w;
+        TDialogAnswer answer([](TSelModelForm* ADialog) { ADialog->reject(); });
+        QCOMPARE(w.Pick(OneModelConfiguration, 5), QString());
+        QVERIFY(!w.Save->isEnabled());
+        QVERIFY(w.ResultsEmpty());
+        QVERIFY(PickText(w.Accessories, 5, AccessoryValue(5, 0)));
+        QCOMPARE(answer.Seen(), 0);
+        QVERIFY(w.Save->isEnabled());
+        QCOMPARE(w.Memo("Memo1"), OneModelDescription);
+        QCOMPARE(w.Memo("Memo2"), OneModelCode);
+        QCOMPARE(w.Memo("Memo3"), OneModelStructure);
+        QCOMPARE(MemoLines(w, "Memo3"), 1);
+        QCOMPARE(w.Memo("Memo2").size(), 20);
         // The order code's РК is Cyrillic, its F Latin; the structure's P is Latin, its ТМР Cyrillic.
-        QCOMPARE(W.Memo("Memo2").at(0).unicode(), char16_t(0x0420));
-        QCOMPARE(W.Memo("Memo2").at(6).unicode(), char16_t('F'));
-        QCOMPARE(W.Memo("Memo3").right(8).at(1).unicode(), char16_t('P'));
-        QCOMPARE(W.Memo("Memo3").right(6).at(0).unicode(), char16_t(0x0422));
+        QCOMPARE(w.Memo("Memo2").at(0).unicode(), char16_t(0x0420));
+        QCOMPARE(w.Memo("Memo2").at(6).unicode(), char16_t('F'));
+        QCOMPARE(w.Memo("Memo3").right(8).at(1).unicode(), char16_t('P'));
+        QCOMPARE(w.Memo("Memo3").right(6).at(0).unicode(), char16_t(0x0422));
     }
 
     void twoModelsAskTheUser_data() {
@@ -147,14 +147,14 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("structure");
-        const QString Description02 = ToQString(Example2.Other->Description);
-        const QString Code02 = ToQString(Example2.Other->OrderCode);
-        const QString Structure02 = ToQString(Example2.Other->Structure);
+        const QString description02 = ToQString(Example2.Other->Description);
+        const QString code02 = ToQString(Example2.Other->OrderCode);
+        const QString structure02 = ToQString(Example2.Other->Structure);
         QTest::newRow("press РК38-06") << int(TAnswer::Click) << QStringLiteral("РК38-06")
                                        << TwoModelsDescription << TwoModelsCode << TwoModelsStructure;
         QTest::newRow("press РК38-02")
-            << int(TAnswer::Click) << QStringLiteral("РК38-02") << Description02 << Code02 << Structure02;
-        QTest::newRow("Enter") << int(TAnswer::Enter) << QString() << Description02 << Code02 << Structure02;
+            << int(TAnswer::Click) << QStringLiteral("РК38-02") << description02 << code02 << structure02;
+        QTest::newRow("Enter") << int(TAnswer::Enter) << QString() << description02 << code02 << structure02;
         QTest::newRow("press Отмена")
             << int(TAnswer::Click) << QStringLiteral("Отмена") << Undetermined << QString() << QString();
         QTest::newRow("Esc") << int(TAnswer::Escape) << QString() << Undetermined << QString() << QString();
@@ -167,73 +167,73 @@ private slots:
         QFETCH(QString, description);
         QFETCH(QString, code);
         QFETCH(QString, structure);
-        TWindow W;
-        QCOMPARE(W.Pick(TwoModelsConfiguration, 5), QString());
+        TWindow w;
+        QCOMPARE(w.Pick(TwoModelsConfiguration, 5), QString());
 
-        QStringList Buttons;
-        bool EmptyWhileAsking = false;
-        bool SaveWhileAsking = false;
-        TDialogAnswer Answer([&](TSelModelForm* ADialog) {
-            for (const QPushButton* Each : DialogButtons(ADialog))
-                Buttons.append(Each->text());
-            EmptyWhileAsking = W.ResultsEmpty();
-            SaveWhileAsking = W.Save->isEnabled();
-            const QString Dir = qEnvironmentVariable("RK38_SCREENSHOT_DIR");
-            if (!Dir.isEmpty())
-                ADialog->grab().save(QDir(Dir).filePath(QStringLiteral("rk38-choice.png")));
+        QStringList buttons;
+        bool emptyWhileAsking = false;
+        bool saveWhileAsking = false;
+        TDialogAnswer answer([&](TSelModelForm* ADialog) {
+            for (const QPushButton* each : DialogButtons(ADialog))
+                buttons.append(each->text());
+            emptyWhileAsking = w.ResultsEmpty();
+            saveWhileAsking = w.Save->isEnabled();
+            const QString dir = qEnvironmentVariable("RK38_SCREENSHOT_DIR");
+            if (!dir.isEmpty())
+                ADialog->grab().save(QDir(dir).filePath(QStringLiteral("rk38-choice.png")));
             AppTest::Answer(ADialog, TAnswer(how), button);
         });
-        QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
-        QCOMPARE(Answer.Seen(), 1);
-        QCOMPARE(Buttons, (QStringList{QStringLiteral("РК38-02"), QStringLiteral("РК38-06"),
+        QVERIFY(PickText(w.Accessories, 5, AccessoryValue(5, 0)));
+        QCOMPARE(answer.Seen(), 1);
+        QCOMPARE(buttons, (QStringList{QStringLiteral("РК38-02"), QStringLiteral("РК38-06"),
                                        QStringLiteral("Отмена")}));
-        QVERIFY(EmptyWhileAsking);
-        QVERIFY(SaveWhileAsking);
+        QVERIFY(emptyWhileAsking);
+        QVERIFY(saveWhileAsking);
 
-        QCOMPARE(W.Memo("Memo1"), description);
-        QCOMPARE(W.Memo("Memo2"), code);
-        QCOMPARE(W.Memo("Memo3"), structure);
-        QCOMPARE(MemoLines(W, "Memo3"), structure.isEmpty() ? 0 : 1);
+        QCOMPARE(w.Memo("Memo1"), description);
+        QCOMPARE(w.Memo("Memo2"), code);
+        QCOMPARE(w.Memo("Memo3"), structure);
+        QCOMPARE(MemoLines(w, "Memo3"), structure.isEmpty() ? 0 : 1);
         // Declining still completes the configuration: the questionnaire can go out undetermined.
-        QVERIFY(W.Save->isEnabled());
+        QVERIFY(w.Save->isEnabled());
     }
 
     void everyLastPickAsksAgain() {
-        TWindow W;
-        QCOMPARE(W.Pick(TwoModelsConfiguration, 5), QString());
-        TDialogAnswer Answer([](TSelModelForm* ADialog) {
+        TWindow w;
+        QCOMPARE(w.Pick(TwoModelsConfiguration, 5), QString());
+        TDialogAnswer answer([](TSelModelForm* ADialog) {
             AppTest::Answer(ADialog, TAnswer::Click, QStringLiteral("РК38-06"));
         });
-        QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
-        QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
-        QCOMPARE(Answer.Seen(), 2);
-        QCOMPARE(W.Memo("Memo1"), TwoModelsDescription);
-        QCOMPARE(W.Memo("Memo2"), TwoModelsCode);
-        QCOMPARE(W.Memo("Memo3"), TwoModelsStructure);
+        QVERIFY(PickText(w.Accessories, 5, AccessoryValue(5, 0)));
+        QVERIFY(PickText(w.Accessories, 5, AccessoryValue(5, 0)));
+        QCOMPARE(answer.Seen(), 2);
+        QCOMPARE(w.Memo("Memo1"), TwoModelsDescription);
+        QCOMPARE(w.Memo("Memo2"), TwoModelsCode);
+        QCOMPARE(w.Memo("Memo3"), TwoModelsStructure);
     }
 
     void dismissedListKeepsTheResults() {
-        TWindow W;
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
-        QVERIFY(W.Save->isEnabled());
-        for (int Row = 0; Row < 6; ++Row) {
-            QVERIFY(!OpenList(W.Accessories, Row).isEmpty());
-            W.Accessories->CloseDropDown(-1);
+        TWindow w;
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
+        QVERIFY(w.Save->isEnabled());
+        for (int row = 0; row < 6; ++row) {
+            QVERIFY(!OpenList(w.Accessories, row).isEmpty());
+            w.Accessories->CloseDropDown(-1);
         }
-        QCOMPARE(W.Memo("Memo1"), OneModelDescription);
-        QCOMPARE(W.Memo("Memo2"), OneModelCode);
-        QVERIFY(W.Save->isEnabled());
-        QCOMPARE(ValueTexts(W.Accessories).count(QString()), 0);
+        QCOMPARE(w.Memo("Memo1"), OneModelDescription);
+        QCOMPARE(w.Memo("Memo2"), OneModelCode);
+        QVERIFY(w.Save->isEnabled());
+        QCOMPARE(ValueTexts(w.Accessories).count(QString()), 0);
     }
 
     void earlierPickEmptiesTheResults() {
-        TWindow W;
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
-        QVERIFY(!W.ResultsEmpty());
-        QVERIFY(PickText(W.Accessories, 0, AccessoryValue(0, 1)));
-        QVERIFY(W.ResultsEmpty());
-        QVERIFY(!W.Save->isEnabled());
-        QCOMPARE(ValueTexts(W.Accessories), QStringList{AccessoryValue(0, 1)} + QStringList(5, QString()));
+        TWindow w;
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
+        QVERIFY(!w.ResultsEmpty());
+        QVERIFY(PickText(w.Accessories, 0, AccessoryValue(0, 1)));
+        QVERIFY(w.ResultsEmpty());
+        QVERIFY(!w.Save->isEnabled());
+        QCOMPARE(ValueTexts(w.Accessories), QStringList{AccessoryValue(0, 1)} + QStringList(5, QString()));
     }
 };
 

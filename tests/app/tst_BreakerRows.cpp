@@ -25,26 +25,26 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void offersBeforeAnyPick() {
-        TBreakerWindow W;
-        QCOMPARE(Offered(W.Breakers, 0), BreakerTexts(0, {0, 1, 2, 3, 4}));
-        QCOMPARE(Offered(W.Breakers, 0).at(3),
+        TBreakerWindow w;
+        QCOMPARE(Offered(w.Breakers, 0), BreakerTexts(0, {0, 1, 2, 3, 4}));
+        QCOMPARE(Offered(w.Breakers, 0).at(3),
                  QStringLiteral("Серия РК38-16 для защиты распределительных сетей"));
-        for (int Row = 1; Row <= 10; ++Row)
-            QVERIFY2(Offered(W.Breakers, Row).isEmpty(), qPrintable(QString::number(Row)));
+        for (int row = 1; row <= 10; ++row)
+            QVERIFY2(Offered(w.Breakers, row).isEmpty(), qPrintable(QString::number(row)));
         // No table was found, so the hidden table label stays empty.
-        QVERIFY(W.TableLabel().isEmpty());
+        QVERIFY(w.TableLabel().isEmpty());
     }
 
     void currentsOfTheSeries() {
-        TBreakerWindow W;
-        QVERIFY(PickText(W.Breakers, 0, QStringLiteral("Серия РК38-16 для защиты распределительных сетей")));
-        const QStringList Currents = Offered(W.Breakers, 1);
-        QCOMPARE(Currents,
+        TBreakerWindow w;
+        QVERIFY(PickText(w.Breakers, 0, QStringLiteral("Серия РК38-16 для защиты распределительных сетей")));
+        const QStringList currents = Offered(w.Breakers, 1);
+        QCOMPARE(currents,
                  (QStringList{QStringLiteral("630 А"), QStringLiteral("800 А"), QStringLiteral("1000 А"),
                               QStringLiteral("1250 А"), QStringLiteral("1600 А")}));
         // The ampere sign is the Cyrillic А.
-        QCOMPARE(Currents.front().back().unicode(), char16_t(0x0410));
-        QVERIFY(Offered(W.Breakers, 2).isEmpty());
+        QCOMPARE(currents.front().back().unicode(), char16_t(0x0410));
+        QVERIFY(Offered(w.Breakers, 2).isEmpty());
     }
 
     void capacitiesOfTheTable_data() {
@@ -64,30 +64,30 @@ private slots:
         QFETCH(QString, current);
         QFETCH(QStringList, capacities);
         QFETCH(QString, label);
-        TBreakerWindow W;
-        QVERIFY(PickText(W.Breakers, 0, BreakerValue(0, series)));
-        QVERIFY(PickText(W.Breakers, 1, current));
+        TBreakerWindow w;
+        QVERIFY(PickText(w.Breakers, 0, BreakerValue(0, series)));
+        QVERIFY(PickText(w.Breakers, 1, current));
         // Picking the current looks nothing up; opening row 2 does.
-        QVERIFY(W.TableLabel().isEmpty());
-        QCOMPARE(Offered(W.Breakers, 2), capacities);
-        QCOMPARE(W.TableLabel(), label);
-        for (int Row = 3; Row <= 10; ++Row)
-            QVERIFY(Offered(W.Breakers, Row).isEmpty());
+        QVERIFY(w.TableLabel().isEmpty());
+        QCOMPARE(Offered(w.Breakers, 2), capacities);
+        QCOMPARE(w.TableLabel(), label);
+        for (int row = 3; row <= 10; ++row)
+            QVERIFY(Offered(w.Breakers, row).isEmpty());
     }
 
     void tableLabelFollowsTheLastLookup() {
-        TBreakerWindow W;
-        QVERIFY(PickRows(W.Breakers, true, {1, 13}).isEmpty());
-        Offered(W.Breakers, 2);
-        QCOMPARE(W.TableLabel(), QStringLiteral("2.1--2.4 для 250А (7)"));
-        QVERIFY(PickText(W.Breakers, 1, QStringLiteral("400 А")));
-        QCOMPARE(W.TableLabel(), QStringLiteral("2.1--2.4 для 250А (7)"));
-        Offered(W.Breakers, 5);
-        QCOMPARE(W.TableLabel(), QStringLiteral("2.3+2.4 для 400А (8)"));
+        TBreakerWindow w;
+        QVERIFY(PickRows(w.Breakers, true, {1, 13}).isEmpty());
+        Offered(w.Breakers, 2);
+        QCOMPARE(w.TableLabel(), QStringLiteral("2.1--2.4 для 250А (7)"));
+        QVERIFY(PickText(w.Breakers, 1, QStringLiteral("400 А")));
+        QCOMPARE(w.TableLabel(), QStringLiteral("2.1--2.4 для 250А (7)"));
+        Offered(w.Breakers, 5);
+        QCOMPARE(w.TableLabel(), QStringLiteral("2.3+2.4 для 400А (8)"));
         // A lookup that finds nothing leaves the label alone.
-        QVERIFY(PickText(W.Breakers, 0, BreakerValue(0, 3)));
-        Offered(W.Breakers, 2);
-        QCOMPARE(W.TableLabel(), QStringLiteral("2.3+2.4 для 400А (8)"));
+        QVERIFY(PickText(w.Breakers, 0, BreakerValue(0, 3)));
+        Offered(w.Breakers, 2);
+        QCOMPARE(w.TableLabel(), QStringLiteral("2.3+2.4 для 400А (8)"));
     }
 
     void pickClearsBelow_data() {
@@ -102,99 +102,99 @@ private slots:
     void pickClearsBelow() {
         QFETCH(int, row);
         QFETCH(bool, sameValue);
-        TBreakerWindow W;
-        QVERIFY(W.Complete());
-        QVERIFY(W.Save->isEnabled());
-        QVERIFY(!W.ResultsEmpty());
-        const QStringList Before = ValueTexts(W.Breakers);
+        TBreakerWindow w;
+        QVERIFY(w.Complete());
+        QVERIFY(w.Save->isEnabled());
+        QVERIFY(!w.ResultsEmpty());
+        const QStringList before = ValueTexts(w.Breakers);
 
-        const QStringList Items = OpenList(W.Breakers, row);
-        auto Index = Items.indexOf(Before[row]);
+        const QStringList items = OpenList(w.Breakers, row);
+        auto index = items.indexOf(before[row]);
         if (!sameValue)
-            Index = Index == 0 ? 1 : 0;
-        QVERIFY(Index >= 0 && Index < Items.size());
-        W.Breakers->CloseDropDown(static_cast<int>(Index));
+            index = index == 0 ? 1 : 0;
+        QVERIFY(index >= 0 && index < items.size());
+        w.Breakers->CloseDropDown(static_cast<int>(index));
 
-        QStringList Expected = Before.mid(0, row);
-        Expected.append(Items[Index]);
-        while (Expected.size() < 11)
-            Expected.append(QString());
-        QCOMPARE(ValueTexts(W.Breakers), Expected);
-        QCOMPARE(ValueTexts(W.Accessories), QStringList(6, QString()));
-        QVERIFY(W.ResultsEmpty());
-        QVERIFY(!W.Save->isEnabled());
+        QStringList expected = before.mid(0, row);
+        expected.append(items[index]);
+        while (expected.size() < 11)
+            expected.append(QString());
+        QCOMPARE(ValueTexts(w.Breakers), expected);
+        QCOMPARE(ValueTexts(w.Accessories), QStringList(6, QString()));
+        QVERIFY(w.ResultsEmpty());
+        QVERIFY(!w.Save->isEnabled());
         // The cleared accessory editor was reopened and the keyboard went back to the breaker grid.
-        QVERIFY(W.Accessories->AlwaysEdit());
-        QVERIFY(W.Active);
-        QVERIFY(W.Breakers->isAncestorOf(QApplication::focusWidget()));
-        QVERIFY(Offered(W.Accessories, 0).isEmpty() == (row < 10));
+        QVERIFY(w.Accessories->AlwaysEdit());
+        QVERIFY(w.Active);
+        QVERIFY(w.Breakers->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(Offered(w.Accessories, 0).isEmpty() == (row < 10));
     }
 
     void dismissedListChangesNothing() {
-        TBreakerWindow W;
-        QVERIFY(W.Complete());
-        const QStringList Breakers = ValueTexts(W.Breakers);
-        const QString Description = MemoText(&W.Form, "Memo1");
-        for (int Row : {0, 4, 10}) {
-            QVERIFY(!OpenList(W.Breakers, Row).isEmpty());
-            W.Breakers->CloseDropDown(-1);
+        TBreakerWindow w;
+        QVERIFY(w.Complete());
+        const QStringList breakers = ValueTexts(w.Breakers);
+        const QString description = MemoText(&w.Form, "Memo1");
+        for (int row : {0, 4, 10}) {
+            QVERIFY(!OpenList(w.Breakers, row).isEmpty());
+            w.Breakers->CloseDropDown(-1);
         }
-        QCOMPARE(ValueTexts(W.Breakers), Breakers);
-        QCOMPARE(MemoText(&W.Form, "Memo1"), Description);
-        QVERIFY(W.Save->isEnabled());
+        QCOMPARE(ValueTexts(w.Breakers), breakers);
+        QCOMPARE(MemoText(&w.Form, "Memo1"), description);
+        QVERIFY(w.Save->isEnabled());
     }
 
     void keyboardPickAndDismiss() {
-        TBreakerWindow W;
-        QVERIFY(W.Active);
-        W.Breakers->setFocus();
-        W.Breakers->SetFocusedCell({1, 0});
-        QTRY_VERIFY(W.Breakers->isAncestorOf(QApplication::focusWidget()));
+        TBreakerWindow w;
+        QVERIFY(w.Active);
+        w.Breakers->setFocus();
+        w.Breakers->SetFocusedCell({1, 0});
+        QTRY_VERIFY(w.Breakers->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-        QVERIFY(W.Breakers->DropDownVisible());
+        QVERIFY(w.Breakers->DropDownVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(!W.Breakers->DropDownVisible());
-        QCOMPARE(CellText(W.Breakers, 1, 0), BreakerValue(0, 1));
+        QVERIFY(!w.Breakers->DropDownVisible());
+        QCOMPARE(CellText(w.Breakers, 1, 0), BreakerValue(0, 1));
 
         // Esc dismisses the list without a pick.
-        W.Breakers->SetFocusedCell({1, 1});
+        w.Breakers->SetFocusedCell({1, 1});
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
-        QVERIFY(W.Breakers->DropDownVisible());
+        QVERIFY(w.Breakers->DropDownVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(!W.Breakers->DropDownVisible());
-        QVERIFY(CellText(W.Breakers, 1, 1).isEmpty());
-        QCOMPARE(CellText(W.Breakers, 1, 0), BreakerValue(0, 1));
+        QVERIFY(!w.Breakers->DropDownVisible());
+        QVERIFY(CellText(w.Breakers, 1, 1).isEmpty());
+        QCOMPARE(CellText(w.Breakers, 1, 0), BreakerValue(0, 1));
     }
 
     void noTypingOnlyPicking() {
-        TBreakerWindow W;
-        for (TInspectorGrid* Grid : {W.Breakers, W.Accessories}) {
-            for (int Row = 0; Row < Grid->RowCount(); ++Row) {
-                TInspectorGrid::TGridEditStyle Style = TInspectorGrid::geSimple;
-                Grid->OnGetEditStyle(Grid, {1, Row}, Style);
-                QCOMPARE(Style, TInspectorGrid::gePickList);
+        TBreakerWindow w;
+        for (TInspectorGrid* grid : {w.Breakers, w.Accessories}) {
+            for (int row = 0; row < grid->RowCount(); ++row) {
+                TInspectorGrid::TGridEditStyle style = TInspectorGrid::geSimple;
+                grid->OnGetEditStyle(grid, {1, row}, style);
+                QCOMPARE(style, TInspectorGrid::gePickList);
                 // The caption column is left as the grid has it.
-                Style = TInspectorGrid::geSimple;
-                Grid->OnGetEditStyle(Grid, {0, Row}, Style);
-                QCOMPARE(Style, TInspectorGrid::geSimple);
-                bool Allowed = true;
-                Grid->OnEditCanModify(Grid, {1, Row}, Allowed);
-                QVERIFY(!Allowed);
+                style = TInspectorGrid::geSimple;
+                grid->OnGetEditStyle(grid, {0, row}, style);
+                QCOMPARE(style, TInspectorGrid::geSimple);
+                bool allowed = true;
+                grid->OnEditCanModify(grid, {1, row}, allowed);
+                QVERIFY(!allowed);
             }
         }
         // Keys typed into a value cell change no row.
-        QVERIFY(PickText(W.Breakers, 0, BreakerValue(0, 2)));
-        W.Breakers->SetFocusedCell({1, 0});
-        TypeText(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : W.Breakers,
+        QVERIFY(PickText(w.Breakers, 0, BreakerValue(0, 2)));
+        w.Breakers->SetFocusedCell({1, 0});
+        TypeText(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : w.Breakers,
                  QStringLiteral("abc"));
-        QCOMPARE(CellText(W.Breakers, 1, 0), BreakerValue(0, 2));
+        QCOMPARE(CellText(w.Breakers, 1, 0), BreakerValue(0, 2));
         // With every rated current of the catalogue unflagged, the subtype row is never set by itself.
-        QVERIFY(PickRows(W.Breakers, true, {0, 13, 7, 0, 0, 0}).isEmpty());
-        QVERIFY(CellText(W.Breakers, 1, 6).isEmpty());
-        QVERIFY(!Offered(W.Breakers, 6).isEmpty());
+        QVERIFY(PickRows(w.Breakers, true, {0, 13, 7, 0, 0, 0}).isEmpty());
+        QVERIFY(CellText(w.Breakers, 1, 6).isEmpty());
+        QVERIFY(!Offered(w.Breakers, 6).isEmpty());
     }
 };
 

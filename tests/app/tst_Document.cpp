@@ -23,8 +23,8 @@ const std::string CliDate = "2024-03-05T14:07:09+03:00";
 const QString Code2With06 = ToQString(rk38::test::Example2.Result.OrderCode);
 
 bool WriteBytes(const QString& APath, const QByteArray& ABytes) {
-    QFile File(APath);
-    return File.open(QIODevice::WriteOnly) && File.write(ABytes) == ABytes.size();
+    QFile file(APath);
+    return file.open(QIODevice::WriteOnly) && file.write(ABytes) == ABytes.size();
 }
 
 // The filled window with the dialogs of the document commands answered by the test.
@@ -36,17 +36,17 @@ struct TDocumentWindow : TFilledWindow {
     int SaveAsked = 0;
 
     TDocumentWindow() {
-        TDocumentSeams& Document = Form.DocumentSeams();
-        Document.AskOpenFileName = [this](QWidget*, const QString&) { return OpenAnswer; };
-        Document.AskSaveFileName = [this](QWidget*, const QString&) {
+        TDocumentSeams& document = Form.DocumentSeams();
+        document.AskOpenFileName = [this](QWidget*, const QString&) { return OpenAnswer; };
+        document.AskSaveFileName = [this](QWidget*, const QString&) {
             ++SaveAsked;
             return SaveAnswer;
         };
-        Document.AskSaveChanges = [this](QWidget*) {
+        document.AskSaveChanges = [this](QWidget*) {
             ++ChangesAsked;
             return ChangesAnswer;
         };
-        Document.ShowError = [this](QWidget*, const QString& AText) { Errors.append(AText); };
+        document.ShowError = [this](QWidget*, const QString& AText) { Errors.append(AText); };
     }
 
     // "Сохранить данные…" with the save dialog answering APath.
@@ -77,38 +77,38 @@ private slots:
         QFETCH(int, breakerRows);
         QFETCH(int, accessoryRows);
         QFETCH(QString, model);
-        QTemporaryDir Folder;
-        TDocumentWindow W;
-        W.TypeFields();
-        TConfiguration Part = TwoModelsConfiguration;
-        Part.Breakers.resize(static_cast<std::size_t>(breakerRows));
-        QCOMPARE(W.PickWithModel(Part, model, accessoryRows), QString());
-        const QStringList Before = W.State();
-        const bool Complete = breakerRows == 11 && accessoryRows == 6;
-        const QByteArray PdfBefore =
-            Complete ? W.Pdf(Folder.filePath(QStringLiteral("before.pdf"))) : QByteArray();
+        QTemporaryDir folder;
+        TDocumentWindow w;
+        w.TypeFields();
+        TConfiguration part = TwoModelsConfiguration;
+        part.Breakers.resize(static_cast<std::size_t>(breakerRows));
+        QCOMPARE(w.PickWithModel(part, model, accessoryRows), QString());
+        const QStringList before = w.State();
+        const bool complete = breakerRows == 11 && accessoryRows == 6;
+        const QByteArray pdfBefore =
+            complete ? w.Pdf(folder.filePath(QStringLiteral("before.pdf"))) : QByteArray();
 
-        const QString Path = Folder.filePath(QStringLiteral("заказ.rk38.json"));
-        QVERIFY(W.SaveData(Path));
-        QVERIFY(!W.Form.IsModified());
-        QTest::mouseClick(Find<QPushButton>(&W.Form, "Button3"), Qt::LeftButton);
-        QCOMPARE(W.ChangesAsked, 0); // just saved
-        QCOMPARE(W.Memo("Memo4"), QString());
+        const QString path = folder.filePath(QStringLiteral("заказ.rk38.json"));
+        QVERIFY(w.SaveData(path));
+        QVERIFY(!w.Form.IsModified());
+        QTest::mouseClick(Find<QPushButton>(&w.Form, "Button3"), Qt::LeftButton);
+        QCOMPARE(w.ChangesAsked, 0); // just saved
+        QCOMPARE(w.Memo("Memo4"), QString());
 
-        W.OpenAnswer = Path;
-        TDialogAnswer NoModelDialog([](TSelModelForm* ADialog) { ADialog->reject(); });
-        PressCtrl(Find<QLineEdit>(&W.Form, "Edit1"), Qt::Key_O);
-        QCOMPARE(W.Errors, QStringList());
-        QCOMPARE(W.State(), Before);
-        QCOMPARE(NoModelDialog.Seen(), 0);
-        QVERIFY(!W.Form.IsModified());
-        if (Complete)
-            QCOMPARE(W.Pdf(Folder.filePath(QStringLiteral("after.pdf"))), PdfBefore);
+        w.OpenAnswer = path;
+        TDialogAnswer noModelDialog([](TSelModelForm* ADialog) { ADialog->reject(); });
+        PressCtrl(Find<QLineEdit>(&w.Form, "Edit1"), Qt::Key_O);
+        QCOMPARE(w.Errors, QStringList());
+        QCOMPARE(w.State(), before);
+        QCOMPARE(noModelDialog.Seen(), 0);
+        QVERIFY(!w.Form.IsModified());
+        if (complete)
+            QCOMPARE(w.Pdf(folder.filePath(QStringLiteral("after.pdf"))), pdfBefore);
 
         // Saved again unchanged, the file has the same bytes.
-        const QByteArray Saved = ReadFileBytes(Path);
-        QVERIFY(W.SaveData(Folder.filePath(QStringLiteral("снова.rk38.json"))));
-        QCOMPARE(ReadFileBytes(Folder.filePath(QStringLiteral("снова.rk38.json"))), Saved);
+        const QByteArray saved = ReadFileBytes(path);
+        QVERIFY(w.SaveData(folder.filePath(QStringLiteral("снова.rk38.json"))));
+        QCOMPARE(ReadFileBytes(folder.filePath(QStringLiteral("снова.rk38.json"))), saved);
     }
 
     void cliReadsTheWindowsFile_data() {
@@ -121,42 +121,42 @@ private slots:
     void cliReadsTheWindowsFile() {
         QFETCH(bool, twoModels);
         QFETCH(QString, model);
-        QTemporaryDir Folder;
-        TDocumentWindow W;
-        W.TypeFields();
-        QCOMPARE(W.PickWithModel(twoModels ? TwoModelsConfiguration : OneModelConfiguration, model),
+        QTemporaryDir folder;
+        TDocumentWindow w;
+        w.TypeFields();
+        QCOMPARE(w.PickWithModel(twoModels ? TwoModelsConfiguration : OneModelConfiguration, model),
                  QString());
-        const QString Data = Folder.filePath(QStringLiteral("заказ.rk38.json"));
-        QVERIFY(W.SaveData(Data));
-        const QByteArray WindowPdf = W.Pdf(Folder.filePath(QStringLiteral("окно.pdf")));
+        const QString data = folder.filePath(QStringLiteral("заказ.rk38.json"));
+        QVERIFY(w.SaveData(data));
+        const QByteArray windowPdf = w.Pdf(folder.filePath(QStringLiteral("окно.pdf")));
 
-        const QString CliPdf = Folder.filePath(QStringLiteral("cli.pdf"));
-        const std::vector<std::string> Args = {
-            "pdf", "--input", FromQString(Data), "--output", FromQString(CliPdf), "--date", CliDate};
-        std::istringstream In;
-        std::ostringstream Out, Err;
-        QCOMPARE(rk38::RunCli(Args, In, Out, Err), rk38::ExitSuccess);
-        QCOMPARE(QString::fromStdString(Err.str()), QString());
-        QCOMPARE(ReadFileBytes(CliPdf), WindowPdf);
+        const QString cliPdf = folder.filePath(QStringLiteral("cli.pdf"));
+        const std::vector<std::string> args = {
+            "pdf", "--input", FromQString(data), "--output", FromQString(cliPdf), "--date", CliDate};
+        std::istringstream in;
+        std::ostringstream out, err;
+        QCOMPARE(rk38::RunCli(args, in, out, err), rk38::ExitSuccess);
+        QCOMPARE(QString::fromStdString(err.str()), QString());
+        QCOMPARE(ReadFileBytes(cliPdf), windowPdf);
     }
 
     void windowOpensTheCliExample() {
         // A file written by hand or by a batch job, with positions instead of texts and CR LF breaks.
-        QTemporaryDir Folder;
-        const QString Path = Folder.filePath(QStringLiteral("order.json"));
-        QVERIFY(WriteBytes(Path,
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("order.json"));
+        QVERIFY(WriteBytes(path,
                            QStringLiteral("{\"breaker\": [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1],\r\n"
                                           " \"accessories\": [0, 0, 0, 7, 1, 0], \"model\": \"РК38-06\",\r\n"
                                           " \"organisation\": \"ООО «Электромонтаж»\", \"quantity\": 3,\r\n"
                                           " \"notes\": \"раз\\r\\nдва\"}\r\n")
                                .toUtf8()));
-        TDocumentWindow W;
-        QVERIFY(W.Form.OpenQuestionnaire(Path));
-        QCOMPARE(W.Memo("Memo2"), Code2With06);
-        QCOMPARE(W.Memo("Memo4"), QStringLiteral("раз\nдва"));
-        QCOMPARE(W.Text("Edit1"), QStringLiteral("ООО «Электромонтаж»"));
-        QCOMPARE(W.Text("Edit4"), QStringLiteral("3"));
-        QVERIFY(W.Save->isEnabled());
+        TDocumentWindow w;
+        QVERIFY(w.Form.OpenQuestionnaire(path));
+        QCOMPARE(w.Memo("Memo2"), Code2With06);
+        QCOMPARE(w.Memo("Memo4"), QStringLiteral("раз\nдва"));
+        QCOMPARE(w.Text("Edit1"), QStringLiteral("ООО «Электромонтаж»"));
+        QCOMPARE(w.Text("Edit4"), QStringLiteral("3"));
+        QVERIFY(w.Save->isEnabled());
     }
 
     void badFilesChangeNothing_data() {
@@ -193,29 +193,29 @@ private slots:
     void badFilesChangeNothing() {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        QTemporaryDir Folder;
-        const QString Path = Folder.filePath(QStringLiteral("плохой.rk38.json"));
-        QVERIFY(WriteBytes(Path, content));
-        TDocumentWindow W;
-        W.TypeFields();
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
-        const QStringList Before = W.State();
-        W.OpenAnswer = Path;
-        W.ChangesAnswer = TSaveChangesAnswer::Discard;
-        QTest::mouseClick(Find<QPushButton>(&W.Form, "Button5"), Qt::LeftButton);
-        QCOMPARE(W.Errors.size(), 1);
-        QVERIFY2(W.Errors.front().startsWith(QStringLiteral("Опросный лист «плохой.rk38.json» не открыт: ")),
-                 qPrintable(W.Errors.front()));
-        QVERIFY2(W.Errors.front().contains(message), qPrintable(W.Errors.front()));
-        QCOMPARE(W.State(), Before);
-        QVERIFY(W.Form.IsModified());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("плохой.rk38.json"));
+        QVERIFY(WriteBytes(path, content));
+        TDocumentWindow w;
+        w.TypeFields();
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
+        const QStringList before = w.State();
+        w.OpenAnswer = path;
+        w.ChangesAnswer = TSaveChangesAnswer::Discard;
+        QTest::mouseClick(Find<QPushButton>(&w.Form, "Button5"), Qt::LeftButton);
+        QCOMPARE(w.Errors.size(), 1);
+        QVERIFY2(w.Errors.front().startsWith(QStringLiteral("Опросный лист «плохой.rk38.json» не открыт: ")),
+                 qPrintable(w.Errors.front()));
+        QVERIFY2(w.Errors.front().contains(message), qPrintable(w.Errors.front()));
+        QCOMPARE(w.State(), before);
+        QVERIFY(w.Form.IsModified());
     }
 
     void missingFile() {
-        TDocumentWindow W;
-        QVERIFY(!W.Form.OpenQuestionnaire(QStringLiteral("/nonexistent/заказ.rk38.json")));
-        QCOMPARE(W.Errors.size(), 1);
-        QVERIFY(W.Errors.front().startsWith(QStringLiteral("Опросный лист «заказ.rk38.json» не открыт: ")));
+        TDocumentWindow w;
+        QVERIFY(!w.Form.OpenQuestionnaire(QStringLiteral("/nonexistent/заказ.rk38.json")));
+        QCOMPARE(w.Errors.size(), 1);
+        QVERIFY(w.Errors.front().startsWith(QStringLiteral("Опросный лист «заказ.rk38.json» не открыт: ")));
     }
 
     void closeQuestion_data() {
@@ -237,53 +237,53 @@ private slots:
     void closeQuestion() {
         QFETCH(QString, change);
         QFETCH(bool, asked);
-        QTemporaryDir Folder;
-        const QString Data = Folder.filePath(QStringLiteral("q.rk38.json"));
-        TDocumentWindow W;
-        W.ChangesAnswer = TSaveChangesAnswer::Discard;
+        QTemporaryDir folder;
+        const QString data = folder.filePath(QStringLiteral("q.rk38.json"));
+        TDocumentWindow w;
+        w.ChangesAnswer = TSaveChangesAnswer::Discard;
         if (change == QStringLiteral("typed")) {
-            W.Type("Edit2", QStringLiteral("адрес"));
+            w.Type("Edit2", QStringLiteral("адрес"));
         } else if (change == QStringLiteral("typed and deleted")) {
-            W.Type("Edit2", QStringLiteral("а"));
-            QTest::keyClick(Find<QLineEdit>(&W.Form, "Edit2"), Qt::Key_Backspace);
+            w.Type("Edit2", QStringLiteral("а"));
+            QTest::keyClick(Find<QLineEdit>(&w.Form, "Edit2"), Qt::Key_Backspace);
         } else if (change == QStringLiteral("quantity")) {
-            Find<QSpinBox>(&W.Form, "Edit4")->setValue(2);
+            Find<QSpinBox>(&w.Form, "Edit4")->setValue(2);
         } else if (change == QStringLiteral("notes")) {
-            W.TypeNotes({QStringLiteral("x")});
+            w.TypeNotes({QStringLiteral("x")});
         } else if (change == QStringLiteral("picked")) {
-            QVERIFY(PickText(W.Breakers, 0, BreakerValue(0, 0)));
+            QVERIFY(PickText(w.Breakers, 0, BreakerValue(0, 0)));
         } else if (change == QStringLiteral("saved data") ||
                    change == QStringLiteral("changed after saving")) {
-            W.TypeFields();
-            QCOMPARE(W.Pick(OneModelConfiguration), QString());
-            QVERIFY(W.SaveData(Data));
+            w.TypeFields();
+            QCOMPARE(w.Pick(OneModelConfiguration), QString());
+            QVERIFY(w.SaveData(data));
             if (change == QStringLiteral("changed after saving"))
-                QVERIFY(PickText(W.Breakers, 10, BreakerValue(10, 0)) && W.ResultsEmpty());
+                QVERIFY(PickText(w.Breakers, 10, BreakerValue(10, 0)) && w.ResultsEmpty());
         } else if (change == QStringLiteral("saved pdf")) {
-            QCOMPARE(W.Pick(OneModelConfiguration), QString());
-            QVERIFY(!W.Pdf(Folder.filePath(QStringLiteral("q.pdf"))).isEmpty());
+            QCOMPARE(w.Pick(OneModelConfiguration), QString());
+            QVERIFY(!w.Pdf(folder.filePath(QStringLiteral("q.pdf"))).isEmpty());
         } else if (change == QStringLiteral("opened")) {
-            W.TypeFields();
-            QVERIFY(W.SaveData(Data));
-            W.Type("Edit3", QStringLiteral("!"));
-            QVERIFY(W.Form.OpenQuestionnaire(Data));
+            w.TypeFields();
+            QVERIFY(w.SaveData(data));
+            w.Type("Edit3", QStringLiteral("!"));
+            QVERIFY(w.Form.OpenQuestionnaire(data));
         } else if (change == QStringLiteral("reset")) {
-            W.TypeFields();
-            QTest::mouseClick(Find<QPushButton>(&W.Form, "Button3"), Qt::LeftButton);
-            QCOMPARE(W.ChangesAsked, 1);
-            W.ChangesAsked = 0;
+            w.TypeFields();
+            QTest::mouseClick(Find<QPushButton>(&w.Form, "Button3"), Qt::LeftButton);
+            QCOMPARE(w.ChangesAsked, 1);
+            w.ChangesAsked = 0;
         } else if (change == QStringLiteral("model anew")) {
-            QCOMPARE(W.PickWithModel(TwoModelsConfiguration, QStringLiteral("РК38-06")), QString());
-            QVERIFY(W.SaveData(Data));
+            QCOMPARE(w.PickWithModel(TwoModelsConfiguration, QStringLiteral("РК38-06")), QString());
+            QVERIFY(w.SaveData(data));
             // Picking row 5 again asks the model anew; another answer is another questionnaire.
-            TDialogAnswer Choose(
+            TDialogAnswer choose(
                 [](TSelModelForm* ADialog) { Answer(ADialog, TAnswer::Click, QStringLiteral("РК38-02")); });
-            QVERIFY(PickText(W.Accessories, 5, AccessoryValue(5, 0)));
+            QVERIFY(PickText(w.Accessories, 5, AccessoryValue(5, 0)));
         }
-        QCOMPARE(W.Form.IsModified(), asked);
-        QTest::mouseClick(Find<QPushButton>(&W.Form, "Button2"), Qt::LeftButton);
-        QCOMPARE(W.ChangesAsked, asked ? 1 : 0);
-        QVERIFY(!W.Form.isVisible());
+        QCOMPARE(w.Form.IsModified(), asked);
+        QTest::mouseClick(Find<QPushButton>(&w.Form, "Button2"), Qt::LeftButton);
+        QCOMPARE(w.ChangesAsked, asked ? 1 : 0);
+        QVERIFY(!w.Form.isVisible());
     }
 
     void closeAnswers_data() {
@@ -299,128 +299,128 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, saveChosen);
         QFETCH(bool, closed);
-        QTemporaryDir Folder;
-        const QString Data = Folder.filePath(QStringLiteral("q.rk38.json"));
-        for (const bool CloseBox : {false, true}) {
-            TDocumentWindow W;
-            W.TypeFields();
-            W.ChangesAnswer = static_cast<TSaveChangesAnswer>(answer);
-            W.SaveAnswer = saveChosen ? std::optional<QString>(Data) : std::nullopt;
-            if (CloseBox)
-                W.Form.close();
+        QTemporaryDir folder;
+        const QString data = folder.filePath(QStringLiteral("q.rk38.json"));
+        for (const bool closeBox : {false, true}) {
+            TDocumentWindow w;
+            w.TypeFields();
+            w.ChangesAnswer = static_cast<TSaveChangesAnswer>(answer);
+            w.SaveAnswer = saveChosen ? std::optional<QString>(data) : std::nullopt;
+            if (closeBox)
+                w.Form.close();
             else
-                QTest::mouseClick(Find<QPushButton>(&W.Form, "Button2"), Qt::LeftButton);
-            QCOMPARE(W.ChangesAsked, 1);
-            QCOMPARE(W.Form.isVisible(), !closed);
-            QCOMPARE(QFile::exists(Data), saveChosen);
-            QCOMPARE(W.SaveAsked, answer == int(TSaveChangesAnswer::Save) ? 1 : 0);
-            QFile::remove(Data);
+                QTest::mouseClick(Find<QPushButton>(&w.Form, "Button2"), Qt::LeftButton);
+            QCOMPARE(w.ChangesAsked, 1);
+            QCOMPARE(w.Form.isVisible(), !closed);
+            QCOMPARE(QFile::exists(data), saveChosen);
+            QCOMPARE(w.SaveAsked, answer == int(TSaveChangesAnswer::Save) ? 1 : 0);
+            QFile::remove(data);
         }
     }
 
     void resetAnswers() {
         // "Сбросить" asks too: "Отмена" keeps everything, "Да" saves first, "Нет" resets at once.
-        QTemporaryDir Folder;
-        TDocumentWindow W;
-        W.TypeFields();
-        const QStringList Before = W.State();
-        auto* Reset = Find<QPushButton>(&W.Form, "Button3");
-        W.ChangesAnswer = TSaveChangesAnswer::Cancel;
-        QTest::mouseClick(Reset, Qt::LeftButton);
-        QCOMPARE(W.State(), Before);
-        W.ChangesAnswer = TSaveChangesAnswer::Save;
-        W.SaveAnswer = Folder.filePath(QStringLiteral("q.rk38.json"));
-        QTest::mouseClick(Reset, Qt::LeftButton);
-        QVERIFY(QFile::exists(*W.SaveAnswer));
-        QCOMPARE(W.Text("Edit1"), QString());
-        W.TypeFields();
-        W.ChangesAnswer = TSaveChangesAnswer::Discard;
-        QTest::mouseClick(Reset, Qt::LeftButton);
-        QCOMPARE(W.Text("Edit1"), QString());
-        QCOMPARE(W.ChangesAsked, 3);
+        QTemporaryDir folder;
+        TDocumentWindow w;
+        w.TypeFields();
+        const QStringList before = w.State();
+        auto* reset = Find<QPushButton>(&w.Form, "Button3");
+        w.ChangesAnswer = TSaveChangesAnswer::Cancel;
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QCOMPARE(w.State(), before);
+        w.ChangesAnswer = TSaveChangesAnswer::Save;
+        w.SaveAnswer = folder.filePath(QStringLiteral("q.rk38.json"));
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QVERIFY(QFile::exists(*w.SaveAnswer));
+        QCOMPARE(w.Text("Edit1"), QString());
+        w.TypeFields();
+        w.ChangesAnswer = TSaveChangesAnswer::Discard;
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QCOMPARE(w.Text("Edit1"), QString());
+        QCOMPARE(w.ChangesAsked, 3);
     }
 
     void dataFileDialogs() {
         // The kind of file, the suffix added to a bare name, and the question before replacing one.
-        QTemporaryDir Folder;
-        const TSaveDialogSeen Seen = AnswerSaveDialog(Folder.path(), QStringLiteral("заказ"), [] {
+        QTemporaryDir folder;
+        const TSaveDialogSeen seen = AnswerSaveDialog(folder.path(), QStringLiteral("заказ"), [] {
             return AskQuestionnaireSaveName(nullptr, QString());
         });
-        QCOMPARE(Seen.Chosen, Folder.filePath(QStringLiteral("заказ.rk38.json")));
-        QCOMPARE(Seen.Filters, QStringList{QStringLiteral("Опросный лист RK38 (*.rk38.json)")});
+        QCOMPARE(seen.Chosen, folder.filePath(QStringLiteral("заказ.rk38.json")));
+        QCOMPARE(seen.Filters, QStringList{QStringLiteral("Опросный лист RK38 (*.rk38.json)")});
         // RK38 in Latin letters.
-        QCOMPARE(Seen.Filters.front().at(14).unicode(), char16_t('R'));
-        QCOMPARE(Seen.Filters.front().at(15).unicode(), char16_t('K'));
-        QCOMPARE(Seen.Suffix, QStringLiteral("rk38.json"));
-        QVERIFY(Seen.ConfirmsReplace);
+        QCOMPARE(seen.Filters.front().at(14).unicode(), char16_t('R'));
+        QCOMPARE(seen.Filters.front().at(15).unicode(), char16_t('K'));
+        QCOMPARE(seen.Suffix, QStringLiteral("rk38.json"));
+        QVERIFY(seen.ConfirmsReplace);
 
-        const QString Existing = Folder.filePath(QStringLiteral("был.rk38.json"));
-        QVERIFY(WriteBytes(Existing, "{}"));
-        bool Opens = false;
-        QStringList Filters;
+        const QString existing = folder.filePath(QStringLiteral("был.rk38.json"));
+        QVERIFY(WriteBytes(existing, "{}"));
+        bool opens = false;
+        QStringList filters;
         {
-            TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
-                Filters = ADialog->nameFilters();
-                Opens = ADialog->acceptMode() == QFileDialog::AcceptOpen &&
+            TModalAnswer<QFileDialog> answer([&](QFileDialog* ADialog) {
+                filters = ADialog->nameFilters();
+                opens = ADialog->acceptMode() == QFileDialog::AcceptOpen &&
                         ADialog->fileMode() == QFileDialog::ExistingFile;
                 static_cast<QDialog*>(ADialog)->accept();
             });
-            QCOMPARE(AskQuestionnaireOpenName(nullptr, Existing), std::optional<QString>(Existing));
+            QCOMPARE(AskQuestionnaireOpenName(nullptr, existing), std::optional<QString>(existing));
         }
-        QVERIFY(Opens);
-        QCOMPARE(Filters, QStringList{QStringLiteral("Опросный лист RK38 (*.rk38.json)")});
+        QVERIFY(opens);
+        QCOMPARE(filters, QStringList{QStringLiteral("Опросный лист RK38 (*.rk38.json)")});
     }
 
     void saveChangesBox() {
-        QString Text;
-        QStringList Buttons;
-        bool YesDefault = false;
-        for (const auto& [Name, Expected] : {std::pair{"YesButton", TSaveChangesAnswer::Save},
+        QString text;
+        QStringList buttons;
+        bool yesDefault = false;
+        for (const auto& [name, expected] : {std::pair{"YesButton", TSaveChangesAnswer::Save},
                                              std::pair{"NoButton", TSaveChangesAnswer::Discard},
                                              std::pair{"CancelButton", TSaveChangesAnswer::Cancel}}) {
-            TModalAnswer<QMessageBox> Answer([&, Name = Name](QMessageBox* ABox) {
-                Text = ABox->text();
-                Buttons.clear();
-                for (const QAbstractButton* Button : ABox->buttons())
-                    Buttons.append(Button->text());
-                YesDefault = ABox->defaultButton() == Find<QPushButton>(ABox, "YesButton");
-                Find<QPushButton>(ABox, Name)->click();
+            TModalAnswer<QMessageBox> answer([&, name = name](QMessageBox* ABox) {
+                text = ABox->text();
+                buttons.clear();
+                for (const QAbstractButton* button : ABox->buttons())
+                    buttons.append(button->text());
+                yesDefault = ABox->defaultButton() == Find<QPushButton>(ABox, "YesButton");
+                Find<QPushButton>(ABox, name)->click();
             });
-            QCOMPARE(AskSaveChanges(nullptr), Expected);
+            QCOMPARE(AskSaveChanges(nullptr), expected);
         }
-        TModalAnswer<QMessageBox> Escape([](QMessageBox* ABox) { QTest::keyClick(ABox, Qt::Key_Escape); });
+        TModalAnswer<QMessageBox> escape([](QMessageBox* ABox) { QTest::keyClick(ABox, Qt::Key_Escape); });
         QCOMPARE(AskSaveChanges(nullptr), TSaveChangesAnswer::Cancel);
-        QCOMPARE(Text, QStringLiteral("Сохранить изменения в опросном листе?"));
-        Buttons.sort();
-        QCOMPARE(Buttons,
+        QCOMPARE(text, QStringLiteral("Сохранить изменения в опросном листе?"));
+        buttons.sort();
+        QCOMPARE(buttons,
                  (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
-        QVERIFY(YesDefault);
+        QVERIFY(yesDefault);
     }
 
     void saveFault() {
         // A file that cannot be written is told, and the questionnaire stays unsaved.
-        QTemporaryDir Folder;
-        TDocumentWindow W;
-        W.TypeFields();
-        QVERIFY(!W.SaveData(Folder.filePath(QStringLiteral("нет/q.rk38.json"))));
-        QCOMPARE(W.Errors.size(), 1);
-        QVERIFY(W.Form.IsModified());
+        QTemporaryDir folder;
+        TDocumentWindow w;
+        w.TypeFields();
+        QVERIFY(!w.SaveData(folder.filePath(QStringLiteral("нет/q.rk38.json"))));
+        QCOMPARE(w.Errors.size(), 1);
+        QVERIFY(w.Form.IsModified());
     }
 
     void shortcutsFromEveryField() {
         // Ctrl+O and Ctrl+S reach their commands from the text fields too.
-        QTemporaryDir Folder;
-        TDocumentWindow W;
-        W.TypeFields();
-        W.SaveAnswer = Folder.filePath(QStringLiteral("q.rk38.json"));
-        for (const char* Field : {"Edit1", "Memo4"}) {
-            PressCtrl(Find<QWidget>(&W.Form, Field), Qt::Key_S);
+        QTemporaryDir folder;
+        TDocumentWindow w;
+        w.TypeFields();
+        w.SaveAnswer = folder.filePath(QStringLiteral("q.rk38.json"));
+        for (const char* field : {"Edit1", "Memo4"}) {
+            PressCtrl(Find<QWidget>(&w.Form, field), Qt::Key_S);
         }
-        QCOMPARE(W.SaveAsked, 2);
-        W.OpenAnswer = std::nullopt;
-        W.Type("Edit1", QStringLiteral("!"));
-        PressCtrl(Find<QWidget>(&W.Form, "Edit1"), Qt::Key_O);
-        QCOMPARE(W.ChangesAsked, 1);
+        QCOMPARE(w.SaveAsked, 2);
+        w.OpenAnswer = std::nullopt;
+        w.Type("Edit1", QStringLiteral("!"));
+        PressCtrl(Find<QWidget>(&w.Form, "Edit1"), Qt::Key_O);
+        QCOMPARE(w.ChangesAsked, 1);
     }
 };
 

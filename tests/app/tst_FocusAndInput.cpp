@@ -18,8 +18,8 @@ QLabel* Hint(const QWidget* AForm) {
 }
 
 bool HintShown(const QWidget* AForm) {
-    const QLabel* Label = Hint(AForm);
-    return Label != nullptr && Label->isVisible();
+    const QLabel* label = Hint(AForm);
+    return label != nullptr && label->isVisible();
 }
 
 QRect OnScreen(const QWidget* AWidget) {
@@ -28,11 +28,11 @@ QRect OnScreen(const QWidget* AWidget) {
 
 // How many pixels of AImage have exactly AColour.
 int Pixels(const QImage& AImage, const QColor& AColour) {
-    int Count = 0;
-    for (int Y = 0; Y < AImage.height(); ++Y)
-        for (int X = 0; X < AImage.width(); ++X)
-            Count += QColor(AImage.pixel(X, Y)) == AColour ? 1 : 0;
-    return Count;
+    int count = 0;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x)
+            count += QColor(AImage.pixel(x, y)) == AColour ? 1 : 0;
+    return count;
 }
 
 void Paste(QWidget* AField, const QString& AText) {
@@ -50,196 +50,196 @@ private slots:
     // Tab into a grid changes its picture: the current row's caption is marked and its value framed;
     // leaving it takes the marks away again.
     void gridShowsTheFocus() {
-        TWindow Window;
-        QVERIFY(Window.Active);
-        for (TInspectorGrid* Grid : {Window.Breakers, Window.Accessories}) {
-            QWidget* Before = Grid == Window.Breakers
-                                  ? static_cast<QWidget*>(Find<QLineEdit>(&Window.Form, "Edit3"))
-                                  : static_cast<QWidget*>(Window.Breakers);
-            Before->setFocus();
-            QTRY_VERIFY(Before->hasFocus() || Before->isAncestorOf(QApplication::focusWidget()));
-            const QImage Unfocused = Grid->grab().toImage();
+        TWindow window;
+        QVERIFY(window.Active);
+        for (TInspectorGrid* grid : {window.Breakers, window.Accessories}) {
+            QWidget* before = grid == window.Breakers
+                                  ? static_cast<QWidget*>(Find<QLineEdit>(&window.Form, "Edit3"))
+                                  : static_cast<QWidget*>(window.Breakers);
+            before->setFocus();
+            QTRY_VERIFY(before->hasFocus() || before->isAncestorOf(QApplication::focusWidget()));
+            const QImage unfocused = grid->grab().toImage();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTRY_VERIFY(Grid->isAncestorOf(QApplication::focusWidget()));
-            const QImage Focused = Grid->grab().toImage();
-            QVERIFY(Focused != Unfocused);
-            const QColor Marked = Grid->palette().color(QPalette::Active, QPalette::Highlight);
-            QVERIFY(Pixels(Focused, Marked) > 100);
-            QCOMPARE(Pixels(Unfocused, Marked), 0);
+            QTRY_VERIFY(grid->isAncestorOf(QApplication::focusWidget()));
+            const QImage focused = grid->grab().toImage();
+            QVERIFY(focused != unfocused);
+            const QColor marked = grid->palette().color(QPalette::Active, QPalette::Highlight);
+            QVERIFY(Pixels(focused, marked) > 100);
+            QCOMPARE(Pixels(unfocused, marked), 0);
             // The frame on the value: the editor's picture changes too.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTRY_VERIFY(!Grid->isAncestorOf(QApplication::focusWidget()));
-            QCOMPARE(Grid->grab().toImage(), Unfocused);
+            QTRY_VERIFY(!grid->isAncestorOf(QApplication::focusWidget()));
+            QCOMPARE(grid->grab().toImage(), unfocused);
         }
     }
 
     // A read-only memo shows a cursor when it has the focus; a selection of a memo without the focus is
     // not painted in the colour of the active one.
     void memosShowTheFocus() {
-        TWindow Window;
-        QVERIFY(Window.Active);
-        QVERIFY(Window.Pick(OneModelConfiguration).isEmpty());
-        auto* Description = Find<QPlainTextEdit>(&Window.Form, "Memo1");
-        QVERIFY(!Description->toPlainText().isEmpty());
-        QVERIFY(Description->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
-        Find<QSpinBox>(&Window.Form, "Edit4")->setFocus();
-        QTRY_VERIFY(!Description->hasFocus());
-        const QImage Unfocused = Description->viewport()->grab().toImage();
+        TWindow window;
+        QVERIFY(window.Active);
+        QVERIFY(window.Pick(OneModelConfiguration).isEmpty());
+        auto* description = Find<QPlainTextEdit>(&window.Form, "Memo1");
+        QVERIFY(!description->toPlainText().isEmpty());
+        QVERIFY(description->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+        Find<QSpinBox>(&window.Form, "Edit4")->setFocus();
+        QTRY_VERIFY(!description->hasFocus());
+        const QImage unfocused = description->viewport()->grab().toImage();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_VERIFY(Description->hasFocus());
-        QVERIFY(Description->viewport()->grab().toImage() != Unfocused);
+        QTRY_VERIFY(description->hasFocus());
+        QVERIFY(description->viewport()->grab().toImage() != unfocused);
 
-        auto* Notes = Find<QPlainTextEdit>(&Window.Form, "Memo4");
-        Notes->setFocus();
-        TypeText(Notes, QStringLiteral("Доставка до склада"));
-        Notes->selectAll();
-        const QColor Active = Notes->palette().color(QPalette::Active, QPalette::Highlight);
-        QVERIFY(Pixels(Notes->viewport()->grab().toImage(), Active) > 50);
-        Find<QLineEdit>(&Window.Form, "Edit1")->setFocus();
-        QTRY_VERIFY(!Notes->hasFocus());
-        QCOMPARE(Pixels(Notes->viewport()->grab().toImage(), Active), 0);
-        QVERIFY(Notes->textCursor().hasSelection());
+        auto* notes = Find<QPlainTextEdit>(&window.Form, "Memo4");
+        notes->setFocus();
+        TypeText(notes, QStringLiteral("Доставка до склада"));
+        notes->selectAll();
+        const QColor active = notes->palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY(Pixels(notes->viewport()->grab().toImage(), active) > 50);
+        Find<QLineEdit>(&window.Form, "Edit1")->setFocus();
+        QTRY_VERIFY(!notes->hasFocus());
+        QCOMPARE(Pixels(notes->viewport()->grab().toImage(), active), 0);
+        QVERIFY(notes->textCursor().hasSelection());
     }
 
     // After the reset, or a pick that clears rows, each grid stands on the first row still to be set
     // that offers a value, never on a row whose list is empty.
     void currentRowsFollowThePicks() {
-        TWindow Window;
-        QVERIFY(Window.Pick(OneModelConfiguration).isEmpty());
-        Window.Breakers->SetFocusedCell({1, 7});
-        Window.Accessories->SetFocusedCell({1, 4});
-        Window.Form.DocumentSeams().AskSaveChanges = [](QWidget*) { return TSaveChangesAnswer::Discard; };
-        Find<QPushButton>(&Window.Form, "Button3")->click();
-        QCOMPARE(Window.Breakers->FocusedCell(), (TInspectorGrid::TGridCell{1, 0}));
-        QCOMPARE(Window.Accessories->FocusedCell(), (TInspectorGrid::TGridCell{1, 0}));
+        TWindow window;
+        QVERIFY(window.Pick(OneModelConfiguration).isEmpty());
+        window.Breakers->SetFocusedCell({1, 7});
+        window.Accessories->SetFocusedCell({1, 4});
+        window.Form.DocumentSeams().AskSaveChanges = [](QWidget*) { return TSaveChangesAnswer::Discard; };
+        Find<QPushButton>(&window.Form, "Button3")->click();
+        QCOMPARE(window.Breakers->FocusedCell(), (TInspectorGrid::TGridCell{1, 0}));
+        QCOMPARE(window.Accessories->FocusedCell(), (TInspectorGrid::TGridCell{1, 0}));
 
-        QVERIFY(PickText(Window.Breakers, 0, BreakerValue(0, 0)));
-        QCOMPARE(Window.Breakers->FocusedCell(), (TInspectorGrid::TGridCell{1, 1}));
-        QVERIFY(!OpenList(Window.Breakers, Window.Breakers->FocusedCell().Row).isEmpty());
-        Window.Breakers->CloseDropDown(-1);
+        QVERIFY(PickText(window.Breakers, 0, BreakerValue(0, 0)));
+        QCOMPARE(window.Breakers->FocusedCell(), (TInspectorGrid::TGridCell{1, 1}));
+        QVERIFY(!OpenList(window.Breakers, window.Breakers->FocusedCell().Row).isEmpty());
+        window.Breakers->CloseDropDown(-1);
 
         // The breaker rows complete: the accessory grid stands on its first row, which offers values now.
-        QVERIFY(PickRows(Window.Breakers, true, OneModelConfiguration.Breakers).isEmpty());
-        QCOMPARE(Window.Accessories->FocusedCell(), (TInspectorGrid::TGridCell{1, 0}));
-        QVERIFY(PickText(Window.Accessories, 0, AccessoryValue(0, 1)));
-        QCOMPARE(Window.Accessories->FocusedCell(), (TInspectorGrid::TGridCell{1, 1}));
+        QVERIFY(PickRows(window.Breakers, true, OneModelConfiguration.Breakers).isEmpty());
+        QCOMPARE(window.Accessories->FocusedCell(), (TInspectorGrid::TGridCell{1, 0}));
+        QVERIFY(PickText(window.Accessories, 0, AccessoryValue(0, 1)));
+        QCOMPARE(window.Accessories->FocusedCell(), (TInspectorGrid::TGridCell{1, 1}));
 
         // A pick higher up clears the rows below: the grid goes back up to the first open row.
-        Window.Breakers->SetFocusedCell({1, 9});
-        QVERIFY(PickText(Window.Breakers, 2, BreakerValue(2, OneModelConfiguration.Breakers[2])));
-        QCOMPARE(Window.Breakers->FocusedCell(), (TInspectorGrid::TGridCell{1, 3}));
-        QCOMPARE(Window.Accessories->FocusedCell(), (TInspectorGrid::TGridCell{1, 0}));
+        window.Breakers->SetFocusedCell({1, 9});
+        QVERIFY(PickText(window.Breakers, 2, BreakerValue(2, OneModelConfiguration.Breakers[2])));
+        QCOMPARE(window.Breakers->FocusedCell(), (TInspectorGrid::TGridCell{1, 3}));
+        QCOMPARE(window.Accessories->FocusedCell(), (TInspectorGrid::TGridCell{1, 0}));
     }
 
     // The hint takes no click, covers not its field, and goes at the next key press or click.
     void hintStaysOutOfTheWay() {
-        TWindow Window;
-        QVERIFY(Window.Active);
-        auto* Name = Find<QLineEdit>(&Window.Form, "Edit1");
-        auto* Address = Find<QLineEdit>(&Window.Form, "Edit2");
-        Name->setFocus();
-        TypeText(Name, QStringLiteral("ООО 😀"));
-        QCOMPARE(Name->text(), QStringLiteral("ООО "));
-        QVERIFY(HintShown(&Window.Form));
-        QLabel* Label = Hint(&Window.Form);
-        QVERIFY(Label->text().contains(QStringLiteral("U+1F600")));
-        QVERIFY(!OnScreen(Label).intersects(OnScreen(Name)));
-        QVERIFY(Label->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QVERIFY(Label->windowFlags().testFlag(Qt::WindowTransparentForInput));
+        TWindow window;
+        QVERIFY(window.Active);
+        auto* name = Find<QLineEdit>(&window.Form, "Edit1");
+        auto* address = Find<QLineEdit>(&window.Form, "Edit2");
+        name->setFocus();
+        TypeText(name, QStringLiteral("ООО 😀"));
+        QCOMPARE(name->text(), QStringLiteral("ООО "));
+        QVERIFY(HintShown(&window.Form));
+        QLabel* label = Hint(&window.Form);
+        QVERIFY(label->text().contains(QStringLiteral("U+1F600")));
+        QVERIFY(!OnScreen(label).intersects(OnScreen(name)));
+        QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(label->windowFlags().testFlag(Qt::WindowTransparentForInput));
 
         // A key press takes it away, a refused one brings it back, a click elsewhere takes it away.
-        TypeText(Name, QStringLiteral("x"));
-        QVERIFY(!HintShown(&Window.Form));
-        TypeText(Name, QStringLiteral("😀"));
-        QVERIFY(HintShown(&Window.Form));
-        QTest::mouseClick(Address, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-        QVERIFY(!HintShown(&Window.Form));
-        QTRY_VERIFY(Address->hasFocus());
-        QCOMPARE(Name->text(), QStringLiteral("ООО x"));
+        TypeText(name, QStringLiteral("x"));
+        QVERIFY(!HintShown(&window.Form));
+        TypeText(name, QStringLiteral("😀"));
+        QVERIFY(HintShown(&window.Form));
+        QTest::mouseClick(address, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QVERIFY(!HintShown(&window.Form));
+        QTRY_VERIFY(address->hasFocus());
+        QCOMPARE(name->text(), QStringLiteral("ООО x"));
 
         // Above the field where the screen ends below it.
-        Window.Form.move(Window.Form.x(), Window.Form.screen()->availableGeometry().bottom() - 100);
-        QTRY_VERIFY(OnScreen(Address).bottom() > Window.Form.screen()->availableGeometry().bottom() - 20);
-        TypeText(Address, QStringLiteral("😀"));
-        QVERIFY(HintShown(&Window.Form));
-        QVERIFY(OnScreen(Label).bottom() < OnScreen(Address).top());
+        window.Form.move(window.Form.x(), window.Form.screen()->availableGeometry().bottom() - 100);
+        QTRY_VERIFY(OnScreen(address).bottom() > window.Form.screen()->availableGeometry().bottom() - 20);
+        TypeText(address, QStringLiteral("😀"));
+        QVERIFY(HintShown(&window.Form));
+        QVERIFY(OnScreen(label).bottom() < OnScreen(address).top());
     }
 
     // A seventh digit is refused with a hint, typed or pasted, and the value is never cut.
     void quantityBeyondItsMaximum() {
-        TWindow Window;
-        QVERIFY(Window.Active);
-        auto* Quantity = Find<QSpinBox>(&Window.Form, "Edit4");
-        Quantity->setFocus();
-        Quantity->selectAll();
-        TypeText(Quantity, QStringLiteral("1000000"));
-        QCOMPARE(Quantity->text(), QStringLiteral("100000"));
-        QVERIFY(HintShown(&Window.Form));
-        QCOMPARE(Hint(&Window.Form)->text(), QStringLiteral("Количество: не более 999999"));
-        QVERIFY(!OnScreen(Hint(&Window.Form)).intersects(OnScreen(Quantity)));
+        TWindow window;
+        QVERIFY(window.Active);
+        auto* quantity = Find<QSpinBox>(&window.Form, "Edit4");
+        quantity->setFocus();
+        quantity->selectAll();
+        TypeText(quantity, QStringLiteral("1000000"));
+        QCOMPARE(quantity->text(), QStringLiteral("100000"));
+        QVERIFY(HintShown(&window.Form));
+        QCOMPARE(Hint(&window.Form)->text(), QStringLiteral("Количество: не более 999999"));
+        QVERIFY(!OnScreen(Hint(&window.Form)).intersects(OnScreen(quantity)));
 
-        Quantity->selectAll();
-        TypeText(Quantity, QStringLiteral("999999"));
-        QVERIFY(!HintShown(&Window.Form));
-        QCOMPARE(Quantity->value(), 999999);
-        for (const QString& Pasted : {QStringLiteral("1000000"), QStringLiteral("99999999999999999999999")}) {
-            Quantity->selectAll();
-            Paste(Quantity, Pasted);
-            QCOMPARE(Quantity->value(), 999999);
-            QVERIFY(HintShown(&Window.Form));
-            QCOMPARE(Hint(&Window.Form)->text(), QStringLiteral("Количество: не более 999999"));
+        quantity->selectAll();
+        TypeText(quantity, QStringLiteral("999999"));
+        QVERIFY(!HintShown(&window.Form));
+        QCOMPARE(quantity->value(), 999999);
+        for (const QString& pasted : {QStringLiteral("1000000"), QStringLiteral("99999999999999999999999")}) {
+            quantity->selectAll();
+            Paste(quantity, pasted);
+            QCOMPARE(quantity->value(), 999999);
+            QVERIFY(HintShown(&window.Form));
+            QCOMPARE(Hint(&window.Form)->text(), QStringLiteral("Количество: не более 999999"));
         }
-        Quantity->selectAll();
-        TypeText(Quantity, QStringLiteral("1a"));
-        QCOMPARE(Quantity->text(), QStringLiteral("1"));
-        QVERIFY(HintShown(&Window.Form));
+        quantity->selectAll();
+        TypeText(quantity, QStringLiteral("1a"));
+        QCOMPARE(quantity->text(), QStringLiteral("1"));
+        QVERIFY(HintShown(&window.Form));
     }
 
     // A long paste arrives whole, or is refused whole with a hint that says why: never cut.
     void longPastes() {
-        TWindow Window;
-        QVERIFY(Window.Active);
-        const QString Long = QStringLiteral("Абвгд ").repeated(40000 / 6) + QStringLiteral("конец");
-        for (const char* Name : {"Edit1", "Memo4"}) {
-            QWidget* Field = Find<QWidget>(&Window.Form, Name);
-            Field->setFocus();
-            Paste(Field, Long);
-            const auto* Edit = qobject_cast<QLineEdit*>(Field);
-            const QString Text =
-                Edit != nullptr ? Edit->text() : static_cast<QPlainTextEdit*>(Field)->toPlainText();
-            QVERIFY2(Text == Long || (Text.isEmpty() && HintShown(&Window.Form)), Name);
+        TWindow window;
+        QVERIFY(window.Active);
+        const QString longText = QStringLiteral("Абвгд ").repeated(40000 / 6) + QStringLiteral("конец");
+        for (const char* name : {"Edit1", "Memo4"}) {
+            QWidget* field = Find<QWidget>(&window.Form, name);
+            field->setFocus();
+            Paste(field, longText);
+            const auto* edit = qobject_cast<QLineEdit*>(field);
+            const QString text =
+                edit != nullptr ? edit->text() : static_cast<QPlainTextEdit*>(field)->toPlainText();
+            QVERIFY2(text == longText || (text.isEmpty() && HintShown(&window.Form)), name);
         }
     }
 
     // The drop-down takes the grid's font and is wide enough for every value, within the screen; what
     // still does not fit shows whole as its tip.
     void dropDownFontAndWidth() {
-        TWindow Window;
-        QVERIFY(Window.Active);
+        TWindow window;
+        QVERIFY(window.Active);
         // The first worked example's breaker rows down to the auxiliary contacts.
-        QVERIFY(PickRows(Window.Breakers, true,
+        QVERIFY(PickRows(window.Breakers, true,
                          {OneModelConfiguration.Breakers.begin(), OneModelConfiguration.Breakers.begin() + 8})
                     .isEmpty());
-        for (const int Row : {0, 6, 8}) {
-            const QStringList Items = OpenList(Window.Breakers, Row);
-            QVERIFY2(!Items.isEmpty(), qPrintable(QString::number(Row)));
-            auto* Popup = Window.Form.findChild<QFrame*>(QStringLiteral("InspectorGridDropDown"));
-            QVERIFY(Popup != nullptr && Popup->isVisible());
-            auto* List = Popup->findChild<QListWidget*>();
-            QCOMPARE(List->font(), Window.Breakers->font());
-            const QFontMetrics Metrics(List->font());
-            int Widest = 0;
-            for (const QString& Item : Items)
-                Widest = std::max(Widest, Metrics.horizontalAdvance(Item));
-            const QRect Screen = Window.Form.screen()->availableGeometry();
-            QVERIFY(Screen.contains(OnScreen(Popup)));
-            QVERIFY(Popup->width() >= std::min(Widest, Screen.width() - 20));
-            for (int i = 0; i < List->count(); ++i) {
-                const QString Text = List->item(i)->text();
-                const bool Fits = Metrics.horizontalAdvance(Text) <= List->viewport()->width() - 4;
-                QVERIFY2(Fits || List->item(i)->toolTip() == Text, qPrintable(Text));
+        for (const int row : {0, 6, 8}) {
+            const QStringList items = OpenList(window.Breakers, row);
+            QVERIFY2(!items.isEmpty(), qPrintable(QString::number(row)));
+            auto* popup = window.Form.findChild<QFrame*>(QStringLiteral("InspectorGridDropDown"));
+            QVERIFY(popup != nullptr && popup->isVisible());
+            auto* list = popup->findChild<QListWidget*>();
+            QCOMPARE(list->font(), window.Breakers->font());
+            const QFontMetrics metrics(list->font());
+            int widest = 0;
+            for (const QString& item : items)
+                widest = std::max(widest, metrics.horizontalAdvance(item));
+            const QRect screen = window.Form.screen()->availableGeometry();
+            QVERIFY(screen.contains(OnScreen(popup)));
+            QVERIFY(popup->width() >= std::min(widest, screen.width() - 20));
+            for (int i = 0; i < list->count(); ++i) {
+                const QString text = list->item(i)->text();
+                const bool fits = metrics.horizontalAdvance(text) <= list->viewport()->width() - 4;
+                QVERIFY2(fits || list->item(i)->toolTip() == text, qPrintable(text));
             }
-            Window.Breakers->CloseDropDown(-1);
+            window.Breakers->CloseDropDown(-1);
         }
     }
 };

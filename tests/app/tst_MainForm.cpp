@@ -23,15 +23,15 @@ namespace {
 
 // What the focus names as it moves: the control of the window that holds the focused widget.
 QString FocusOwner(const QWidget* AForm) {
-    static const QStringList Controls = {
+    static const QStringList controls = {
         QStringLiteral("Edit1"),          QStringLiteral("Edit2"),          QStringLiteral("Edit3"),
         QStringLiteral("InspectorGrid1"), QStringLiteral("InspectorGrid2"), QStringLiteral("Edit4"),
         QStringLiteral("Memo1"),          QStringLiteral("Memo3"),          QStringLiteral("Button1"),
         QStringLiteral("Button3"),        QStringLiteral("Button2"),        QStringLiteral("Memo4"),
         QStringLiteral("Button4"),        QStringLiteral("Button5"),        QStringLiteral("Button6")};
-    for (QWidget* W = QApplication::focusWidget(); W != nullptr && W != AForm; W = W->parentWidget()) {
-        if (Controls.contains(W->objectName()))
-            return W->objectName();
+    for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != AForm; w = w->parentWidget()) {
+        if (controls.contains(w->objectName()))
+            return w->objectName();
     }
     return QStringLiteral("(none)");
 }
@@ -43,8 +43,8 @@ QRect InForm(const QWidget* AForm, const QWidget* AWidget) {
 
 // Whether AWidget lies whole inside the visible part of the scrolling bands.
 bool ShownWhole(const QWidget* AForm, const QWidget* AWidget) {
-    const QWidget* View = Find<QScrollArea>(AForm, "BandScroll")->viewport();
-    return View->rect().contains(QRect(AWidget->mapTo(View, QPoint(0, 0)), AWidget->size()));
+    const QWidget* view = Find<QScrollArea>(AForm, "BandScroll")->viewport();
+    return view->rect().contains(QRect(AWidget->mapTo(view, QPoint(0, 0)), AWidget->size()));
 }
 
 void ShowAndActivate(QWidget& AForm) {
@@ -102,92 +102,92 @@ private slots:
     void captions() {
         QFETCH(QByteArray, control);
         QFETCH(QString, caption);
-        TMainForm Form;
-        const QWidget* Widget = Find<QWidget>(&Form, control.constData());
-        if (const auto* Label = qobject_cast<const QLabel*>(Widget))
-            QCOMPARE(Label->text(), caption);
+        TMainForm form;
+        const QWidget* widget = Find<QWidget>(&form, control.constData());
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            QCOMPARE(label->text(), caption);
         else
-            QCOMPARE(Find<QPushButton>(&Form, control.constData())->text(), caption);
+            QCOMPARE(Find<QPushButton>(&form, control.constData())->text(), caption);
     }
 
     void lookAlikeLetters() {
-        TMainForm Form;
+        TMainForm form;
         // "Сохранить в pdf": Cyrillic С and в, Latin pdf.
-        const QString Save = Find<QPushButton>(&Form, "Button1")->text();
-        QCOMPARE(Save.at(0).unicode(), char16_t(0x0421));
-        QCOMPARE(Save.at(10).unicode(), char16_t(0x0432));
-        QCOMPARE(Save.right(3), QLatin1String("pdf"));
+        const QString save = Find<QPushButton>(&form, "Button1")->text();
+        QCOMPARE(save.at(0).unicode(), char16_t(0x0421));
+        QCOMPARE(save.at(10).unicode(), char16_t(0x0432));
+        QCOMPARE(save.right(3), QLatin1String("pdf"));
         // The title's РК38 and the header's "А" are Cyrillic.
-        const QString Title = Form.windowTitle();
-        QCOMPARE(Title.right(4).at(0).unicode(), char16_t(0x0420));
-        QCOMPARE(Title.right(4).at(1).unicode(), char16_t(0x041A));
-        QCOMPARE(Title, QStringLiteral("Автоматические выключатели в литом корпусе серии РК38"));
-        QCOMPARE(Find<QLabel>(&Form, "StaticText7")->text().at(3).unicode(), char16_t(0x0410));
+        const QString title = form.windowTitle();
+        QCOMPARE(title.right(4).at(0).unicode(), char16_t(0x0420));
+        QCOMPARE(title.right(4).at(1).unicode(), char16_t(0x041A));
+        QCOMPARE(title, QStringLiteral("Автоматические выключатели в литом корпусе серии РК38"));
+        QCOMPARE(Find<QLabel>(&form, "StaticText7")->text().at(3).unicode(), char16_t(0x0410));
     }
 
     void bands_data() {
         QTest::addColumn<QByteArray>("control");
         QTest::addColumn<int>("top");
         QTest::addColumn<int>("height");
-        const std::pair<const char*, int> Bands[] = {
+        const std::pair<const char*, int> bands[] = {
             {"StaticText1", 24}, {"Panel2", 85},          {"StaticText7", 24}, {"InspectorGrid1", 202},
             {"StaticText2", 24}, {"InspectorGrid2", 112}, {"Panel3", 35},      {"StaticText6", 24},
             {"Memo4", 70},       {"StaticText3", 24},     {"Memo1", 70},       {"StaticText5", 24},
             {"Memo3", 59},       {"Panel1", 35}};
-        int Top = 8;
-        for (const auto& [Name, Height] : Bands) {
-            QTest::newRow(Name) << QByteArray(Name) << Top << Height;
-            Top += Height;
+        int top = 8;
+        for (const auto& [name, height] : bands) {
+            QTest::newRow(name) << QByteArray(name) << top << height;
+            top += height;
         }
-        QCOMPARE(Top, 8 + 812);
+        QCOMPARE(top, 8 + 812);
     }
     void bands() {
         QFETCH(QByteArray, control);
         QFETCH(int, top);
         QFETCH(int, height);
-        TMainForm Form;
-        Form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Form));
-        QCOMPARE(InForm(&Form, Find<QWidget>(&Form, control.constData())), QRect(8, top, 968, height));
-        QVERIFY(!Find<QScrollArea>(&Form, "BandScroll")->verticalScrollBar()->isVisible());
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(InForm(&form, Find<QWidget>(&form, control.constData())), QRect(8, top, 968, height));
+        QVERIFY(!Find<QScrollArea>(&form, "BandScroll")->verticalScrollBar()->isVisible());
     }
 
     void windowFrame() {
-        TMainForm Form;
-        QCOMPARE(Form.size(), QSize(984, 828));
-        QCOMPARE(Form.minimumSize(), QSize(984, 787));
-        QCOMPARE(Form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-        QCOMPARE(Form.font().pixelSize(), 11);
+        TMainForm form;
+        QCOMPARE(form.size(), QSize(984, 828));
+        QCOMPARE(form.minimumSize(), QSize(984, 787));
+        QCOMPARE(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QCOMPARE(form.font().pixelSize(), 11);
         // MS Sans Serif, and Arial Unicode MS for the headers; Liberation Sans where they are missing.
-        const auto Shown = [](const QStringList& AFaces) {
-            for (const QString& Face : AFaces)
-                if (QFontDatabase::hasFamily(Face))
-                    return Face;
+        const auto shown = [](const QStringList& AFaces) {
+            for (const QString& face : AFaces)
+                if (QFontDatabase::hasFamily(face))
+                    return face;
             return QStringLiteral("Liberation Sans");
         };
-        QCOMPARE(QFontInfo(Form.font()).family(),
-                 Shown({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")}));
-        QCOMPARE(Find<QLabel>(&Form, "StaticText1")->font().pixelSize(), 15);
-        QCOMPARE(QFontInfo(Find<QLabel>(&Form, "StaticText1")->font()).family(),
-                 Shown({QStringLiteral("Arial Unicode MS"), QStringLiteral("Arial")}));
-        QCOMPARE(Find<QPlainTextEdit>(&Form, "Memo2")->font().pixelSize(), 16);
+        QCOMPARE(QFontInfo(form.font()).family(),
+                 shown({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")}));
+        QCOMPARE(Find<QLabel>(&form, "StaticText1")->font().pixelSize(), 15);
+        QCOMPARE(QFontInfo(Find<QLabel>(&form, "StaticText1")->font()).family(),
+                 shown({QStringLiteral("Arial Unicode MS"), QStringLiteral("Arial")}));
+        QCOMPARE(Find<QPlainTextEdit>(&form, "Memo2")->font().pixelSize(), 16);
 
         // Shrinking stops at the minimum, where the button row still shows whole.
-        Form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Form));
-        Form.resize(700, 500);
-        QCOMPARE(Form.size(), QSize(984, 787));
-        QCOMPARE(InForm(&Form, Find<QWidget>(&Form, "Panel1")), QRect(8, 787 - 8 - 35, 968, 35));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(700, 500);
+        QCOMPARE(form.size(), QSize(984, 787));
+        QCOMPARE(InForm(&form, Find<QWidget>(&form, "Panel1")), QRect(8, 787 - 8 - 35, 968, 35));
 
         // Placed in the middle of the screen.
-        Form.hide();
-        TMainForm Fresh;
-        Fresh.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Fresh));
-        const QPoint Centre = Fresh.screen()->availableGeometry().center();
-        const QPoint Offset = Fresh.frameGeometry().center() - Centre;
-        QVERIFY2(std::abs(Offset.x()) <= 2 && std::abs(Offset.y()) <= 2,
-                 qPrintable(QStringLiteral("%1,%2").arg(Offset.x()).arg(Offset.y())));
+        form.hide();
+        TMainForm fresh;
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        const QPoint centre = fresh.screen()->availableGeometry().center();
+        const QPoint offset = fresh.frameGeometry().center() - centre;
+        QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
     void panelControls_data() {
@@ -212,10 +212,10 @@ private slots:
         // Within Panel2 the places count from inside its one-pixel border.
         QFETCH(QByteArray, control);
         QFETCH(QRect, bounds);
-        TMainForm Form;
-        Form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Form));
-        QCOMPARE(Find<QWidget>(&Form, control.constData())->geometry(), bounds);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(Find<QWidget>(&form, control.constData())->geometry(), bounds);
     }
 
     // A window lower than the bands, as on a small screen (where the minimum follows the screen): the
@@ -228,107 +228,107 @@ private slots:
     }
     void lowWindow() {
         QFETCH(int, height);
-        TMainForm Form;
-        ShowAndActivate(Form);
-        Form.setMinimumSize(984, height);
-        Form.resize(984, height);
-        QTRY_COMPARE(Form.height(), height);
-        QCOMPARE(InForm(&Form, Find<QWidget>(&Form, "Panel1")), QRect(8, height - 8 - 35, 968, 35));
-        for (const char* Name : {"Button1", "Button3", "Button2"})
-            QVERIFY(Form.rect().contains(InForm(&Form, Find<QPushButton>(&Form, Name))));
-        auto* Scroll = Find<QScrollArea>(&Form, "BandScroll");
-        QScrollBar* Bar = Scroll->verticalScrollBar();
-        QVERIFY(Bar->isVisible());
-        QVERIFY(Form.rect().contains(InForm(&Form, Bar)));
-        QCOMPARE(Bar->maximum(), 777 - Scroll->viewport()->height());
+        TMainForm form;
+        ShowAndActivate(form);
+        form.setMinimumSize(984, height);
+        form.resize(984, height);
+        QTRY_COMPARE(form.height(), height);
+        QCOMPARE(InForm(&form, Find<QWidget>(&form, "Panel1")), QRect(8, height - 8 - 35, 968, 35));
+        for (const char* name : {"Button1", "Button3", "Button2"})
+            QVERIFY(form.rect().contains(InForm(&form, Find<QPushButton>(&form, name))));
+        auto* scroll = Find<QScrollArea>(&form, "BandScroll");
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(form.rect().contains(InForm(&form, bar)));
+        QCOMPARE(bar->maximum(), 777 - scroll->viewport()->height());
         // The edits keep their width and still fit inside their panel beside the scroll bar.
-        for (const char* Name : {"Edit1", "Edit2", "Edit3"}) {
-            const auto* Edit = Find<QLineEdit>(&Form, Name);
-            QCOMPARE(Edit->width(), 737);
-            QVERIFY(Edit->geometry().right() < Find<QWidget>(&Form, "Panel2")->width() - 1);
+        for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+            const auto* edit = Find<QLineEdit>(&form, name);
+            QCOMPARE(edit->width(), 737);
+            QVERIFY(edit->geometry().right() < Find<QWidget>(&form, "Panel2")->width() - 1);
         }
 
         // Tab on to the last band, and back to the first.
-        Find<QPlainTextEdit>(&Form, "Memo3")->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(ShownWhole(&Form, Find<QWidget>(&Form, "Memo3")));
-        QVERIFY(Bar->value() > 0);
-        Find<QLineEdit>(&Form, "Edit1")->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(Bar->value(), 0);
+        Find<QPlainTextEdit>(&form, "Memo3")->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(ShownWhole(&form, Find<QWidget>(&form, "Memo3")));
+        QVERIFY(bar->value() > 0);
+        Find<QLineEdit>(&form, "Edit1")->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(bar->value(), 0);
     }
 
     void stateAfterStart() {
-        TMainForm Form;
-        Form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Form));
-        for (const char* Name : {"Edit1", "Edit2", "Edit3"})
-            QVERIFY(Find<QLineEdit>(&Form, Name)->text().isEmpty());
-        for (const char* Name : {"Memo1", "Memo2", "Memo3", "Memo4"})
-            QVERIFY(MemoText(&Form, Name).isEmpty());
-        for (const char* Name : {"Memo1", "Memo2", "Memo3"})
-            QVERIFY(Find<QPlainTextEdit>(&Form, Name)->isReadOnly());
-        QVERIFY(!Find<QPlainTextEdit>(&Form, "Memo4")->isReadOnly());
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const char* name : {"Edit1", "Edit2", "Edit3"})
+            QVERIFY(Find<QLineEdit>(&form, name)->text().isEmpty());
+        for (const char* name : {"Memo1", "Memo2", "Memo3", "Memo4"})
+            QVERIFY(MemoText(&form, name).isEmpty());
+        for (const char* name : {"Memo1", "Memo2", "Memo3"})
+            QVERIFY(Find<QPlainTextEdit>(&form, name)->isReadOnly());
+        QVERIFY(!Find<QPlainTextEdit>(&form, "Memo4")->isReadOnly());
 
-        const auto* Quantity = Find<QSpinBox>(&Form, "Edit4");
-        QCOMPARE(Quantity->value(), 1);
-        QCOMPARE(Quantity->text(), QStringLiteral("1"));
-        QCOMPARE(Quantity->minimum(), 1);
-        QCOMPARE(Quantity->maximum(), 999999);
+        const auto* quantity = Find<QSpinBox>(&form, "Edit4");
+        QCOMPARE(quantity->value(), 1);
+        QCOMPARE(quantity->text(), QStringLiteral("1"));
+        QCOMPARE(quantity->minimum(), 1);
+        QCOMPARE(quantity->maximum(), 999999);
 
-        QVERIFY(!Find<QPlainTextEdit>(&Form, "Memo2")->isVisible());
-        QVERIFY(!Find<QLabel>(&Form, "TableIDLabel")->isVisible());
-        QVERIFY(Find<QLabel>(&Form, "TableIDLabel")->text().isEmpty());
-        QVERIFY(!Find<QPushButton>(&Form, "Button1")->isEnabled());
+        QVERIFY(!Find<QPlainTextEdit>(&form, "Memo2")->isVisible());
+        QVERIFY(!Find<QLabel>(&form, "TableIDLabel")->isVisible());
+        QVERIFY(Find<QLabel>(&form, "TableIDLabel")->text().isEmpty());
+        QVERIFY(!Find<QPushButton>(&form, "Button1")->isEnabled());
 
-        TInspectorGrid* Breakers = BreakerGrid(&Form);
-        TInspectorGrid* Accessories = AccessoryGrid(&Form);
-        QCOMPARE(Breakers->RowCount(), 11);
-        QCOMPARE(Accessories->RowCount(), 6);
-        for (TInspectorGrid* Grid : {Breakers, Accessories}) {
-            QCOMPARE(Grid->ColumnWidth(0), 480);
-            QVERIFY(Grid->AlwaysEdit());
-            QCOMPARE(ValueTexts(Grid), QStringList(Grid->RowCount(), QString()));
+        TInspectorGrid* breakers = BreakerGrid(&form);
+        TInspectorGrid* accessories = AccessoryGrid(&form);
+        QCOMPARE(breakers->RowCount(), 11);
+        QCOMPARE(accessories->RowCount(), 6);
+        for (TInspectorGrid* grid : {breakers, accessories}) {
+            QCOMPARE(grid->ColumnWidth(0), 480);
+            QVERIFY(grid->AlwaysEdit());
+            QCOMPARE(ValueTexts(grid), QStringList(grid->RowCount(), QString()));
         }
-        QCOMPARE(CellText(Breakers, 0, 0), QStringLiteral("1.1 Серия выключателя"));
-        QCOMPARE(CellText(Breakers, 0, 10),
+        QCOMPARE(CellText(breakers, 0, 0), QStringLiteral("1.1 Серия выключателя"));
+        QCOMPARE(CellText(breakers, 0, 10),
                  QStringLiteral("1.11 Блок выдержки времени расцепителя минимального напряжения"));
-        QCOMPARE(CellText(Accessories, 0, 0), QStringLiteral("2.1 Крышки выводов"));
-        QCOMPARE(CellText(Accessories, 0, 5), QStringLiteral("2.6 Трансформатор тока для нейтрали"));
-        for (int Row = 0; Row < 11; ++Row)
-            QCOMPARE(CellText(Breakers, 0, Row),
-                     ToQString(rk38::BreakerRowCaptions[static_cast<std::size_t>(Row)]));
-        for (int Row = 0; Row < 6; ++Row)
-            QCOMPARE(CellText(Accessories, 0, Row),
-                     ToQString(rk38::AccessoryRowCaptions[static_cast<std::size_t>(Row)]));
+        QCOMPARE(CellText(accessories, 0, 0), QStringLiteral("2.1 Крышки выводов"));
+        QCOMPARE(CellText(accessories, 0, 5), QStringLiteral("2.6 Трансформатор тока для нейтрали"));
+        for (int row = 0; row < 11; ++row)
+            QCOMPARE(CellText(breakers, 0, row),
+                     ToQString(rk38::BreakerRowCaptions[static_cast<std::size_t>(row)]));
+        for (int row = 0; row < 6; ++row)
+            QCOMPARE(CellText(accessories, 0, row),
+                     ToQString(rk38::AccessoryRowCaptions[static_cast<std::size_t>(row)]));
     }
 
     void saveButtonGlyph() {
-        TMainForm Form;
-        const auto* Save = Find<QPushButton>(&Form, "Button1");
-        QCOMPARE(Save->iconSize(), QSize(16, 16));
-        const QImage Normal =
-            Save->icon().pixmap(16, 16, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage Disabled =
-            Save->icon().pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(Normal.size(), QSize(16, 16));
-        QCOMPARE(Disabled.size(), QSize(16, 16));
-        int Red = 0;
-        int Opaque = 0;
-        bool AllGrey = true;
-        for (int Y = 0; Y < 16; ++Y) {
-            for (int X = 0; X < 16; ++X) {
-                Red += IsRed(Normal.pixel(X, Y)) ? 1 : 0;
-                Opaque += qAlpha(Disabled.pixel(X, Y)) == 255 ? 1 : 0;
-                AllGrey = AllGrey && IsGrey(Disabled.pixel(X, Y));
+        TMainForm form;
+        const auto* save = Find<QPushButton>(&form, "Button1");
+        QCOMPARE(save->iconSize(), QSize(16, 16));
+        const QImage normal =
+            save->icon().pixmap(16, 16, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage disabled =
+            save->icon().pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(normal.size(), QSize(16, 16));
+        QCOMPARE(disabled.size(), QSize(16, 16));
+        int red = 0;
+        int opaque = 0;
+        bool allGrey = true;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                red += IsRed(normal.pixel(x, y)) ? 1 : 0;
+                opaque += qAlpha(disabled.pixel(x, y)) == 255 ? 1 : 0;
+                allGrey = allGrey && IsGrey(disabled.pixel(x, y));
                 // The twin has the same outline: transparent exactly where the red glyph is.
-                QCOMPARE(qAlpha(Disabled.pixel(X, Y)) == 0, qAlpha(Normal.pixel(X, Y)) == 0);
+                QCOMPARE(qAlpha(disabled.pixel(x, y)) == 0, qAlpha(normal.pixel(x, y)) == 0);
             }
         }
-        QVERIFY2(Red >= 60, qPrintable(QString::number(Red)));
-        QVERIFY(Opaque >= 100);
-        QVERIFY(AllGrey);
+        QVERIFY2(red >= 60, qPrintable(QString::number(red)));
+        QVERIFY(opaque >= 100);
+        QVERIFY(allGrey);
         // Around the sheet the picture is transparent.
-        QCOMPARE(qAlpha(Normal.pixel(0, 0)), 0);
-        QCOMPARE(qAlpha(Normal.pixel(15, 0)), 0);
+        QCOMPARE(qAlpha(normal.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(normal.pixel(15, 0)), 0);
     }
 
     void resizing_data() {
@@ -341,31 +341,31 @@ private slots:
     void resizing() {
         QFETCH(int, width);
         QFETCH(int, height);
-        TMainForm Form;
-        Form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Form));
-        const int ValueColumn = BreakerGrid(&Form)->ColumnWidth(1);
-        Form.resize(width, height);
-        QTRY_COMPARE(Find<QWidget>(&Form, "Panel1")->width(), width - 16);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int valueColumn = BreakerGrid(&form)->ColumnWidth(1);
+        form.resize(width, height);
+        QTRY_COMPARE(Find<QWidget>(&form, "Panel1")->width(), width - 16);
 
-        for (const char* Band : {"StaticText1", "Panel2", "InspectorGrid1", "InspectorGrid2", "Panel3",
+        for (const char* band : {"StaticText1", "Panel2", "InspectorGrid1", "InspectorGrid2", "Panel3",
                                  "Memo4", "Memo1", "Memo3", "Panel1"}) {
-            const QWidget* Widget = Find<QWidget>(&Form, Band);
-            QCOMPARE(InForm(&Form, Widget).x(), 8);
-            QCOMPARE(Widget->width(), width - 16);
+            const QWidget* widget = Find<QWidget>(&form, band);
+            QCOMPARE(InForm(&form, widget).x(), 8);
+            QCOMPARE(widget->width(), width - 16);
         }
         // The bands keep their heights; only the width follows the window.
-        QCOMPARE(Find<QWidget>(&Form, "InspectorGrid1")->height(), 202);
-        QCOMPARE(InForm(&Form, Find<QWidget>(&Form, "Panel1")).y(), 785);
-        for (const char* Edit : {"Edit1", "Edit2", "Edit3"})
-            QCOMPARE(Find<QLineEdit>(&Form, Edit)->width(), 737);
-        const auto* Close = Find<QPushButton>(&Form, "Button2");
-        QCOMPARE(Close->x() + Close->width(), Find<QWidget>(&Form, "Panel1")->width());
-        QCOMPARE(Close->y(), 8);
-        QCOMPARE(Find<QPushButton>(&Form, "Button3")->x(), 128);
-        for (TInspectorGrid* Grid : {BreakerGrid(&Form), AccessoryGrid(&Form)}) {
-            QCOMPARE(Grid->ColumnWidth(0), 480);
-            QTRY_COMPARE(Grid->ColumnWidth(1), ValueColumn + (width - 984));
+        QCOMPARE(Find<QWidget>(&form, "InspectorGrid1")->height(), 202);
+        QCOMPARE(InForm(&form, Find<QWidget>(&form, "Panel1")).y(), 785);
+        for (const char* edit : {"Edit1", "Edit2", "Edit3"})
+            QCOMPARE(Find<QLineEdit>(&form, edit)->width(), 737);
+        const auto* close = Find<QPushButton>(&form, "Button2");
+        QCOMPARE(close->x() + close->width(), Find<QWidget>(&form, "Panel1")->width());
+        QCOMPARE(close->y(), 8);
+        QCOMPARE(Find<QPushButton>(&form, "Button3")->x(), 128);
+        for (TInspectorGrid* grid : {BreakerGrid(&form), AccessoryGrid(&form)}) {
+            QCOMPARE(grid->ColumnWidth(0), 480);
+            QTRY_COMPARE(grid->ColumnWidth(1), valueColumn + (width - 984));
         }
     }
 
@@ -376,102 +376,102 @@ private slots:
     }
     void tabOrder() {
         QFETCH(bool, saveEnabled);
-        TMainForm Form;
-        ShowAndActivate(Form);
+        TMainForm form;
+        ShowAndActivate(form);
         if (saveEnabled) {
-            QVERIFY(PickRows(BreakerGrid(&Form), true, OneModelConfiguration.Breakers).isEmpty());
-            QVERIFY(PickRows(AccessoryGrid(&Form), false, OneModelConfiguration.Accessories).isEmpty());
-            QVERIFY(Find<QPushButton>(&Form, "Button1")->isEnabled());
+            QVERIFY(PickRows(BreakerGrid(&form), true, OneModelConfiguration.Breakers).isEmpty());
+            QVERIFY(PickRows(AccessoryGrid(&form), false, OneModelConfiguration.Accessories).isEmpty());
+            QVERIFY(Find<QPushButton>(&form, "Button1")->isEnabled());
         }
-        Find<QLineEdit>(&Form, "Edit1")->setFocus();
-        QTRY_COMPARE(FocusOwner(&Form), QStringLiteral("Edit1"));
+        Find<QLineEdit>(&form, "Edit1")->setFocus();
+        QTRY_COMPARE(FocusOwner(&form), QStringLiteral("Edit1"));
 
-        QStringList Expected = {
+        QStringList expected = {
             QStringLiteral("Edit2"),          QStringLiteral("Edit3"),   QStringLiteral("InspectorGrid1"),
             QStringLiteral("InspectorGrid2"), QStringLiteral("Edit4"),   QStringLiteral("Memo1"),
             QStringLiteral("Memo3"),          QStringLiteral("Button1"), QStringLiteral("Button3"),
             QStringLiteral("Button2"),        QStringLiteral("Memo4"),   QStringLiteral("Button4"),
             QStringLiteral("Button5"),        QStringLiteral("Button6"), QStringLiteral("Edit1")};
         if (!saveEnabled)
-            Expected.removeAll(QStringLiteral("Button1"));
-        QStringList Visited;
-        for (qsizetype i = 0; i < Expected.size(); ++i) {
+            expected.removeAll(QStringLiteral("Button1"));
+        QStringList visited;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            Visited.append(FocusOwner(&Form));
+            visited.append(FocusOwner(&form));
         }
-        QCOMPARE(Visited, Expected);
+        QCOMPARE(visited, expected);
     }
 
     void initialFocus() {
-        TMainForm Form;
-        ShowAndActivate(Form);
-        QTRY_COMPARE(FocusOwner(&Form), QStringLiteral("Edit1"));
+        TMainForm form;
+        ShowAndActivate(form);
+        QTRY_COMPARE(FocusOwner(&form), QStringLiteral("Edit1"));
     }
 
     void resetAfterUse() {
-        TMainForm Form;
-        ShowAndActivate(Form);
-        TypeText(Find<QLineEdit>(&Form, "Edit1"), QStringLiteral("ООО «Ромашка»"));
-        TypeText(Find<QLineEdit>(&Form, "Edit2"), QStringLiteral("Москва, 123"));
-        TypeText(Find<QLineEdit>(&Form, "Edit3"), QStringLiteral("Иванов И.И."));
-        TypeText(Find<QPlainTextEdit>(&Form, "Memo4"), QStringLiteral("строка"));
-        Find<QSpinBox>(&Form, "Edit4")->setValue(25);
-        QVERIFY(PickRows(BreakerGrid(&Form), true, OneModelConfiguration.Breakers).isEmpty());
-        QVERIFY(PickRows(AccessoryGrid(&Form), false, OneModelConfiguration.Accessories).isEmpty());
-        QVERIFY(!MemoText(&Form, "Memo1").isEmpty());
-        QVERIFY(!Find<QLabel>(&Form, "TableIDLabel")->text().isEmpty());
-        QVERIFY(Find<QPushButton>(&Form, "Button1")->isEnabled());
+        TMainForm form;
+        ShowAndActivate(form);
+        TypeText(Find<QLineEdit>(&form, "Edit1"), QStringLiteral("ООО «Ромашка»"));
+        TypeText(Find<QLineEdit>(&form, "Edit2"), QStringLiteral("Москва, 123"));
+        TypeText(Find<QLineEdit>(&form, "Edit3"), QStringLiteral("Иванов И.И."));
+        TypeText(Find<QPlainTextEdit>(&form, "Memo4"), QStringLiteral("строка"));
+        Find<QSpinBox>(&form, "Edit4")->setValue(25);
+        QVERIFY(PickRows(BreakerGrid(&form), true, OneModelConfiguration.Breakers).isEmpty());
+        QVERIFY(PickRows(AccessoryGrid(&form), false, OneModelConfiguration.Accessories).isEmpty());
+        QVERIFY(!MemoText(&form, "Memo1").isEmpty());
+        QVERIFY(!Find<QLabel>(&form, "TableIDLabel")->text().isEmpty());
+        QVERIFY(Find<QPushButton>(&form, "Button1")->isEnabled());
 
-        auto* Address = Find<QLineEdit>(&Form, "Edit2");
-        Address->setFocus();
-        QTRY_COMPARE(FocusOwner(&Form), QStringLiteral("Edit2"));
+        auto* address = Find<QLineEdit>(&form, "Edit2");
+        address->setFocus();
+        QTRY_COMPARE(FocusOwner(&form), QStringLiteral("Edit2"));
         // The unsaved questionnaire is given up.
-        int Asked = 0;
-        Form.DocumentSeams().AskSaveChanges = [&Asked](QWidget*) {
-            ++Asked;
+        int asked = 0;
+        form.DocumentSeams().AskSaveChanges = [&asked](QWidget*) {
+            ++asked;
             return TSaveChangesAnswer::Discard;
         };
-        Find<QPushButton>(&Form, "Button3")->click();
-        QCOMPARE(Asked, 1);
+        Find<QPushButton>(&form, "Button3")->click();
+        QCOMPARE(asked, 1);
 
-        for (const char* Name : {"Edit1", "Edit2", "Edit3"})
-            QVERIFY(Find<QLineEdit>(&Form, Name)->text().isEmpty());
-        for (const char* Name : {"Memo1", "Memo2", "Memo3", "Memo4"})
-            QVERIFY(MemoText(&Form, Name).isEmpty());
-        QCOMPARE(Find<QSpinBox>(&Form, "Edit4")->text(), QStringLiteral("1"));
-        QCOMPARE(ValueTexts(BreakerGrid(&Form)), QStringList(11, QString()));
-        QCOMPARE(ValueTexts(AccessoryGrid(&Form)), QStringList(6, QString()));
-        QVERIFY(Find<QLabel>(&Form, "TableIDLabel")->text().isEmpty());
-        QVERIFY(!Find<QPushButton>(&Form, "Button1")->isEnabled());
-        QVERIFY(BreakerGrid(&Form)->AlwaysEdit());
-        QVERIFY(AccessoryGrid(&Form)->AlwaysEdit());
+        for (const char* name : {"Edit1", "Edit2", "Edit3"})
+            QVERIFY(Find<QLineEdit>(&form, name)->text().isEmpty());
+        for (const char* name : {"Memo1", "Memo2", "Memo3", "Memo4"})
+            QVERIFY(MemoText(&form, name).isEmpty());
+        QCOMPARE(Find<QSpinBox>(&form, "Edit4")->text(), QStringLiteral("1"));
+        QCOMPARE(ValueTexts(BreakerGrid(&form)), QStringList(11, QString()));
+        QCOMPARE(ValueTexts(AccessoryGrid(&form)), QStringList(6, QString()));
+        QVERIFY(Find<QLabel>(&form, "TableIDLabel")->text().isEmpty());
+        QVERIFY(!Find<QPushButton>(&form, "Button1")->isEnabled());
+        QVERIFY(BreakerGrid(&form)->AlwaysEdit());
+        QVERIFY(AccessoryGrid(&form)->AlwaysEdit());
         // The reset does not move the keyboard focus.
-        QCOMPARE(FocusOwner(&Form), QStringLiteral("Edit2"));
+        QCOMPARE(FocusOwner(&form), QStringLiteral("Edit2"));
 
         // The rows are free again: the series row offers its list, the rows below offer nothing.
-        QCOMPARE(Offered(BreakerGrid(&Form), 0).size(), 5);
-        QVERIFY(Offered(BreakerGrid(&Form), 1).isEmpty());
-        QVERIFY(Offered(AccessoryGrid(&Form), 0).isEmpty());
+        QCOMPARE(Offered(BreakerGrid(&form), 0).size(), 5);
+        QVERIFY(Offered(BreakerGrid(&form), 1).isEmpty());
+        QVERIFY(Offered(AccessoryGrid(&form), 0).isEmpty());
     }
 
     void resetWhenEmpty() {
-        TMainForm Form;
-        ShowAndActivate(Form);
-        Find<QPushButton>(&Form, "Button3")->setFocus();
-        QTRY_COMPARE(FocusOwner(&Form), QStringLiteral("Button3"));
-        const QImage Before = Form.grab().toImage();
-        QTest::keyClick(Find<QPushButton>(&Form, "Button3"), Qt::Key_Space);
-        QCOMPARE(Form.grab().toImage(), Before);
-        QCOMPARE(FocusOwner(&Form), QStringLiteral("Button3"));
-        QVERIFY(!Find<QPushButton>(&Form, "Button1")->isEnabled());
-        QCOMPARE(ValueTexts(BreakerGrid(&Form)), QStringList(11, QString()));
+        TMainForm form;
+        ShowAndActivate(form);
+        Find<QPushButton>(&form, "Button3")->setFocus();
+        QTRY_COMPARE(FocusOwner(&form), QStringLiteral("Button3"));
+        const QImage before = form.grab().toImage();
+        QTest::keyClick(Find<QPushButton>(&form, "Button3"), Qt::Key_Space);
+        QCOMPARE(form.grab().toImage(), before);
+        QCOMPARE(FocusOwner(&form), QStringLiteral("Button3"));
+        QVERIFY(!Find<QPushButton>(&form, "Button1")->isEnabled());
+        QCOMPARE(ValueTexts(BreakerGrid(&form)), QStringList(11, QString()));
     }
 
     void closeButton() {
-        TMainForm Form;
-        ShowAndActivate(Form);
-        QTest::mouseClick(Find<QPushButton>(&Form, "Button2"), Qt::LeftButton);
-        QVERIFY(!Form.isVisible());
+        TMainForm form;
+        ShowAndActivate(form);
+        QTest::mouseClick(Find<QPushButton>(&form, "Button2"), Qt::LeftButton);
+        QVERIFY(!form.isVisible());
     }
 
     void refusedCharacters_data() {
@@ -481,32 +481,32 @@ private slots:
         QTest::addColumn<bool>("kept");
         // Besides what Windows-1251 lacks, every control character but the tab: bell, form feed, DEL,
         // a C1 control and NUL.
-        const QString Refused[] = {QStringLiteral("✓"),        QStringLiteral("ä"),
+        const QString refused[] = {QStringLiteral("✓"),        QStringLiteral("ä"),
                                    QStringLiteral("中"),       QString::fromUcs4(U"\U0001F600", 1),
                                    QStringLiteral("ok✓ok"),    QStringLiteral("a\u0007b"),
                                    QStringLiteral("a\fb"),     QStringLiteral("a\u007Fb"),
                                    QStringLiteral("a\u0085b"), QString(QChar(0)) + QStringLiteral("b")};
-        const QString Accepted[] = {QStringLiteral("€№ЁёЇїЎў«»—"),
+        const QString accepted[] = {QStringLiteral("€№ЁёЇїЎў«»—"),
                                     QStringLiteral("ООО «Ромашка», тел. 8-800"),
                                     QStringLiteral("тел.\t8-800")};
-        const char* Fields[] = {"Edit1", "Edit2", "Edit3", "Memo4"};
-        const char* Hows[] = {"typed", "pasted", "composed"};
-        for (const char* Field : Fields) {
-            for (int How = 0; How < 3; ++How) {
-                for (const QString& Input : Refused) {
+        const char* fields[] = {"Edit1", "Edit2", "Edit3", "Memo4"};
+        const char* hows[] = {"typed", "pasted", "composed"};
+        for (const char* field : fields) {
+            for (int how = 0; how < 3; ++how) {
+                for (const QString& input : refused) {
                     // Typing goes character by character; a mixed text is only pasted or composed.
-                    if (How == 0 &&
-                        (Input.size() > 2 || Input.front().unicode() < 0x20 || Input.back().unicode() < 0x20))
+                    if (how == 0 &&
+                        (input.size() > 2 || input.front().unicode() < 0x20 || input.back().unicode() < 0x20))
                         continue;
-                    QTest::addRow("%s %s refused %s", Field, Hows[How], qPrintable(Input))
-                        << QByteArray(Field) << How << Input << false;
+                    QTest::addRow("%s %s refused %s", field, hows[how], qPrintable(input))
+                        << QByteArray(field) << how << input << false;
                 }
-                for (const QString& Input : Accepted) {
+                for (const QString& input : accepted) {
                     // The Tab key moves the focus on: a tab comes into a field only by paste.
-                    if (How == 0 && Input.contains(QLatin1Char('\t')))
+                    if (how == 0 && input.contains(QLatin1Char('\t')))
                         continue;
-                    QTest::addRow("%s %s accepted %s", Field, Hows[How], qPrintable(Input))
-                        << QByteArray(Field) << How << Input << true;
+                    QTest::addRow("%s %s accepted %s", field, hows[how], qPrintable(input))
+                        << QByteArray(field) << how << input << true;
                 }
             }
         }
@@ -516,47 +516,47 @@ private slots:
         QFETCH(int, how);
         QFETCH(QString, input);
         QFETCH(bool, kept);
-        TMainForm Form;
-        ShowAndActivate(Form);
-        QWidget* Field = Find<QWidget>(&Form, field.constData());
-        Field->setFocus();
-        TypeText(Field, QStringLiteral("Имя"));
-        const auto Text = [Field] {
-            if (const auto* Edit = qobject_cast<const QLineEdit*>(Field))
-                return Edit->text();
-            return static_cast<const QPlainTextEdit*>(Field)->toPlainText();
+        TMainForm form;
+        ShowAndActivate(form);
+        QWidget* fieldWidget = Find<QWidget>(&form, field.constData());
+        fieldWidget->setFocus();
+        TypeText(fieldWidget, QStringLiteral("Имя"));
+        const auto text = [fieldWidget] {
+            if (const auto* edit = qobject_cast<const QLineEdit*>(fieldWidget))
+                return edit->text();
+            return static_cast<const QPlainTextEdit*>(fieldWidget)->toPlainText();
         };
-        QCOMPARE(Text(), QStringLiteral("Имя"));
+        QCOMPARE(text(), QStringLiteral("Имя"));
 
         if (how == 0) {
-            TypeText(Field, input);
+            TypeText(fieldWidget, input);
         } else if (how == 1) {
             QApplication::clipboard()->setText(input);
-            QTest::keyClick(Field, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(fieldWidget, Qt::Key_V, Qt::ControlModifier);
         } else {
-            QInputMethodEvent Event;
-            Event.setCommitString(input);
-            QApplication::sendEvent(Field, &Event);
+            QInputMethodEvent event;
+            event.setCommitString(input);
+            QApplication::sendEvent(fieldWidget, &event);
         }
 
-        const auto* Hint = Form.findChild<QLabel*>(QStringLiteral("Cp1251Hint"));
+        const auto* hint = form.findChild<QLabel*>(QStringLiteral("Cp1251Hint"));
         if (kept) {
-            QCOMPARE(Text(), QStringLiteral("Имя") + input);
-            QVERIFY(Hint == nullptr || !Hint->isVisible());
+            QCOMPARE(text(), QStringLiteral("Имя") + input);
+            QVERIFY(hint == nullptr || !hint->isVisible());
         } else {
-            QCOMPARE(Text(), QStringLiteral("Имя"));
-            QVERIFY(Hint != nullptr);
-            QVERIFY(Hint->isVisible());
-            const bool Control = std::any_of(input.begin(), input.end(), [](QChar C) {
+            QCOMPARE(text(), QStringLiteral("Имя"));
+            QVERIFY(hint != nullptr);
+            QVERIFY(hint->isVisible());
+            const bool control = std::any_of(input.begin(), input.end(), [](QChar C) {
                 return C.unicode() < 0x20 || (C.unicode() >= 0x7F && C.unicode() <= 0x9F);
             });
-            if (Control) {
-                QVERIFY2(Hint->text().startsWith(QStringLiteral("Управляющий символ U+00")),
-                         qPrintable(Hint->text()));
+            if (control) {
+                QVERIFY2(hint->text().startsWith(QStringLiteral("Управляющий символ U+00")),
+                         qPrintable(hint->text()));
             } else {
-                const char32_t First = FirstNonCp1251(input).value_or(0);
-                QCOMPARE(Hint->text(), Cp1251RefusalText(First));
-                QVERIFY(Hint->text().contains(QString::fromUcs4(&First, 1)));
+                const char32_t first = FirstNonCp1251(input).value_or(0);
+                QCOMPARE(hint->text(), Cp1251RefusalText(first));
+                QVERIFY(hint->text().contains(QString::fromUcs4(&first, 1)));
             }
         }
     }
@@ -568,10 +568,10 @@ private slots:
         QTest::addColumn<QString>("full");
         QTest::addColumn<QString>("more");
         QTest::addColumn<QString>("hint");
-        const QString OneLine(500, QLatin1Char('a'));
-        for (const char* Field : {"Edit1", "Edit2", "Edit3"})
-            QTest::addRow("%s at 500 characters", Field)
-                << QByteArray(Field) << OneLine << QStringLiteral("b")
+        const QString oneLine(500, QLatin1Char('a'));
+        for (const char* field : {"Edit1", "Edit2", "Edit3"})
+            QTest::addRow("%s at 500 characters", field)
+                << QByteArray(field) << oneLine << QStringLiteral("b")
                 << QStringLiteral("Допустимо не больше 500 символов, а в тексте 501 символ");
         QTest::addRow("Memo4 at 10000 characters")
             << QByteArray("Memo4") << QString(10000, QLatin1Char('a')) << QStringLiteral("b")
@@ -585,30 +585,30 @@ private slots:
         QFETCH(QString, full);
         QFETCH(QString, more);
         QFETCH(QString, hint);
-        TMainForm Form;
-        ShowAndActivate(Form);
-        QWidget* Field = Find<QWidget>(&Form, field.constData());
-        auto* Edit = qobject_cast<QLineEdit*>(Field);
-        auto* Memo = qobject_cast<QPlainTextEdit*>(Field);
-        const auto Text = [&] { return Edit ? Edit->text() : Memo->toPlainText(); };
-        Field->setFocus();
+        TMainForm form;
+        ShowAndActivate(form);
+        QWidget* fieldWidget = Find<QWidget>(&form, field.constData());
+        auto* edit = qobject_cast<QLineEdit*>(fieldWidget);
+        auto* memo = qobject_cast<QPlainTextEdit*>(fieldWidget);
+        const auto text = [&] { return edit ? edit->text() : memo->toPlainText(); };
+        fieldWidget->setFocus();
         // Up to the limit, typed or pasted, everything is taken.
         QApplication::clipboard()->setText(full);
-        QTest::keyClick(Field, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(Text(), full);
+        QTest::keyClick(fieldWidget, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text(), full);
         if (more == QStringLiteral("\n"))
-            QTest::keyClick(Field, Qt::Key_Return);
+            QTest::keyClick(fieldWidget, Qt::Key_Return);
         else
-            TypeText(Field, more);
-        QCOMPARE(Text(), full);
-        const auto* Hint = Form.findChild<QLabel*>(QStringLiteral("Cp1251Hint"));
-        QVERIFY(Hint != nullptr && Hint->isVisible());
-        QCOMPARE(Hint->text(), hint);
+            TypeText(fieldWidget, more);
+        QCOMPARE(text(), full);
+        const auto* hintLabel = form.findChild<QLabel*>(QStringLiteral("Cp1251Hint"));
+        QVERIFY(hintLabel != nullptr && hintLabel->isVisible());
+        QCOMPARE(hintLabel->text(), hint);
         // Removing a character makes room again.
-        QTest::keyClick(Field, Qt::Key_Backspace);
-        TypeText(Field, QStringLiteral("я"));
-        QCOMPARE(Text().size(), full.size());
-        QVERIFY(Text().endsWith(QStringLiteral("я")));
+        QTest::keyClick(fieldWidget, Qt::Key_Backspace);
+        TypeText(fieldWidget, QStringLiteral("я"));
+        QCOMPARE(text().size(), full.size());
+        QVERIFY(text().endsWith(QStringLiteral("я")));
     }
 
     void refusalHintText() {
@@ -624,28 +624,28 @@ private slots:
 
     void screenshot() {
         // Set RK38_SCREENSHOT_DIR to look at the window as a user would.
-        const QString Dir = qEnvironmentVariable("RK38_SCREENSHOT_DIR");
-        if (Dir.isEmpty())
+        const QString dir = qEnvironmentVariable("RK38_SCREENSHOT_DIR");
+        if (dir.isEmpty())
             QSKIP("RK38_SCREENSHOT_DIR not set");
-        TMainForm Form;
-        ShowAndActivate(Form);
-        TypeText(Find<QLineEdit>(&Form, "Edit1"), QStringLiteral("ООО «Ромашка»"));
-        Find<QPushButton>(&Form, "Button3")->setFocus();
-        QVERIFY(Form.grab().save(QDir(Dir).filePath(QStringLiteral("rk38-start.png"))));
-        QVERIFY(PickRows(BreakerGrid(&Form), true, OneModelConfiguration.Breakers).isEmpty());
-        QVERIFY(PickRows(AccessoryGrid(&Form), false, OneModelConfiguration.Accessories).isEmpty());
-        QVERIFY(Form.grab().save(QDir(Dir).filePath(QStringLiteral("rk38-complete.png"))));
-        Form.DocumentSeams().AskSaveChanges = [](QWidget*) { return TSaveChangesAnswer::Discard; };
-        Find<QPushButton>(&Form, "Button3")->click();
-        Find<QPushButton>(&Form, "Button3")->setFocus();
-        QVERIFY(Form.grab().save(QDir(Dir).filePath(QStringLiteral("rk38-reset.png"))));
-        QImage Glyphs(32, 16, QImage::Format_ARGB32);
-        Glyphs.fill(Qt::transparent);
-        QPainter Painter(&Glyphs);
-        Painter.drawImage(0, 0, PdfGlyph(true));
-        Painter.drawImage(16, 0, PdfGlyph(false));
-        Painter.end();
-        QVERIFY(Glyphs.scaled(256, 128).save(QDir(Dir).filePath(QStringLiteral("rk38-glyphs.png"))));
+        TMainForm form;
+        ShowAndActivate(form);
+        TypeText(Find<QLineEdit>(&form, "Edit1"), QStringLiteral("ООО «Ромашка»"));
+        Find<QPushButton>(&form, "Button3")->setFocus();
+        QVERIFY(form.grab().save(QDir(dir).filePath(QStringLiteral("rk38-start.png"))));
+        QVERIFY(PickRows(BreakerGrid(&form), true, OneModelConfiguration.Breakers).isEmpty());
+        QVERIFY(PickRows(AccessoryGrid(&form), false, OneModelConfiguration.Accessories).isEmpty());
+        QVERIFY(form.grab().save(QDir(dir).filePath(QStringLiteral("rk38-complete.png"))));
+        form.DocumentSeams().AskSaveChanges = [](QWidget*) { return TSaveChangesAnswer::Discard; };
+        Find<QPushButton>(&form, "Button3")->click();
+        Find<QPushButton>(&form, "Button3")->setFocus();
+        QVERIFY(form.grab().save(QDir(dir).filePath(QStringLiteral("rk38-reset.png"))));
+        QImage glyphs(32, 16, QImage::Format_ARGB32);
+        glyphs.fill(Qt::transparent);
+        QPainter painter(&glyphs);
+        painter.drawImage(0, 0, PdfGlyph(true));
+        painter.drawImage(16, 0, PdfGlyph(false));
+        painter.end();
+        QVERIFY(glyphs.scaled(256, 128).save(QDir(dir).filePath(QStringLiteral("rk38-glyphs.png"))));
     }
 };
 

@@ -21,22 +21,22 @@ const QString Code2With02 = ToQString(rk38::test::Example2.Other->OrderCode);
 // Opens the order-code dialog with Ctrl+K from AFocus and lets AAnswer work it; the answer must close
 // it. Returns how many such dialogs opened.
 int WithOrderCodeDialog(QWidget* AFocus, const std::function<void(TOrderCodeForm*)>& AAnswer) {
-    TModalAnswer<TOrderCodeForm> Answer(AAnswer);
+    TModalAnswer<TOrderCodeForm> answer(AAnswer);
     PressCtrl(AFocus, Qt::Key_K);
-    return Answer.Seen();
+    return answer.Seen();
 }
 
 // Types ACode into the dialog's edit and presses Enter.
 void EnterCode(TOrderCodeForm* ADialog, const QString& ACode) {
-    auto* Edit = Find<QLineEdit>(ADialog, "CodeEdit");
-    Edit->clear();
-    TypeText(Edit, ACode);
-    QTest::keyClick(Edit, Qt::Key_Return);
+    auto* edit = Find<QLineEdit>(ADialog, "CodeEdit");
+    edit->clear();
+    TypeText(edit, ACode);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 QString DecoderMessage(const QString& ACode) {
-    const rk38::TExpected<rk38::TDecodedCode> Decoded = rk38::DecodeOrderCode(FromQString(ACode.trimmed()));
-    return Decoded ? QString() : ToQString(Decoded.error().Message);
+    const rk38::TExpected<rk38::TDecodedCode> decoded = rk38::DecodeOrderCode(FromQString(ACode.trimmed()));
+    return decoded ? QString() : ToQString(decoded.error().Message);
 }
 
 } // namespace
@@ -61,43 +61,43 @@ private slots:
         QFETCH(QString, code);
         QFETCH(bool, twoModels);
         QFETCH(QString, model);
-        QTemporaryDir Folder;
+        QTemporaryDir folder;
 
-        TFilledWindow Picked;
-        Picked.TypeFields();
-        QCOMPARE(Picked.PickWithModel(twoModels ? TwoModelsConfiguration : OneModelConfiguration, model),
+        TFilledWindow picked;
+        picked.TypeFields();
+        QCOMPARE(picked.PickWithModel(twoModels ? TwoModelsConfiguration : OneModelConfiguration, model),
                  QString());
-        const QByteArray PickedPdf = Picked.Pdf(Folder.filePath(QStringLiteral("picked.pdf")));
-        QVERIFY(PickedPdf.startsWith("%PDF-1.5"));
+        const QByteArray pickedPdf = picked.Pdf(folder.filePath(QStringLiteral("picked.pdf")));
+        QVERIFY(pickedPdf.startsWith("%PDF-1.5"));
 
-        TFilledWindow Coded;
-        Coded.TypeFields();
+        TFilledWindow coded;
+        coded.TypeFields();
         // Something picked before: the code replaces the whole configuration.
-        QCOMPARE(Coded.Pick(OneModelConfiguration, 2), QString());
-        bool Focused = false;
-        QString Current = QStringLiteral("?");
-        TDialogAnswer NoModelDialog([](TSelModelForm* ADialog) { ADialog->reject(); });
-        QCOMPARE(WithOrderCodeDialog(Find<QLineEdit>(&Coded.Form, "Edit1"),
+        QCOMPARE(coded.Pick(OneModelConfiguration, 2), QString());
+        bool focused = false;
+        QString current = QStringLiteral("?");
+        TDialogAnswer noModelDialog([](TSelModelForm* ADialog) { ADialog->reject(); });
+        QCOMPARE(WithOrderCodeDialog(Find<QLineEdit>(&coded.Form, "Edit1"),
                                      [&](TOrderCodeForm* ADialog) {
-                                         Focused =
+                                         focused =
                                              ADialog->focusWidget() == Find<QLineEdit>(ADialog, "CodeEdit");
-                                         Current = Find<QLineEdit>(ADialog, "CurrentEdit")->text();
+                                         current = Find<QLineEdit>(ADialog, "CurrentEdit")->text();
                                          EnterCode(ADialog, code);
                                      }),
                  1);
-        QCOMPARE(NoModelDialog.Seen(), 0); // the code names the model
-        QVERIFY(Focused);
-        QCOMPARE(Current, QString()); // nothing to show while the configuration is incomplete
-        QCOMPARE(Coded.Errors, QStringList());
-        QCOMPARE(Coded.State(), Picked.State());
-        QCOMPARE(Coded.Memo("Memo2"), code.trimmed());
-        QVERIFY(Coded.Save->isEnabled());
-        QCOMPARE(Coded.Pdf(Folder.filePath(QStringLiteral("coded.pdf"))), PickedPdf);
+        QCOMPARE(noModelDialog.Seen(), 0); // the code names the model
+        QVERIFY(focused);
+        QCOMPARE(current, QString()); // nothing to show while the configuration is incomplete
+        QCOMPARE(coded.Errors, QStringList());
+        QCOMPARE(coded.State(), picked.State());
+        QCOMPARE(coded.Memo("Memo2"), code.trimmed());
+        QVERIFY(coded.Save->isEnabled());
+        QCOMPARE(coded.Pdf(folder.filePath(QStringLiteral("coded.pdf"))), pickedPdf);
 
         // The grids go on from there as after picking.
-        for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
-            QCOMPARE(Offered(Coded.Accessories, Row), Offered(Picked.Accessories, Row));
-        QCOMPARE(Offered(Coded.Breakers, 4), Offered(Picked.Breakers, 4));
+        for (int row = 0; row < rk38::AccessoryRowCount; ++row)
+            QCOMPARE(Offered(coded.Accessories, row), Offered(picked.Accessories, row));
+        QCOMPARE(Offered(coded.Breakers, 4), Offered(picked.Breakers, 4));
     }
 
     void refusedCodeChangesNothing_data() {
@@ -112,81 +112,81 @@ private slots:
     void refusedCodeChangesNothing() {
         QFETCH(QString, code);
         QCOMPARE(QStringLiteral("PK").at(0).unicode(), char16_t('P'));
-        TFilledWindow W;
-        W.TypeFields();
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
-        const QStringList Before = W.State();
+        TFilledWindow w;
+        w.TypeFields();
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
+        const QStringList before = w.State();
 
-        QString Shown;
-        bool StaysOpen = false;
-        QCOMPARE(WithOrderCodeDialog(W.Save,
+        QString shown;
+        bool staysOpen = false;
+        QCOMPARE(WithOrderCodeDialog(w.Save,
                                      [&](TOrderCodeForm* ADialog) {
                                          EnterCode(ADialog, code);
-                                         StaysOpen = ADialog->isVisible();
+                                         staysOpen = ADialog->isVisible();
                                          auto* Message = Find<QLabel>(ADialog, "MessageLabel");
-                                         Shown = Message->isVisible() ? Message->text() : QString();
+                                         shown = Message->isVisible() ? Message->text() : QString();
                                          QTest::keyClick(Find<QLineEdit>(ADialog, "CodeEdit"),
                                                          Qt::Key_Escape);
                                      }),
                  1);
-        QVERIFY(StaysOpen);
-        const QString Expected =
+        QVERIFY(staysOpen);
+        const QString expected =
             code.trimmed().isEmpty() ? QStringLiteral("Введите код для заказа.") : DecoderMessage(code);
-        QVERIFY(!Expected.isEmpty());
-        QCOMPARE(Shown, Expected);
-        QCOMPARE(W.State(), Before);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(shown, expected);
+        QCOMPARE(w.State(), before);
     }
 
     void currentCodeAndCopy() {
-        TFilledWindow W;
-        QCOMPARE(W.PickWithModel(TwoModelsConfiguration, QStringLiteral("РК38-06")), QString());
+        TFilledWindow w;
+        QCOMPARE(w.PickWithModel(TwoModelsConfiguration, QStringLiteral("РК38-06")), QString());
         QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
-        QString Current;
-        bool ReadOnly = false;
+        QString current;
+        bool readOnly = false;
         QCOMPARE(WithOrderCodeDialog(
-                     Find<QPlainTextEdit>(&W.Form, "Memo4"),
+                     Find<QPlainTextEdit>(&w.Form, "Memo4"),
                      [&](TOrderCodeForm* ADialog) {
                          auto* Edit = Find<QLineEdit>(ADialog, "CurrentEdit");
-                         Current = Edit->text();
-                         ReadOnly = Edit->isReadOnly();
+                         current = Edit->text();
+                         readOnly = Edit->isReadOnly();
                          QTest::mouseClick(Find<QPushButton>(ADialog, "CopyButton"), Qt::LeftButton);
                          QTest::mouseClick(Find<QPushButton>(ADialog, "CloseButton"), Qt::LeftButton);
                      }),
                  1);
-        QCOMPARE(Current, Code2With06);
-        QVERIFY(ReadOnly);
+        QCOMPARE(current, Code2With06);
+        QVERIFY(readOnly);
         QCOMPARE(QGuiApplication::clipboard()->text(), Code2With06);
-        QCOMPARE(W.Memo("Memo2"), Code2With06);
+        QCOMPARE(w.Memo("Memo2"), Code2With06);
 
         // A declined model choice has no code to show.
-        TFilledWindow Declined;
-        QCOMPARE(Declined.PickWithModel(TwoModelsConfiguration, QString()), QString());
-        QCOMPARE(WithOrderCodeDialog(Declined.Save,
+        TFilledWindow declined;
+        QCOMPARE(declined.PickWithModel(TwoModelsConfiguration, QString()), QString());
+        QCOMPARE(WithOrderCodeDialog(declined.Save,
                                      [&](TOrderCodeForm* ADialog) {
-                                         Current = Find<QLineEdit>(ADialog, "CurrentEdit")->text();
-                                         ReadOnly = Find<QPushButton>(ADialog, "CopyButton")->isEnabled();
+                                         current = Find<QLineEdit>(ADialog, "CurrentEdit")->text();
+                                         readOnly = Find<QPushButton>(ADialog, "CopyButton")->isEnabled();
                                          ADialog->reject();
                                      }),
                  1);
-        QCOMPARE(Current, QString());
-        QVERIFY(!ReadOnly);
+        QCOMPARE(current, QString());
+        QVERIFY(!readOnly);
     }
 
     void dialogButtonsAndKeys() {
         // "Применить" is the default (Enter), Esc closes; the applied code comes back without blanks.
-        TOrderCodeForm Form(nullptr, QString(), [](const QString&) { return QString(); });
-        QCOMPARE(Form.windowTitle(), QStringLiteral("Код для заказа"));
-        QVERIFY(Find<QPushButton>(&Form, "ApplyButton")->isDefault());
-        QCOMPARE(Find<QPushButton>(&Form, "ApplyButton")->text(), QStringLiteral("Применить"));
-        QCOMPARE(Find<QPushButton>(&Form, "CloseButton")->text(), QStringLiteral("Закрыть"));
-        QCOMPARE(Find<QPushButton>(&Form, "CopyButton")->text(), QStringLiteral("Копировать"));
-        QVERIFY(!Find<QPushButton>(&Form, "CopyButton")->isEnabled());
+        TOrderCodeForm form(nullptr, QString(), [](const QString&) { return QString(); });
+        QCOMPARE(form.windowTitle(), QStringLiteral("Код для заказа"));
+        QVERIFY(Find<QPushButton>(&form, "ApplyButton")->isDefault());
+        QCOMPARE(Find<QPushButton>(&form, "ApplyButton")->text(), QStringLiteral("Применить"));
+        QCOMPARE(Find<QPushButton>(&form, "CloseButton")->text(), QStringLiteral("Закрыть"));
+        QCOMPARE(Find<QPushButton>(&form, "CopyButton")->text(), QStringLiteral("Копировать"));
+        QVERIFY(!Find<QPushButton>(&form, "CopyButton")->isEnabled());
         {
-            TModalAnswer<TOrderCodeForm> Close(
+            TModalAnswer<TOrderCodeForm> close(
                 [](TOrderCodeForm* ADialog) { QTest::keyClick(ADialog->focusWidget(), Qt::Key_Escape); });
             QCOMPARE(AskOrderCode(nullptr, Code1, [](const QString&) { return QString(); }), std::nullopt);
         }
-        TModalAnswer<TOrderCodeForm> Apply(
+        TModalAnswer<TOrderCodeForm> apply(
             [](TOrderCodeForm* ADialog) { EnterCode(ADialog, QStringLiteral(" x ")); });
         QCOMPARE(AskOrderCode(nullptr, Code1, [](const QString&) { return QString(); }),
                  std::optional<QString>(QStringLiteral("x")));

@@ -19,27 +19,27 @@ using namespace AppTest;
 namespace {
 
 QStringList ButtonTexts(const QWidget* AParent) {
-    QStringList Texts;
-    for (const QAbstractButton* Button : AParent->findChildren<QAbstractButton*>())
-        if (Button->isVisible())
-            Texts.append(Button->text());
-    Texts.sort();
-    return Texts;
+    QStringList texts;
+    for (const QAbstractButton* button : AParent->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            texts.append(button->text());
+    texts.sort();
+    return texts;
 }
 
 // The texts of the context menu that a right click on AField opens, shortcuts and separators left out.
 QStringList ContextMenuTexts(QWidget* AField) {
-    QContextMenuEvent Event(QContextMenuEvent::Mouse, QPoint(5, 5), AField->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(AField, &Event);
-    QStringList Texts;
-    auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (Menu == nullptr)
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), AField->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(AField, &event);
+    QStringList texts;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr)
         return {QStringLiteral("(no menu)")};
-    for (const QAction* Action : Menu->actions())
-        if (!Action->isSeparator())
-            Texts.append(Action->text().section(QLatin1Char('\t'), 0, 0));
-    Menu->close();
-    return Texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts.append(action->text().section(QLatin1Char('\t'), 0, 0));
+    menu->close();
+    return texts;
 }
 
 } // namespace
@@ -56,9 +56,9 @@ private slots:
     // First, while nothing is installed yet.
     void missingTranslation() {
         QVERIFY(!InstallQtRussian(QStringLiteral("/nonexistent-translations")));
-        TWindow Window;
-        QVERIFY(Window.Active);
-        QVERIFY(Find<QLineEdit>(&Window.Form, "Edit1")->isVisible());
+        TWindow window;
+        QVERIFY(window.Active);
+        QVERIFY(Find<QLineEdit>(&window.Form, "Edit1")->isVisible());
         QCOMPARE(QFileDialog::tr("Save As"), QStringLiteral("Save As"));
     }
 
@@ -68,67 +68,67 @@ private slots:
     }
 
     void saveDialogAndReplaceQuestion() {
-        QTemporaryDir Folder;
-        const QString Existing = Folder.filePath(QStringLiteral("был.pdf"));
+        QTemporaryDir folder;
+        const QString existing = folder.filePath(QStringLiteral("был.pdf"));
         {
-            QFile File(Existing);
-            QVERIFY(File.open(QIODevice::WriteOnly));
+            QFile file(existing);
+            QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QString Title;
-        QStringList Labels;
-        QStringList DialogButtons;
-        QString Question;
-        QStringList QuestionButtons;
-        TModalAnswer<QMessageBox> Confirm([&](QMessageBox* ABox) {
-            Question = ABox->text();
-            QuestionButtons = ButtonTexts(ABox);
+        QString title;
+        QStringList labels;
+        QStringList dialogButtons;
+        QString question;
+        QStringList questionButtons;
+        TModalAnswer<QMessageBox> confirm([&](QMessageBox* ABox) {
+            question = ABox->text();
+            questionButtons = ButtonTexts(ABox);
             ABox->button(QMessageBox::No)->click();
         });
-        TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
-            Title = ADialog->windowTitle();
-            for (const char* Name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
-                Labels.append(Find<QLabel>(ADialog, Name)->text());
-            DialogButtons = ButtonTexts(Find<QDialogButtonBox>(ADialog, "buttonBox"));
+        TModalAnswer<QFileDialog> answer([&](QFileDialog* ADialog) {
+            title = ADialog->windowTitle();
+            for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                labels.append(Find<QLabel>(ADialog, name)->text());
+            dialogButtons = ButtonTexts(Find<QDialogButtonBox>(ADialog, "buttonBox"));
             static_cast<QDialog*>(ADialog)->accept(); // asks whether to replace: no
             if (ADialog->isVisible())
                 ADialog->reject();
         });
-        QCOMPARE(AskPdfFileName(nullptr, Existing), std::nullopt);
-        QCOMPARE(Answer.Seen(), 1);
-        QCOMPARE(Confirm.Seen(), 1);
-        QCOMPARE(Title, QStringLiteral("Сохранить как"));
-        QCOMPARE(Labels, (QStringList{QStringLiteral("Перейти к:"), QStringLiteral("&Имя файла:"),
+        QCOMPARE(AskPdfFileName(nullptr, existing), std::nullopt);
+        QCOMPARE(answer.Seen(), 1);
+        QCOMPARE(confirm.Seen(), 1);
+        QCOMPARE(title, QStringLiteral("Сохранить как"));
+        QCOMPARE(labels, (QStringList{QStringLiteral("Перейти к:"), QStringLiteral("&Имя файла:"),
                                       QStringLiteral("Типы файлов:")}));
-        QCOMPARE(DialogButtons, (QStringList{QStringLiteral("&Сохранить"), QStringLiteral("Отмена")}));
-        QCOMPARE(Question, QStringLiteral("был.pdf уже существует.\nЗаменить его?"));
-        QCOMPARE(QuestionButtons, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет")}));
+        QCOMPARE(dialogButtons, (QStringList{QStringLiteral("&Сохранить"), QStringLiteral("Отмена")}));
+        QCOMPARE(question, QStringLiteral("был.pdf уже существует.\nЗаменить его?"));
+        QCOMPARE(questionButtons, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет")}));
     }
 
     void contextMenus() {
-        TWindow Window;
-        const QStringList Editable = {
+        TWindow window;
+        const QStringList editable = {
             QStringLiteral("&Отменить действие"), QStringLiteral("&Повторить действие"),
             QStringLiteral("&Вырезать"),          QStringLiteral("&Копировать"),
             QStringLiteral("В&ставить"),          QStringLiteral("Удалить"),
             QStringLiteral("Выделить всё")};
-        QCOMPARE(ContextMenuTexts(Find<QLineEdit>(&Window.Form, "Edit1")), Editable);
-        QCOMPARE(ContextMenuTexts(Find<QPlainTextEdit>(&Window.Form, "Memo4")->viewport()), Editable);
+        QCOMPARE(ContextMenuTexts(Find<QLineEdit>(&window.Form, "Edit1")), editable);
+        QCOMPARE(ContextMenuTexts(Find<QPlainTextEdit>(&window.Form, "Memo4")->viewport()), editable);
         // A result text can be copied, not changed.
-        QCOMPARE(ContextMenuTexts(Find<QPlainTextEdit>(&Window.Form, "Memo1")->viewport()),
+        QCOMPARE(ContextMenuTexts(Find<QPlainTextEdit>(&window.Form, "Memo1")->viewport()),
                  (QStringList{QStringLiteral("&Копировать"), QStringLiteral("Выделить всё")}));
     }
 
     void errorBoxButton() {
-        QStringList Buttons;
-        TModalAnswer<QMessageBox> Answer([&](QMessageBox* ABox) {
-            Buttons = ButtonTexts(ABox);
+        QStringList buttons;
+        TModalAnswer<QMessageBox> answer([&](QMessageBox* ABox) {
+            buttons = ButtonTexts(ABox);
             ABox->accept();
         });
         ShowSaveError(nullptr, QStringLiteral("Нет доступа"));
-        QCOMPARE(Answer.Seen(), 1);
-        QCOMPARE(Buttons, QStringList{QStringLiteral("ОК")});
-        QCOMPARE(Buttons.front().at(0).unicode(), char16_t(0x041E)); // Cyrillic О and К
-        QCOMPARE(Buttons.front().at(1).unicode(), char16_t(0x041A));
+        QCOMPARE(answer.Seen(), 1);
+        QCOMPARE(buttons, QStringList{QStringLiteral("ОК")});
+        QCOMPARE(buttons.front().at(0).unicode(), char16_t(0x041E)); // Cyrillic О and К
+        QCOMPARE(buttons.front().at(1).unicode(), char16_t(0x041A));
     }
 };
 

@@ -18,29 +18,29 @@ private slots:
 #ifdef Q_OS_WIN
         QSKIP("Windows formats the dialog's columns by its own settings");
 #endif
-        QTemporaryDir Folder;
-        QVERIFY(Folder.isValid());
-        QFile File(Folder.filePath(QStringLiteral("a.pdf")));
-        QVERIFY(File.open(QIODevice::WriteOnly));
-        File.write(QByteArray(15, 'x'));
-        File.close();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile file(folder.filePath(QStringLiteral("a.pdf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(15, 'x'));
+        file.close();
         QVERIFY(InstallQtRussian());
 
-        QFileDialog Dialog;
-        Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        Dialog.setViewMode(QFileDialog::Detail);
-        Dialog.setDirectory(Folder.path());
-        Dialog.show();
-        auto* View = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-        QVERIFY(View != nullptr);
-        QAbstractItemModel* Model = View->model();
-        QTRY_COMPARE(Model->rowCount(View->rootIndex()), 1);
-        const QString Size = Model->index(0, 1, View->rootIndex()).data().toString();
-        const QString Date = Model->index(0, 3, View->rootIndex()).data().toString();
-        QVERIFY2(Size.contains(QStringLiteral("байт")), qPrintable(Size));
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.setDirectory(folder.path());
+        dialog.show();
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view != nullptr);
+        QAbstractItemModel* model = view->model();
+        QTRY_COMPARE(model->rowCount(view->rootIndex()), 1);
+        const QString size = model->index(0, 1, view->rootIndex()).data().toString();
+        const QString date = model->index(0, 3, view->rootIndex()).data().toString();
+        QVERIFY2(size.contains(QStringLiteral("байт")), qPrintable(size));
         // 30.12.2026 12:00 rather than "30 Dec 2026"
-        const QRegularExpression Russian(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$"));
-        QVERIFY2(Russian.match(Date).hasMatch(), qPrintable(Date));
+        const QRegularExpression russian(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$"));
+        QVERIFY2(russian.match(date).hasMatch(), qPrintable(date));
     }
 };
 
@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
     // As on a system set to English.
     qputenv("LC_ALL", "en_US.UTF-8");
     UseRussianSystemLocale();
-    QApplication Application(argc, argv);
-    TQtRussianLocaleTest Test;
-    return QTest::qExec(&Test, argc, argv);
+    QApplication application(argc, argv);
+    TQtRussianLocaleTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_QtRussianLocale.moc"

@@ -44,66 +44,66 @@ struct TDialogOutcome {
 };
 
 int FirstUnset(const QStringList& AValues) {
-    const auto Index = AValues.indexOf(QString());
-    return Index < 0 ? -1 : static_cast<int>(Index);
+    const auto index = AValues.indexOf(QString());
+    return index < 0 ? -1 : static_cast<int>(index);
 }
 
 // The rows set in one grid, from the top, without a gap.
 QString CheckPrefix(const QStringList& AValues, const char* AGrid) {
-    const int Unset = FirstUnset(AValues);
-    if (Unset < 0)
+    const int unset = FirstUnset(AValues);
+    if (unset < 0)
         return {};
-    for (int Row = Unset + 1; Row < AValues.size(); ++Row)
-        if (!AValues[Row].isEmpty())
+    for (int row = unset + 1; row < AValues.size(); ++row)
+        if (!AValues[row].isEmpty())
             return QStringLiteral("%1 row %2 is set below the unset row %3")
                 .arg(QLatin1String(AGrid))
-                .arg(Row)
-                .arg(Unset);
+                .arg(row)
+                .arg(unset);
     return {};
 }
 
 // Every value shown is the item picked last in its row, and that item was offered.
 QString CheckPicked(const QStringList& AValues, const std::vector<std::optional<TPick>>& APicks,
                     const char* AGrid) {
-    for (int Row = 0; Row < AValues.size(); ++Row) {
-        const QString& Value = AValues[Row];
-        if (Value.isEmpty())
+    for (int row = 0; row < AValues.size(); ++row) {
+        const QString& value = AValues[row];
+        if (value.isEmpty())
             continue;
-        const std::optional<TPick>& Pick = APicks[static_cast<std::size_t>(Row)];
-        if (!Pick)
+        const std::optional<TPick>& pick = APicks[static_cast<std::size_t>(row)];
+        if (!pick)
             return QStringLiteral("%1 row %2 shows \"%3\" but was never picked")
                 .arg(QLatin1String(AGrid))
-                .arg(Row)
-                .arg(Value);
-        if (Value != Pick->Picked || !Pick->Offered.contains(Value))
+                .arg(row)
+                .arg(value);
+        if (value != pick->Picked || !pick->Offered.contains(value))
             return QStringLiteral("%1 row %2 shows \"%3\"; picked \"%4\" from [%5]")
                 .arg(QLatin1String(AGrid))
-                .arg(Row)
-                .arg(Value, Pick->Picked, Pick->Offered.join(QStringLiteral(" | ")));
+                .arg(row)
+                .arg(value, pick->Picked, pick->Offered.join(QStringLiteral(" | ")));
     }
     return {};
 }
 
 // What the window must show whatever the step was.
 QString CheckSeen(const TSeen& ASeen, const TPicks& APicks) {
-    QString Fault = CheckPrefix(ASeen.Breakers, "breaker");
-    if (Fault.isEmpty())
-        Fault = CheckPrefix(ASeen.Accessories, "accessory");
-    if (Fault.isEmpty() && ASeen.Breakers.contains(QString()) && ASeen.Accessories.count(QString()) != 6)
-        Fault = QStringLiteral("an accessory row is set while a breaker row is unset");
-    if (Fault.isEmpty())
-        Fault = CheckPicked(ASeen.Breakers, APicks[0], "breaker");
-    if (Fault.isEmpty())
-        Fault = CheckPicked(ASeen.Accessories, APicks[1], "accessory");
-    if (!Fault.isEmpty())
-        return Fault;
+    QString fault = CheckPrefix(ASeen.Breakers, "breaker");
+    if (fault.isEmpty())
+        fault = CheckPrefix(ASeen.Accessories, "accessory");
+    if (fault.isEmpty() && ASeen.Breakers.contains(QString()) && ASeen.Accessories.count(QString()) != 6)
+        fault = QStringLiteral("an accessory row is set while a breaker row is unset");
+    if (fault.isEmpty())
+        fault = CheckPicked(ASeen.Breakers, APicks[0], "breaker");
+    if (fault.isEmpty())
+        fault = CheckPicked(ASeen.Accessories, APicks[1], "accessory");
+    if (!fault.isEmpty())
+        return fault;
 
-    const bool Complete = !ASeen.Breakers.contains(QString()) && !ASeen.Accessories.contains(QString());
-    if (ASeen.SaveEnabled != Complete)
+    const bool complete = !ASeen.Breakers.contains(QString()) && !ASeen.Accessories.contains(QString());
+    if (ASeen.SaveEnabled != complete)
         return QStringLiteral("the save command is %1 with %2 rows set")
             .arg(ASeen.SaveEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled"))
             .arg(17 - ASeen.Breakers.count(QString()) - ASeen.Accessories.count(QString()));
-    if (!Complete) {
+    if (!complete) {
         if (!ASeen.Description.isEmpty() || !ASeen.Code.isEmpty() || !ASeen.Structure.isEmpty())
             return QStringLiteral("result texts shown for an incomplete configuration: \"%1\"")
                 .arg(ASeen.Description);
@@ -129,15 +129,15 @@ QString CheckSeen(const TSeen& ASeen, const TPicks& APicks) {
 // were, the rows below are empty, and a breaker pick empties every accessory row.
 QString CheckPickEffect(const TSeen& ABefore, const TSeen& AAfter, bool ABreaker, int ARow,
                         const QString& APicked) {
-    const QStringList& Before = ABreaker ? ABefore.Breakers : ABefore.Accessories;
-    const QStringList& After = ABreaker ? AAfter.Breakers : AAfter.Accessories;
-    if (After[ARow] != APicked)
-        return QStringLiteral("the picked row shows \"%1\", not \"%2\"").arg(After[ARow], APicked);
-    if (After.mid(0, ARow) != Before.mid(0, ARow))
+    const QStringList& before = ABreaker ? ABefore.Breakers : ABefore.Accessories;
+    const QStringList& after = ABreaker ? AAfter.Breakers : AAfter.Accessories;
+    if (after[ARow] != APicked)
+        return QStringLiteral("the picked row shows \"%1\", not \"%2\"").arg(after[ARow], APicked);
+    if (after.mid(0, ARow) != before.mid(0, ARow))
         return QStringLiteral("a row above the pick changed");
-    for (int Row = ARow + 1; Row < After.size(); ++Row)
-        if (!After[Row].isEmpty())
-            return QStringLiteral("row %1 below the pick still shows \"%2\"").arg(Row).arg(After[Row]);
+    for (int row = ARow + 1; row < after.size(); ++row)
+        if (!after[row].isEmpty())
+            return QStringLiteral("row %1 below the pick still shows \"%2\"").arg(row).arg(after[row]);
     if (ABreaker && AAfter.Accessories.count(QString()) != 6)
         return QStringLiteral("a breaker pick left an accessory row set");
     if (!ABreaker && AAfter.Breakers != ABefore.Breakers)
@@ -180,118 +180,118 @@ private slots:
     }
 
     void randomWalk() {
-        TWindow W;
+        TWindow w;
         // One seed gives one walk on every build (see SeededRandom.h).
-        std::mt19937 Random(20240611u);
-        const auto Below = [&Random](int ACount) {
-            return static_cast<int>(rk38::test::RandomBelow(Random, static_cast<std::uint64_t>(ACount)));
+        std::mt19937 random(20240611u);
+        const auto below = [&random](int ACount) {
+            return static_cast<int>(rk38::test::RandomBelow(random, static_cast<std::uint64_t>(ACount)));
         };
-        const auto Chance = [&Below](int APercent) { return Below(100) < APercent; };
+        const auto chance = [&below](int APercent) { return below(100) < APercent; };
 
-        TDialogOutcome Outcome;
-        TDialogAnswer Answer([&](TSelModelForm* ADialog) {
-            const std::vector<QPushButton*> Buttons = DialogButtons(ADialog);
-            const int Choice = Below(static_cast<int>(Buttons.size()) + 2);
-            if (Choice < static_cast<int>(Buttons.size())) {
-                Outcome = {Buttons[static_cast<std::size_t>(Choice)]->text(), QStringLiteral("a click")};
-                AppTest::Answer(ADialog, TAnswer::Click, Outcome.Pressed);
-            } else if (Choice == static_cast<int>(Buttons.size())) {
+        TDialogOutcome outcome;
+        TDialogAnswer answer([&](TSelModelForm* ADialog) {
+            const std::vector<QPushButton*> buttons = DialogButtons(ADialog);
+            const int choice = below(static_cast<int>(buttons.size()) + 2);
+            if (choice < static_cast<int>(buttons.size())) {
+                outcome = {buttons[static_cast<std::size_t>(choice)]->text(), QStringLiteral("a click")};
+                AppTest::Answer(ADialog, TAnswer::Click, outcome.Pressed);
+            } else if (choice == static_cast<int>(buttons.size())) {
                 // Enter presses the button that has the keyboard, else the default one.
-                const QPushButton* Pressed = qobject_cast<const QPushButton*>(ADialog->focusWidget());
-                for (const QPushButton* Each : Buttons)
-                    if (Pressed == nullptr && Each->isDefault())
-                        Pressed = Each;
-                Outcome = {Pressed != nullptr ? Pressed->text() : QString(), QStringLiteral("Enter")};
+                const QPushButton* pressed = qobject_cast<const QPushButton*>(ADialog->focusWidget());
+                for (const QPushButton* each : buttons)
+                    if (pressed == nullptr && each->isDefault())
+                        pressed = each;
+                outcome = {pressed != nullptr ? pressed->text() : QString(), QStringLiteral("Enter")};
                 AppTest::Answer(ADialog, TAnswer::Enter);
             } else {
-                Outcome = {QString(), QStringLiteral("Esc")};
+                outcome = {QString(), QStringLiteral("Esc")};
                 AppTest::Answer(ADialog, TAnswer::Escape);
             }
         });
 
-        TPicks Picks{std::vector<std::optional<TPick>>(11), std::vector<std::optional<TPick>>(6)};
-        QStringList Log; // the last steps, to replay a failure by hand
-        int Completions = 0;
-        int Dialogs = 0;
-        int Declined = 0;
-        TSeen Before = Look(W);
-        QCOMPARE(CheckSeen(Before, Picks), QString());
+        TPicks picks{std::vector<std::optional<TPick>>(11), std::vector<std::optional<TPick>>(6)};
+        QStringList log; // the last steps, to replay a failure by hand
+        int completions = 0;
+        int dialogs = 0;
+        int declined = 0;
+        TSeen before = Look(w);
+        QCOMPARE(CheckSeen(before, picks), QString());
 
-        for (int Step = 0; Step < Steps; ++Step) {
+        for (int step = 0; step < Steps; ++step) {
             // Mostly the next row to fill, so that configurations get completed; otherwise any row.
-            bool Breaker = Before.Breakers.contains(QString());
-            int Row = FirstUnset(Breaker ? Before.Breakers : Before.Accessories);
-            if (Row < 0 || Chance(30)) {
-                Breaker = Chance(50);
-                Row = Below(Breaker ? 11 : 6);
+            bool breaker = before.Breakers.contains(QString());
+            int row = FirstUnset(breaker ? before.Breakers : before.Accessories);
+            if (row < 0 || chance(30)) {
+                breaker = chance(50);
+                row = below(breaker ? 11 : 6);
             }
-            TInspectorGrid* Grid = Breaker ? W.Breakers : W.Accessories;
+            TInspectorGrid* grid = breaker ? w.Breakers : w.Accessories;
 
-            const QStringList Items = OpenList(Grid, Row);
-            int Index = Items.isEmpty() || Chance(10) ? -1 : Below(static_cast<int>(Items.size()));
+            const QStringList items = OpenList(grid, row);
+            int index = items.isEmpty() || chance(10) ? -1 : below(static_cast<int>(items.size()));
             // Now and then steer toward the configuration two models fit, which a uniform walk seldom
             // reaches.
-            if (Index >= 0 && Chance(40)) {
-                const std::vector<int>& Steer =
-                    Breaker ? TwoModelsConfiguration.Breakers : TwoModelsConfiguration.Accessories;
-                const QString Toward = Breaker ? BreakerValue(Row, Steer[static_cast<std::size_t>(Row)])
-                                               : AccessoryValue(Row, Steer[static_cast<std::size_t>(Row)]);
-                if (Items.contains(Toward))
-                    Index = static_cast<int>(Items.indexOf(Toward));
+            if (index >= 0 && chance(40)) {
+                const std::vector<int>& steer =
+                    breaker ? TwoModelsConfiguration.Breakers : TwoModelsConfiguration.Accessories;
+                const QString toward = breaker ? BreakerValue(row, steer[static_cast<std::size_t>(row)])
+                                               : AccessoryValue(row, steer[static_cast<std::size_t>(row)]);
+                if (items.contains(toward))
+                    index = static_cast<int>(items.indexOf(toward));
             }
-            const int DialogsBefore = Answer.Seen();
-            Log.append(QStringLiteral("step %1: %2 row %3, %4 offered, index %5")
-                           .arg(Step)
-                           .arg(Breaker ? QStringLiteral("breaker") : QStringLiteral("accessory"))
-                           .arg(Row)
-                           .arg(Items.size())
-                           .arg(Index));
-            if (Log.size() > 12)
-                Log.removeFirst();
-            Grid->CloseDropDown(Index);
-            const bool Asked = Answer.Seen() != DialogsBefore;
-            if (Asked)
-                Log.back() += QStringLiteral(", answered by %1 (%2)").arg(Outcome.How, Outcome.Pressed);
+            const int dialogsBefore = answer.Seen();
+            log.append(QStringLiteral("step %1: %2 row %3, %4 offered, index %5")
+                           .arg(step)
+                           .arg(breaker ? QStringLiteral("breaker") : QStringLiteral("accessory"))
+                           .arg(row)
+                           .arg(items.size())
+                           .arg(index));
+            if (log.size() > 12)
+                log.removeFirst();
+            grid->CloseDropDown(index);
+            const bool asked = answer.Seen() != dialogsBefore;
+            if (asked)
+                log.back() += QStringLiteral(", answered by %1 (%2)").arg(outcome.How, outcome.Pressed);
 
-            const TSeen After = Look(W);
-            QString Fault;
-            if (!Breaker && Before.Breakers.contains(QString()) && !Items.isEmpty())
-                Fault = QStringLiteral("an accessory row offered items while a breaker row is unset");
-            if (Fault.isEmpty() && Grid->DropDownVisible())
-                Fault = QStringLiteral("the list stayed open");
-            if (Fault.isEmpty() && Answer.Seen() - DialogsBefore > 1)
-                Fault = QStringLiteral("the dialog asked more than once");
-            if (Index < 0) {
-                if (Fault.isEmpty() && Asked)
-                    Fault = QStringLiteral("a dismissed list brought up the dialog");
-                if (Fault.isEmpty() && !(After == Before))
-                    Fault = QStringLiteral("a dismissed list changed the window");
+            const TSeen after = Look(w);
+            QString fault;
+            if (!breaker && before.Breakers.contains(QString()) && !items.isEmpty())
+                fault = QStringLiteral("an accessory row offered items while a breaker row is unset");
+            if (fault.isEmpty() && grid->DropDownVisible())
+                fault = QStringLiteral("the list stayed open");
+            if (fault.isEmpty() && answer.Seen() - dialogsBefore > 1)
+                fault = QStringLiteral("the dialog asked more than once");
+            if (index < 0) {
+                if (fault.isEmpty() && asked)
+                    fault = QStringLiteral("a dismissed list brought up the dialog");
+                if (fault.isEmpty() && !(after == before))
+                    fault = QStringLiteral("a dismissed list changed the window");
             } else {
-                auto& Slot = Picks[Breaker ? 0 : 1][static_cast<std::size_t>(Row)];
-                Slot = TPick{Items, Items[Index]};
-                if (Fault.isEmpty())
-                    Fault = CheckPickEffect(Before, After, Breaker, Row, Items[Index]);
+                auto& slot = picks[breaker ? 0 : 1][static_cast<std::size_t>(row)];
+                slot = TPick{items, items[index]};
+                if (fault.isEmpty())
+                    fault = CheckPickEffect(before, after, breaker, row, items[index]);
             }
-            if (Fault.isEmpty())
-                Fault = CheckSeen(After, Picks);
-            const bool Completed = Index >= 0 && After.SaveEnabled;
-            if (Fault.isEmpty() && Asked && !Completed)
-                Fault = QStringLiteral("the dialog came up for a pick that completed nothing");
-            if (Fault.isEmpty() && Asked)
-                Fault = CheckDialogOutcome(After, Outcome);
-            QVERIFY2(Fault.isEmpty(),
-                     qPrintable(Fault + QStringLiteral("\n  ") + Log.join(QStringLiteral("\n  "))));
+            if (fault.isEmpty())
+                fault = CheckSeen(after, picks);
+            const bool completed = index >= 0 && after.SaveEnabled;
+            if (fault.isEmpty() && asked && !completed)
+                fault = QStringLiteral("the dialog came up for a pick that completed nothing");
+            if (fault.isEmpty() && asked)
+                fault = CheckDialogOutcome(after, outcome);
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(fault + QStringLiteral("\n  ") + log.join(QStringLiteral("\n  "))));
 
-            Completions += Completed ? 1 : 0;
-            Dialogs += Asked ? 1 : 0;
-            Declined += Asked && After.Description == Undetermined ? 1 : 0;
-            Before = After;
+            completions += completed ? 1 : 0;
+            dialogs += asked ? 1 : 0;
+            declined += asked && after.Description == Undetermined ? 1 : 0;
+            before = after;
         }
         // The walk got where it matters: complete configurations, and the dialog answered both ways.
-        qInfo("%d completing picks, %d dialogs, %d declined", Completions, Dialogs, Declined);
-        QVERIFY(Completions > 0);
-        QVERIFY(Dialogs > Declined);
-        QVERIFY(Declined > 0);
+        qInfo("%d completing picks, %d dialogs, %d declined", completions, dialogs, declined);
+        QVERIFY(completions > 0);
+        QVERIFY(dialogs > declined);
+        QVERIFY(declined > 0);
     }
 };
 

@@ -44,17 +44,17 @@ const QString Title = QStringLiteral("Автоматические выключ�
 const QString StructureHeading = QStringLiteral("Структурный состав");
 
 bool WriteBytes(const QString& APath, const QByteArray& ABytes) {
-    QFile File(APath);
-    return File.open(QIODevice::WriteOnly) && File.write(ABytes) == ABytes.size();
+    QFile file(APath);
+    return file.open(QIODevice::WriteOnly) && file.write(ABytes) == ABytes.size();
 }
 
 // The output of a command-line tool, empty when it fails.
 QString RunTool(const QString& AProgram, const QStringList& AArguments) {
-    QProcess Tool;
-    Tool.start(AProgram, AArguments);
-    if (!Tool.waitForFinished(15000) || Tool.exitCode() != 0)
+    QProcess tool;
+    tool.start(AProgram, AArguments);
+    if (!tool.waitForFinished(15000) || tool.exitCode() != 0)
         return QString();
-    return QString::fromUtf8(Tool.readAllStandardOutput());
+    return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
 // The page text in content order, as pdftotext gives it: one text line per line.
@@ -65,52 +65,52 @@ QString PdfText(const QString& APath) {
 
 // The text with its lines joined by one blank: a wrapped paragraph reads as it was typed.
 QString Joined(const QString& AText) {
-    QStringList Lines = QString(AText).remove(QLatin1Char('\f')).split(QLatin1Char('\n'));
-    Lines.removeAll(QString());
-    return Lines.join(QLatin1Char(' '));
+    QStringList lines = QString(AText).remove(QLatin1Char('\f')).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char(' '));
 }
 
 // Empty when the non-empty ATexts occur in AExtracted in this order with nothing after the last;
 // otherwise what went wrong.
 QString InOrder(const QString& AExtracted, const QStringList& ATexts) {
-    qsizetype At = 0;
-    for (const QString& Text : ATexts) {
-        if (Text.isEmpty())
+    qsizetype at = 0;
+    for (const QString& text : ATexts) {
+        if (text.isEmpty())
             continue;
-        const qsizetype Found = AExtracted.indexOf(Text, At);
-        if (Found < 0)
-            return QStringLiteral("«%1» not found after offset %2 in\n%3").arg(Text).arg(At).arg(AExtracted);
-        At = Found + Text.size();
+        const qsizetype found = AExtracted.indexOf(text, at);
+        if (found < 0)
+            return QStringLiteral("«%1» not found after offset %2 in\n%3").arg(text).arg(at).arg(AExtracted);
+        at = found + text.size();
     }
-    if (At != AExtracted.size())
-        return QStringLiteral("more text follows: ") + AExtracted.mid(At);
+    if (at != AExtracted.size())
+        return QStringLiteral("more text follows: ") + AExtracted.mid(at);
     return QString();
 }
 
 // The top of the first word AWord on the first page, in points, from pdftotext -bbox; -1 when absent.
 double WordTop(const QString& APath, const QString& AWord) {
-    const QString Boxes = RunTool(QStringLiteral("pdftotext"),
+    const QString boxes = RunTool(QStringLiteral("pdftotext"),
                                   {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
                                    QStringLiteral("-l"), QStringLiteral("1"), APath, QStringLiteral("-")});
-    const QRegularExpression Word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\"[^>]*>%1</word>")
+    const QRegularExpression word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\"[^>]*>%1</word>")
                                       .arg(QRegularExpression::escape(AWord)));
-    const QRegularExpressionMatch Match = Word.match(Boxes);
-    return Match.hasMatch() ? Match.captured(1).toDouble() : -1;
+    const QRegularExpressionMatch match = word.match(boxes);
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
 // Whether the first page, rendered at 72 dpi (one pixel per point), has any ink from ATop down.
 bool InkBelow(const QString& APath, double ATop) {
-    const QString Prefix = QFileInfo(APath).absolutePath() + QStringLiteral("/render");
+    const QString prefix = QFileInfo(APath).absolutePath() + QStringLiteral("/render");
     RunTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), QStringLiteral("-png"),
              QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-             QStringLiteral("1"), APath, Prefix});
-    const QImage Page(Prefix + QStringLiteral(".png"));
-    if (Page.isNull())
+             QStringLiteral("1"), APath, prefix});
+    const QImage page(prefix + QStringLiteral(".png"));
+    if (page.isNull())
         return true;
-    for (int Y = static_cast<int>(ATop); Y < Page.height(); ++Y)
-        for (int X = 0; X < Page.width(); ++X)
-            if (qGray(Page.pixel(X, Y)) < 200)
+    for (int y = static_cast<int>(ATop); y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 200)
                 return true;
     return false;
 }
@@ -128,9 +128,9 @@ struct TSaveWindow : TFilledWindow {
     }
 
     void TypeQuantity(const QString& AText) {
-        auto* Quantity = Find<QSpinBox>(&Form, "Edit4");
-        Quantity->selectAll();
-        TypeText(Quantity, AText);
+        auto* quantity = Find<QSpinBox>(&Form, "Edit4");
+        quantity->selectAll();
+        TypeText(quantity, AText);
     }
 
     // Presses "Сохранить в pdf", the save dialog answering AAnswer (nullopt: cancelled).
@@ -142,7 +142,7 @@ struct TSaveWindow : TFilledWindow {
     // Every text the document prints, top to bottom, for the window as it stands and the additional
     // information given line by line.
     QStringList Expected(const QStringList& AAdditionalLines) const {
-        QStringList Texts = {Title,
+        QStringList texts = {Title,
                              QStringLiteral("Опросный лист"),
                              QStringLiteral("Данные организации, заполнившей опросный лист"),
                              QStringLiteral("Наименование организации"),
@@ -152,16 +152,16 @@ struct TSaveWindow : TFilledWindow {
                              QStringLiteral("ФИО контактного лица"),
                              Text("Edit3"),
                              QStringLiteral("1 Автоматический выключатель")};
-        for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
-            Texts << ToQString(rk38::BreakerRowCaptions[Row]) << CellText(Breakers, 1, Row);
-        Texts << QStringLiteral("2 Аксессуары");
-        for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
-            Texts << ToQString(rk38::AccessoryRowCaptions[Row]) << CellText(Accessories, 1, Row);
-        Texts << QStringLiteral("Количество данного типоисполнения, шт.") << Text("Edit4")
+        for (int row = 0; row < rk38::BreakerRowCount; ++row)
+            texts << ToQString(rk38::BreakerRowCaptions[row]) << CellText(Breakers, 1, row);
+        texts << QStringLiteral("2 Аксессуары");
+        for (int row = 0; row < rk38::AccessoryRowCount; ++row)
+            texts << ToQString(rk38::AccessoryRowCaptions[row]) << CellText(Accessories, 1, row);
+        texts << QStringLiteral("Количество данного типоисполнения, шт.") << Text("Edit4")
               << QStringLiteral("Дополнительные сведения") << AAdditionalLines << QStringLiteral("Описание")
               << CellText(Breakers, 1, 0) << Text("Memo1") << StructureHeading << Text("Memo3")
               << Text("Memo2");
-        return Texts;
+        return texts;
     }
 };
 
@@ -201,168 +201,168 @@ private slots:
         RK38_QSKIP_UNDER_WINE();
         QFETCH(QStringList, fields);
         QFETCH(QStringList, additional);
-        QTemporaryDir Folder;
-        TSaveWindow W;
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
-        W.Type("Edit1", fields[0]);
-        W.Type("Edit2", fields[1]);
-        W.Type("Edit3", fields[2]);
+        QTemporaryDir folder;
+        TSaveWindow w;
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
+        w.Type("Edit1", fields[0]);
+        w.Type("Edit2", fields[1]);
+        w.Type("Edit3", fields[2]);
         if (!fields[3].isEmpty())
-            W.TypeQuantity(fields[3]);
-        W.TypeNotes(additional);
-        QCOMPARE(W.Text("Edit1"), fields[0]);
-        QCOMPARE(W.Text("Edit4"), fields[3].isEmpty() ? QStringLiteral("1") : fields[3]);
-        const QStringList Before = W.State();
+            w.TypeQuantity(fields[3]);
+        w.TypeNotes(additional);
+        QCOMPARE(w.Text("Edit1"), fields[0]);
+        QCOMPARE(w.Text("Edit4"), fields[3].isEmpty() ? QStringLiteral("1") : fields[3]);
+        const QStringList before = w.State();
 
-        const QString Path = Folder.filePath(QStringLiteral("опросный лист.pdf"));
-        W.SaveAs(Path);
-        QCOMPARE(W.Errors, QStringList());
-        QVERIFY(ReadFileBytes(Path).startsWith("%PDF-1.5"));
-        const QString Text = PdfText(Path);
-        const QString Mismatch = InOrder(Joined(Text), W.Expected(additional));
-        QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch));
+        const QString path = folder.filePath(QStringLiteral("опросный лист.pdf"));
+        w.SaveAs(path);
+        QCOMPARE(w.Errors, QStringList());
+        QVERIFY(ReadFileBytes(path).startsWith("%PDF-1.5"));
+        const QString text = PdfText(path);
+        const QString mismatch = InOrder(Joined(text), w.Expected(additional));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         // Typed lines print one below the other, apostrophes once; the series is printed twice.
         if (additional.size() > 1) {
-            QStringList Lines = additional;
-            Lines.removeAll(QString());
-            QVERIFY(Text.contains(QStringLiteral("Дополнительные сведения\n") +
-                                  Lines.join(QLatin1Char('\n')) + QStringLiteral("\nОписание\n")));
+            QStringList lines = additional;
+            lines.removeAll(QString());
+            QVERIFY(text.contains(QStringLiteral("Дополнительные сведения\n") +
+                                  lines.join(QLatin1Char('\n')) + QStringLiteral("\nОписание\n")));
         }
-        QVERIFY(!Text.contains(QStringLiteral("''")) || fields[1] == QStringLiteral("''"));
-        QCOMPARE(Text.count(ToQString(rk38::SeriesItems[0].Name)), 2);
-        QCOMPARE(W.State(), Before);
+        QVERIFY(!text.contains(QStringLiteral("''")) || fields[1] == QStringLiteral("''"));
+        QCOMPARE(text.count(ToQString(rk38::SeriesItems[0].Name)), 2);
+        QCOMPARE(w.State(), before);
     }
 
     void workedExample1Texts() {
         RK38_QSKIP_UNDER_WINE();
         // The texts of the first worked example as the file prints them, letter for letter.
-        QTemporaryDir Folder;
-        TSaveWindow W;
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
-        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
-        W.SaveAs(Path);
-        const QString Text = Joined(PdfText(Path));
-        const QString Code = ToQString(rk38::test::Example1.Result.OrderCode);
-        const QString Structure = ToQString(rk38::test::Example1.Result.Structure);
-        const QString Capacity =
+        QTemporaryDir folder;
+        TSaveWindow w;
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
+        const QString path = folder.filePath(QStringLiteral("q.pdf"));
+        w.SaveAs(path);
+        const QString text = Joined(PdfText(path));
+        const QString code = ToQString(rk38::test::Example1.Result.OrderCode);
+        const QString structure = ToQString(rk38::test::Example1.Result.Structure);
+        const QString capacity =
             ToQString(rk38::test::Example1.BreakerTexts[rk38::BreakerRow::BreakingCapacity]);
-        QVERIFY(Text.contains(QStringLiteral("1.1 Серия выключателя ") +
+        QVERIFY(text.contains(QStringLiteral("1.1 Серия выключателя ") +
                               ToQString(rk38::test::Example1.BreakerTexts[rk38::BreakerRow::Series])));
-        QVERIFY(Text.contains(Capacity));
-        QVERIFY(Text.contains(QStringLiteral("Автоматический выключатель РК38-02, номинальный ток - 250 А")));
-        QVERIFY(Text.endsWith(StructureHeading + QLatin1Char(' ') + Structure + QLatin1Char(' ') + Code));
+        QVERIFY(text.contains(capacity));
+        QVERIFY(text.contains(QStringLiteral("Автоматический выключатель РК38-02, номинальный ток - 250 А")));
+        QVERIFY(text.endsWith(StructureHeading + QLatin1Char(' ') + structure + QLatin1Char(' ') + code));
         // The DС of the capacity has a Cyrillic С; the code's РК is Cyrillic, its F Latin; the
         // structure's P Latin, its ТМР Cyrillic.
-        QCOMPARE(Capacity.at(Capacity.indexOf(QLatin1Char('D')) + 1).unicode(), char16_t(0x0421));
-        QCOMPARE(Code.at(0).unicode(), char16_t(0x0420));
-        QCOMPARE(Code.at(6).unicode(), char16_t('F'));
-        QCOMPARE(Structure.right(8).at(1).unicode(), char16_t('P'));
-        QCOMPARE(Structure.right(6).at(0).unicode(), char16_t(0x0422));
+        QCOMPARE(capacity.at(capacity.indexOf(QLatin1Char('D')) + 1).unicode(), char16_t(0x0421));
+        QCOMPARE(code.at(0).unicode(), char16_t(0x0420));
+        QCOMPARE(code.at(6).unicode(), char16_t('F'));
+        QCOMPARE(structure.right(8).at(1).unicode(), char16_t('P'));
+        QCOMPARE(structure.right(6).at(0).unicode(), char16_t(0x0422));
         // The structure line and the closing line below the heading.
-        const double Heading = WordTop(Path, QStringLiteral("Структурный"));
-        QVERIFY(Heading > 0);
-        QVERIFY(InkBelow(Path, Heading + 18));
+        const double heading = WordTop(path, QStringLiteral("Структурный"));
+        QVERIFY(heading > 0);
+        QVERIFY(InkBelow(path, heading + 18));
     }
 
     void declinedModelChoice() {
         RK38_QSKIP_UNDER_WINE();
-        QTemporaryDir Folder;
-        TSaveWindow W;
+        QTemporaryDir folder;
+        TSaveWindow w;
         {
-            TDialogAnswer Decline([](TSelModelForm* ADialog) { ADialog->reject(); });
-            QCOMPARE(W.Pick(TwoModelsConfiguration), QString());
-            QCOMPARE(Decline.Seen(), 1);
+            TDialogAnswer decline([](TSelModelForm* ADialog) { ADialog->reject(); });
+            QCOMPARE(w.Pick(TwoModelsConfiguration), QString());
+            QCOMPARE(decline.Seen(), 1);
         }
-        QCOMPARE(W.Text("Memo1"), Undetermined);
-        QVERIFY(W.Save->isEnabled());
-        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
-        W.SaveAs(Path);
-        QCOMPARE(W.Errors, QStringList());
+        QCOMPARE(w.Text("Memo1"), Undetermined);
+        QVERIFY(w.Save->isEnabled());
+        const QString path = folder.filePath(QStringLiteral("q.pdf"));
+        w.SaveAs(path);
+        QCOMPARE(w.Errors, QStringList());
         // The heading is the last text: no structure line, no order code.
-        const QString Text = Joined(PdfText(Path));
-        const QString Mismatch = InOrder(Text, W.Expected({}));
-        QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch));
-        QVERIFY(Text.endsWith(QStringLiteral("Описание ") + ToQString(rk38::SeriesItems[1].Name) +
+        const QString text = Joined(PdfText(path));
+        const QString mismatch = InOrder(text, w.Expected({}));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QVERIFY(text.endsWith(QStringLiteral("Описание ") + ToQString(rk38::SeriesItems[1].Name) +
                               QLatin1Char(' ') + Undetermined + QLatin1Char(' ') + StructureHeading));
         // Nothing at all is drawn below the heading's box: no frame of a structure line, no closing line.
-        const double Heading = WordTop(Path, QStringLiteral("Структурный"));
-        QVERIFY(Heading > 0);
-        QVERIFY(!InkBelow(Path, Heading + 18));
+        const double heading = WordTop(path, QStringLiteral("Структурный"));
+        QVERIFY(heading > 0);
+        QVERIFY(!InkBelow(path, heading + 18));
     }
 
     void sameBytesAsTheCore() {
         // The command-line tool builds its file with the core alone: the window's file is the same.
-        QTemporaryDir Folder;
-        TSaveWindow W;
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
-        W.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
-        W.Type("Edit3", QStringLiteral("Иванов И. И."));
-        W.TypeQuantity(QStringLiteral("3"));
-        W.TypeNotes({QStringLiteral("одна"), QString(), QStringLiteral("три")});
-        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
-        W.SaveAs(Path);
+        QTemporaryDir folder;
+        TSaveWindow w;
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
+        w.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
+        w.Type("Edit3", QStringLiteral("Иванов И. И."));
+        w.TypeQuantity(QStringLiteral("3"));
+        w.TypeNotes({QStringLiteral("одна"), QString(), QStringLiteral("три")});
+        const QString path = folder.filePath(QStringLiteral("q.pdf"));
+        w.SaveAs(path);
 
-        rk38::TQuestionnaireInput Input;
-        Input.OrganisationName = "ООО 'Вектор'";
-        Input.ContactPerson = "Иванов И. И.";
-        Input.Quantity = "3";
-        Input.Description = FromQString(W.Text("Memo1"));
-        Input.OrderCode = FromQString(W.Text("Memo2"));
-        Input.StructureLines = {FromQString(W.Text("Memo3"))};
-        Input.AdditionalInfo = "одна\r\n\r\nтри";
-        Input.Selections = rk38::test::Example1.Selections();
-        const rk38::TExpected<std::string> Pdf = rk38::BuildQuestionnairePdf(Input, SaveDate);
-        QVERIFY(Pdf.has_value());
-        QCOMPARE(ReadFileBytes(Path), QByteArray::fromStdString(*Pdf));
+        rk38::TQuestionnaireInput input;
+        input.OrganisationName = "ООО 'Вектор'";
+        input.ContactPerson = "Иванов И. И.";
+        input.Quantity = "3";
+        input.Description = FromQString(w.Text("Memo1"));
+        input.OrderCode = FromQString(w.Text("Memo2"));
+        input.StructureLines = {FromQString(w.Text("Memo3"))};
+        input.AdditionalInfo = "одна\r\n\r\nтри";
+        input.Selections = rk38::test::Example1.Selections();
+        const rk38::TExpected<std::string> pdf = rk38::BuildQuestionnairePdf(input, SaveDate);
+        QVERIFY(pdf.has_value());
+        QCOMPARE(ReadFileBytes(path), QByteArray::fromStdString(*pdf));
 
         // The command-line tool, given the same questionnaire as JSON, writes the same file.
-        std::string Json = R"({"organisation": "ООО 'Вектор'", "contact": "Иванов И. И.", "quantity": 3,
+        std::string json = R"({"organisation": "ООО 'Вектор'", "contact": "Иванов И. И.", "quantity": 3,
                                "notes": "одна\n\nтри", "breaker": [)";
-        for (int Row = 0; Row < rk38::BreakerRowCount; ++Row)
-            Json += (Row ? "," : "") + std::to_string(OneModelConfiguration.Breakers[Row]);
-        Json += R"(], "accessories": [)";
-        for (int Row = 0; Row < rk38::AccessoryRowCount; ++Row)
-            Json += (Row ? "," : "") + std::to_string(OneModelConfiguration.Accessories[Row]);
-        Json += "]}";
-        const QString ToolPath = Folder.filePath(QStringLiteral("tool.pdf"));
-        const std::vector<std::string> Args{"pdf", "--output", FromQString(ToolPath), "--date",
+        for (int row = 0; row < rk38::BreakerRowCount; ++row)
+            json += (row ? "," : "") + std::to_string(OneModelConfiguration.Breakers[row]);
+        json += R"(], "accessories": [)";
+        for (int row = 0; row < rk38::AccessoryRowCount; ++row)
+            json += (row ? "," : "") + std::to_string(OneModelConfiguration.Accessories[row]);
+        json += "]}";
+        const QString toolPath = folder.filePath(QStringLiteral("tool.pdf"));
+        const std::vector<std::string> args{"pdf", "--output", FromQString(toolPath), "--date",
                                             "2024-03-05T14:07:09+03:00"};
-        std::istringstream In(Json);
-        std::ostringstream Out, Err;
-        QCOMPARE(rk38::RunCli(Args, In, Out, Err), 0);
-        QCOMPARE(ReadFileBytes(ToolPath), ReadFileBytes(Path));
+        std::istringstream in(json);
+        std::ostringstream out, err;
+        QCOMPARE(rk38::RunCli(args, in, out, err), 0);
+        QCOMPARE(ReadFileBytes(toolPath), ReadFileBytes(path));
 
         // Saving again unchanged gives the same file.
-        const QString Again = Folder.filePath(QStringLiteral("again.pdf"));
-        W.SaveAs(Again);
-        QCOMPARE(ReadFileBytes(Again), ReadFileBytes(Path));
+        const QString again = folder.filePath(QStringLiteral("again.pdf"));
+        w.SaveAs(again);
+        QCOMPARE(ReadFileBytes(again), ReadFileBytes(path));
     }
 
     void rememberedFileName() {
-        QTemporaryDir Folder;
-        TSaveWindow W;
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
+        QTemporaryDir folder;
+        TSaveWindow w;
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
         // Cancelled: nothing written, nothing shown, nothing remembered.
-        W.SaveAs(std::nullopt);
-        W.SaveAs(std::nullopt);
-        QCOMPARE(W.Offered, (QStringList{QString(), QString()}));
-        QCOMPARE(QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-        QCOMPARE(W.Errors, QStringList());
+        w.SaveAs(std::nullopt);
+        w.SaveAs(std::nullopt);
+        QCOMPARE(w.Offered, (QStringList{QString(), QString()}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(w.Errors, QStringList());
 
-        const QString First = Folder.filePath(QStringLiteral("первый.pdf"));
-        W.SaveAs(First);
-        QVERIFY(QFileInfo::exists(First));
-        W.SaveAs(std::nullopt);
-        const QString Second = Folder.filePath(QStringLiteral("второй.pdf"));
-        W.SaveAs(Second);
+        const QString first = folder.filePath(QStringLiteral("первый.pdf"));
+        w.SaveAs(first);
+        QVERIFY(QFileInfo::exists(first));
+        w.SaveAs(std::nullopt);
+        const QString second = folder.filePath(QStringLiteral("второй.pdf"));
+        w.SaveAs(second);
         // A reset keeps the name; so does a cancelled dialog after it.
-        QTest::mouseClick(Find<QPushButton>(&W.Form, "Button3"), Qt::LeftButton);
-        QVERIFY(!W.Save->isEnabled());
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
-        W.SaveAs(std::nullopt);
-        W.SaveAs(std::nullopt);
-        QCOMPARE(W.Offered, (QStringList{QString(), QString(), QString(), First, First, Second, Second}));
-        QCOMPARE(QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QTest::mouseClick(Find<QPushButton>(&w.Form, "Button3"), Qt::LeftButton);
+        QVERIFY(!w.Save->isEnabled());
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
+        w.SaveAs(std::nullopt);
+        w.SaveAs(std::nullopt);
+        QCOMPARE(w.Offered, (QStringList{QString(), QString(), QString(), first, first, second, second}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  (QStringList{QStringLiteral("второй.pdf"), QStringLiteral("первый.pdf")}));
     }
 
@@ -375,113 +375,113 @@ private slots:
     }
     void faultsLeaveFilesAndWindowAlone() {
         QFETCH(QString, fault);
-        QTemporaryDir Folder;
-        const QDir Root(Folder.path());
-        const QByteArray Old("%PDF-1.5 an earlier questionnaire");
-        QString Target;
-        QString Kept; // a file that must keep its bytes
+        QTemporaryDir folder;
+        const QDir root(folder.path());
+        const QByteArray old("%PDF-1.5 an earlier questionnaire");
+        QString target;
+        QString kept; // a file that must keep its bytes
         if (fault == QStringLiteral("folder is a file")) {
-            Kept = Root.filePath(QStringLiteral("plain"));
-            Target = Kept + QStringLiteral("/q.pdf");
+            kept = root.filePath(QStringLiteral("plain"));
+            target = kept + QStringLiteral("/q.pdf");
         } else if (fault == QStringLiteral("target is a folder")) {
-            QVERIFY(Root.mkdir(QStringLiteral("q.pdf")));
-            Target = Root.filePath(QStringLiteral("q.pdf"));
-            Kept = Target + QStringLiteral("/inside.pdf");
+            QVERIFY(root.mkdir(QStringLiteral("q.pdf")));
+            target = root.filePath(QStringLiteral("q.pdf"));
+            kept = target + QStringLiteral("/inside.pdf");
         } else if (fault == QStringLiteral("missing folder")) {
-            Kept = Root.filePath(QStringLiteral("q.pdf"));
-            Target = Root.filePath(QStringLiteral("missing/q.pdf"));
+            kept = root.filePath(QStringLiteral("q.pdf"));
+            target = root.filePath(QStringLiteral("missing/q.pdf"));
         } else {
-            QVERIFY(Root.mkdir(QStringLiteral("ro")));
-            Target = Root.filePath(QStringLiteral("ro/q.pdf"));
-            Kept = Target;
+            QVERIFY(root.mkdir(QStringLiteral("ro")));
+            target = root.filePath(QStringLiteral("ro/q.pdf"));
+            kept = target;
         }
-        QVERIFY(WriteBytes(Kept, Old));
+        QVERIFY(WriteBytes(kept, old));
         if (fault == QStringLiteral("read-only folder")) {
-            const QString Folder2 = Root.filePath(QStringLiteral("ro"));
-            QVERIFY(QFile::setPermissions(Folder2, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-            const auto Restore = qScopeGuard([&] {
-                QFile::setPermissions(Folder2, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+            const QString folder2 = root.filePath(QStringLiteral("ro"));
+            QVERIFY(QFile::setPermissions(folder2, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            const auto restore = qScopeGuard([&] {
+                QFile::setPermissions(folder2, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
             });
             // An account that writes regardless (the administrator) meets no fault here.
-            if (WriteBytes(Root.filePath(QStringLiteral("ro/probe")), "x"))
+            if (WriteBytes(root.filePath(QStringLiteral("ro/probe")), "x"))
                 QSKIP("this account writes into read-only folders");
         }
-        const QStringList Entries = Root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList entries = root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        TSaveWindow W;
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
-        W.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
-        W.TypeNotes({QStringLiteral("одна"), QStringLiteral("две")});
-        const QStringList Before = W.State();
-        W.SaveAs(Target);
+        TSaveWindow w;
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
+        w.Type("Edit1", QStringLiteral("ООО 'Вектор'"));
+        w.TypeNotes({QStringLiteral("одна"), QStringLiteral("две")});
+        const QStringList before = w.State();
+        w.SaveAs(target);
 
-        QCOMPARE(W.Errors.size(), 1);
-        QVERIFY2(W.Errors.front().contains(Target), qPrintable(W.Errors.front()));
-        QCOMPARE(ReadFileBytes(Kept), Old);
+        QCOMPARE(w.Errors.size(), 1);
+        QVERIFY2(w.Errors.front().contains(target), qPrintable(w.Errors.front()));
+        QCOMPARE(ReadFileBytes(kept), old);
         // No temporary file is left behind.
-        QCOMPARE(Root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), Entries);
+        QCOMPARE(root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
         if (fault == QStringLiteral("target is a folder"))
-            QCOMPARE(QDir(Target).entryList(QDir::Files), QStringList{QStringLiteral("inside.pdf")});
-        QCOMPARE(W.State(), Before);
+            QCOMPARE(QDir(target).entryList(QDir::Files), QStringList{QStringLiteral("inside.pdf")});
+        QCOMPARE(w.State(), before);
         // The chosen path is remembered all the same, and a save elsewhere still works.
-        const QString Good = Root.filePath(QStringLiteral("good.pdf"));
-        W.SaveAs(Good);
-        QCOMPARE(W.Offered, (QStringList{QString(), Target}));
-        QCOMPARE(W.Errors.size(), 1);
-        QVERIFY(ReadFileBytes(Good).startsWith("%PDF-1.5"));
+        const QString good = root.filePath(QStringLiteral("good.pdf"));
+        w.SaveAs(good);
+        QCOMPARE(w.Offered, (QStringList{QString(), target}));
+        QCOMPARE(w.Errors.size(), 1);
+        QVERIFY(ReadFileBytes(good).startsWith("%PDF-1.5"));
     }
 
     void replacesAnExistingFileWhole() {
-        QTemporaryDir Folder;
-        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
-        QVERIFY(WriteBytes(Path, QByteArray(300000, 'x')));
-        TSaveWindow W;
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
-        W.SaveAs(Path);
-        const QByteArray Bytes = ReadFileBytes(Path);
-        QVERIFY(Bytes.startsWith("%PDF-1.5"));
-        QVERIFY(Bytes.trimmed().endsWith("%%EOF"));
-        QVERIFY(!Bytes.contains("xxxx"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("q.pdf"));
+        QVERIFY(WriteBytes(path, QByteArray(300000, 'x')));
+        TSaveWindow w;
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
+        w.SaveAs(path);
+        const QByteArray bytes = ReadFileBytes(path);
+        QVERIFY(bytes.startsWith("%PDF-1.5"));
+        QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+        QVERIFY(!bytes.contains("xxxx"));
     }
 
     void saveDialog() {
-        QTemporaryDir Folder;
-        const QString Existing = Folder.filePath(QStringLiteral("был.pdf"));
-        QVERIFY(WriteBytes(Existing, "old"));
+        QTemporaryDir folder;
+        const QString existing = folder.filePath(QStringLiteral("был.pdf"));
+        QVERIFY(WriteBytes(existing, "old"));
 
         // A name typed without an extension gets .pdf; the dialog shows the one kind of file.
-        const TSaveDialogSeen Seen = AnswerSaveDialog(Folder.path(), QStringLiteral("новый"),
+        const TSaveDialogSeen seen = AnswerSaveDialog(folder.path(), QStringLiteral("новый"),
                                                       [] { return AskPdfFileName(nullptr, QString()); });
-        QCOMPARE(Seen.Chosen, Folder.filePath(QStringLiteral("новый.pdf")));
-        QCOMPARE(Seen.Seen, 1);
-        QCOMPARE(Seen.Filters, QStringList{QStringLiteral("Файл Adobe PDF (*.pdf)")});
-        QCOMPARE(Seen.Filters.front().at(0).unicode(), char16_t(0x0424));
-        QCOMPARE(Seen.Filters.front().at(5).unicode(), char16_t('A'));
-        QCOMPARE(Seen.Suffix, QStringLiteral("pdf"));
-        QVERIFY(Seen.ConfirmsReplace);
+        QCOMPARE(seen.Chosen, folder.filePath(QStringLiteral("новый.pdf")));
+        QCOMPARE(seen.Seen, 1);
+        QCOMPARE(seen.Filters, QStringList{QStringLiteral("Файл Adobe PDF (*.pdf)")});
+        QCOMPARE(seen.Filters.front().at(0).unicode(), char16_t(0x0424));
+        QCOMPARE(seen.Filters.front().at(5).unicode(), char16_t('A'));
+        QCOMPARE(seen.Suffix, QStringLiteral("pdf"));
+        QVERIFY(seen.ConfirmsReplace);
 
         // The remembered name is offered; replacing it is asked first; cancelling gives nothing.
-        for (const QMessageBox::StandardButton Reply : {QMessageBox::Yes, QMessageBox::No}) {
-            QStringList Offered;
-            int Asked = 0;
-            TModalAnswer<QMessageBox> Confirm([&](QMessageBox* ABox) {
-                ++Asked;
-                ABox->button(Reply)->click();
+        for (const QMessageBox::StandardButton reply : {QMessageBox::Yes, QMessageBox::No}) {
+            QStringList offered;
+            int asked = 0;
+            TModalAnswer<QMessageBox> confirm([&](QMessageBox* ABox) {
+                ++asked;
+                ABox->button(reply)->click();
             });
-            TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
-                Offered = ADialog->selectedFiles();
+            TModalAnswer<QFileDialog> answer([&](QFileDialog* ADialog) {
+                offered = ADialog->selectedFiles();
                 static_cast<QDialog*>(ADialog)->accept();
                 // Refused replacement: the dialog stays open, the user cancels it.
                 if (ADialog->isVisible())
                     ADialog->reject();
             });
-            const std::optional<QString> Chosen = AskPdfFileName(nullptr, Existing);
-            QCOMPARE(Offered, QStringList{Existing});
-            QCOMPARE(Asked, 1);
-            QCOMPARE(Chosen, Reply == QMessageBox::Yes ? std::optional<QString>(Existing) : std::nullopt);
+            const std::optional<QString> chosen = AskPdfFileName(nullptr, existing);
+            QCOMPARE(offered, QStringList{existing});
+            QCOMPARE(asked, 1);
+            QCOMPARE(chosen, reply == QMessageBox::Yes ? std::optional<QString>(existing) : std::nullopt);
         }
-        QCOMPARE(ReadFileBytes(Existing), QByteArray("old"));
+        QCOMPARE(ReadFileBytes(existing), QByteArray("old"));
     }
 
     // Listing a folder reads no file: types come from names alone, and a FIFO, an unreadable file or the
@@ -490,66 +490,66 @@ private slots:
 #ifdef Q_OS_WIN
         QSKIP("FIFOs and /proc are POSIX's");
 #else
-        QTemporaryDir Folder;
-        const QByteArray Native = QFile::encodeName(Folder.path());
-        QCOMPARE(::mkfifo((Native + "/канал.pdf").constData(), 0600), 0);
-        QCOMPARE(::mkfifo((Native + "/pipe").constData(), 0600), 0);
-        QVERIFY(WriteBytes(Folder.filePath(QStringLiteral("без расширения")), "%PDF-1.5\n%%EOF\n"));
-        QVERIFY(WriteBytes(Folder.filePath(QStringLiteral("опросный.pdf")), "%PDF-1.5\n%%EOF\n"));
-        QVERIFY(WriteBytes(Folder.filePath(QStringLiteral("закрытый")), "x"));
+        QTemporaryDir folder;
+        const QByteArray native = QFile::encodeName(folder.path());
+        QCOMPARE(::mkfifo((native + "/канал.pdf").constData(), 0600), 0);
+        QCOMPARE(::mkfifo((native + "/pipe").constData(), 0600), 0);
+        QVERIFY(WriteBytes(folder.filePath(QStringLiteral("без расширения")), "%PDF-1.5\n%%EOF\n"));
+        QVERIFY(WriteBytes(folder.filePath(QStringLiteral("опросный.pdf")), "%PDF-1.5\n%%EOF\n"));
+        QVERIFY(WriteBytes(folder.filePath(QStringLiteral("закрытый")), "x"));
         QVERIFY(
-            QFile::setPermissions(Folder.filePath(QStringLiteral("закрытый")), QFileDevice::Permissions()));
+            QFile::setPermissions(folder.filePath(QStringLiteral("закрытый")), QFileDevice::Permissions()));
 
-        const QList<std::pair<QString, int>> Listings = {{Folder.path(), 5}, {QStringLiteral("/proc"), 20}};
-        for (const auto& [Path, Entries] : Listings) {
-            if (!QFileInfo(Path).isDir())
+        const QList<std::pair<QString, int>> listings = {{folder.path(), 5}, {QStringLiteral("/proc"), 20}};
+        for (const auto& [path, entries] : listings) {
+            if (!QFileInfo(path).isDir())
                 continue;
-            QMap<QString, QString> Types;
-            bool Loaded = false;
-            TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
-                auto* Model = ADialog->findChild<QFileSystemModel*>();
-                QVERIFY(Model != nullptr);
+            QMap<QString, QString> types;
+            bool loaded = false;
+            TModalAnswer<QFileDialog> answer([&](QFileDialog* ADialog) {
+                auto* model = ADialog->findChild<QFileSystemModel*>();
+                QVERIFY(model != nullptr);
                 // Every entry with its type column, as the detail view shows it.
                 ADialog->setNameFilter(QStringLiteral("*"));
                 ADialog->setFilter(ADialog->filter() | QDir::System | QDir::Hidden);
-                const QModelIndex Root = Model->index(Path);
-                Loaded = QTest::qWaitFor([&] { return Model->rowCount(Root) >= Entries; });
-                for (int Row = 0; Row < Model->rowCount(Root); ++Row)
-                    Types.insert(Model->index(Row, 0, Root).data().toString(),
-                                 Model->index(Row, 2, Root).data().toString());
+                const QModelIndex root = model->index(path);
+                loaded = QTest::qWaitFor([&] { return model->rowCount(root) >= entries; });
+                for (int row = 0; row < model->rowCount(root); ++row)
+                    types.insert(model->index(row, 0, root).data().toString(),
+                                 model->index(row, 2, root).data().toString());
                 ADialog->reject();
             });
-            QElapsedTimer Clock;
-            Clock.start();
-            QCOMPARE(AskPdfFileName(nullptr, Path + QStringLiteral("/x.pdf")), std::nullopt);
-            QVERIFY2(Clock.elapsed() < 10000, qPrintable(QString::number(Clock.elapsed())));
-            QCOMPARE(Answer.Seen(), 1);
-            QVERIFY(Loaded);
-            if (Path != Folder.path())
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(AskPdfFileName(nullptr, path + QStringLiteral("/x.pdf")), std::nullopt);
+            QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(answer.Seen(), 1);
+            QVERIFY(loaded);
+            if (path != folder.path())
                 continue;
-            QCOMPARE(Types.size(), 5);
+            QCOMPARE(types.size(), 5);
             // PDF bytes under a name without an extension stay of unknown type.
-            QVERIFY(!Types.value(QStringLiteral("опросный.pdf")).isEmpty());
-            QVERIFY(Types.value(QStringLiteral("без расширения")) !=
-                    Types.value(QStringLiteral("опросный.pdf")));
-            QVERIFY(Types.value(QStringLiteral("канал.pdf")) != Types.value(QStringLiteral("опросный.pdf")));
+            QVERIFY(!types.value(QStringLiteral("опросный.pdf")).isEmpty());
+            QVERIFY(types.value(QStringLiteral("без расширения")) !=
+                    types.value(QStringLiteral("опросный.pdf")));
+            QVERIFY(types.value(QStringLiteral("канал.pdf")) != types.value(QStringLiteral("опросный.pdf")));
         }
 #endif
     }
 
     void errorBox() {
-        QString Shown;
-        QMessageBox::Icon Icon = QMessageBox::NoIcon;
-        TModalAnswer<QMessageBox> Answer([&](QMessageBox* ABox) {
-            Shown = ABox->text();
-            Icon = ABox->icon();
+        QString shown;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        TModalAnswer<QMessageBox> answer([&](QMessageBox* ABox) {
+            shown = ABox->text();
+            icon = ABox->icon();
             ABox->accept();
         });
         ShowSaveError(nullptr, PreparationErrorText({"Memo16: ошибка", "Memo8: ещё одна"}));
-        QCOMPARE(Answer.Seen(), 1);
-        QCOMPARE(Shown,
+        QCOMPARE(answer.Seen(), 1);
+        QCOMPARE(shown,
                  QStringLiteral("Не удалось подготовить опросный лист:\nMemo16: ошибка\nMemo8: ещё одна"));
-        QCOMPARE(Icon, QMessageBox::Critical);
+        QCOMPARE(icon, QMessageBox::Critical);
     }
 
     void pdfDates_data() {
@@ -566,64 +566,64 @@ private slots:
     void pdfDates() {
         QFETCH(QDateTime, moment);
         QFETCH(QList<int>, fields);
-        const rk38::TPdfDate Date = PdfDateOf(moment);
-        QCOMPARE((QList<int>{Date.Year, Date.Month, Date.Day, Date.Hour, Date.Minute, Date.Second,
-                             Date.UtcOffsetMinutes}),
+        const rk38::TPdfDate date = PdfDateOf(moment);
+        QCOMPARE((QList<int>{date.Year, date.Month, date.Day, date.Hour, date.Minute, date.Second,
+                             date.UtcOffsetMinutes}),
                  fields);
     }
 
     void datedAtTheMomentOfTheExport() {
         RK38_QSKIP_UNDER_WINE();
-        QTemporaryDir Folder;
-        TSaveWindow W;
-        W.Form.SaveSeams().Now = CurrentPdfDate;
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
-        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
-        const QDateTime Before = QDateTime::currentDateTime().addSecs(-1);
-        W.SaveAs(Path);
-        const QDateTime After = QDateTime::currentDateTime().addSecs(1);
-        const QString Info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), Path});
-        const QRegularExpressionMatch Created =
-            QRegularExpression(QStringLiteral("CreationDate:\\s+(\\S+)")).match(Info);
-        QVERIFY2(Created.hasMatch(), qPrintable(Info));
-        const QDateTime Moment = QDateTime::fromString(Created.captured(1), Qt::ISODate);
-        QVERIFY2(Moment.isValid() && Moment >= Before && Moment <= After, qPrintable(Created.captured(1)));
-        QCOMPARE(Moment.offsetFromUtc(), Before.offsetFromUtc());
-        const QRegularExpressionMatch Modified =
-            QRegularExpression(QStringLiteral("ModDate:\\s+(\\S+)")).match(Info);
-        QCOMPARE(Modified.captured(1), Created.captured(1));
+        QTemporaryDir folder;
+        TSaveWindow w;
+        w.Form.SaveSeams().Now = CurrentPdfDate;
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
+        const QString path = folder.filePath(QStringLiteral("q.pdf"));
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        w.SaveAs(path);
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), path});
+        const QRegularExpressionMatch created =
+            QRegularExpression(QStringLiteral("CreationDate:\\s+(\\S+)")).match(info);
+        QVERIFY2(created.hasMatch(), qPrintable(info));
+        const QDateTime moment = QDateTime::fromString(created.captured(1), Qt::ISODate);
+        QVERIFY2(moment.isValid() && moment >= before && moment <= after, qPrintable(created.captured(1)));
+        QCOMPARE(moment.offsetFromUtc(), before.offsetFromUtc());
+        const QRegularExpressionMatch modified =
+            QRegularExpression(QStringLiteral("ModDate:\\s+(\\S+)")).match(info);
+        QCOMPARE(modified.captured(1), created.captured(1));
     }
 
     void longSaveShowsAModalProgressWindow() {
-        QTemporaryDir Folder;
-        TSaveWindow W;
-        QCOMPARE(W.Pick(OneModelConfiguration), QString());
+        QTemporaryDir folder;
+        TSaveWindow w;
+        QCOMPARE(w.Pick(OneModelConfiguration), QString());
         // The export waits until the progress window has been seen: the save takes as long as needed.
-        std::atomic<bool> Seen = false;
-        W.Form.SaveSeams().Now = [&Seen] {
-            for (int i = 0; i < 1000 && !Seen; ++i)
+        std::atomic<bool> seen = false;
+        w.Form.SaveSeams().Now = [&seen] {
+            for (int i = 0; i < 1000 && !seen; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return SaveDate;
         };
-        bool Modal = false;
-        bool StaysOpen = false;
-        TModalAnswer<QProgressDialog> Watch([&](QProgressDialog* ADialog) {
-            Modal = ADialog->windowModality() == Qt::ApplicationModal;
+        bool modal = false;
+        bool staysOpen = false;
+        TModalAnswer<QProgressDialog> watch([&](QProgressDialog* ADialog) {
+            modal = ADialog->windowModality() == Qt::ApplicationModal;
             // Neither Esc nor the close box ends it.
             QTest::keyClick(ADialog, Qt::Key_Escape);
             ADialog->close();
-            StaysOpen = ADialog->isVisible();
-            Seen = true;
+            staysOpen = ADialog->isVisible();
+            seen = true;
         });
-        const QString Path = Folder.filePath(QStringLiteral("q.pdf"));
-        W.SaveAs(Path);
-        QCOMPARE(Watch.Seen(), 1);
-        QVERIFY(Seen);
-        QVERIFY(Modal);
-        QVERIFY(StaysOpen);
-        QVERIFY(ReadFileBytes(Path).startsWith("%PDF-1.5"));
+        const QString path = folder.filePath(QStringLiteral("q.pdf"));
+        w.SaveAs(path);
+        QCOMPARE(watch.Seen(), 1);
+        QVERIFY(seen);
+        QVERIFY(modal);
+        QVERIFY(staysOpen);
+        QVERIFY(ReadFileBytes(path).startsWith("%PDF-1.5"));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QCOMPARE(W.Form.findChildren<QProgressDialog*>().size(), 0);
+        QCOMPARE(w.Form.findChildren<QProgressDialog*>().size(), 0);
     }
 };
 

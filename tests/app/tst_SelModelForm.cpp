@@ -12,10 +12,10 @@ TModelChoices TwoModels() {
 }
 
 TModelChoices Numbered(int ACount) {
-    TModelChoices Choices;
+    TModelChoices choices;
     for (int i = 0; i < ACount; ++i)
-        Choices.append({QStringLiteral("Модель %1").arg(i + 1), 100 + i});
-    return Choices;
+        choices.append({QStringLiteral("Модель %1").arg(i + 1), 100 + i});
+    return choices;
 }
 
 } // namespace
@@ -27,10 +27,10 @@ private slots:
 
     void layoutForTwoModels() {
         // Small enough for the dialog to stay on the test screen when centred over it.
-        QWidget Owner;
-        Owner.setGeometry(40, 60, 760, 500);
-        Owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Owner));
+        QWidget owner;
+        owner.setGeometry(40, 60, 760, 500);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
 
         struct TSeen {
             QString Title;
@@ -49,70 +49,70 @@ private slots:
             QList<bool> Defaults;
             QString Focused;
             QPoint Centre;
-        } Seen;
-        TDialogAnswer Answer([&Seen](TSelModelForm* ADialog) {
-            Seen.Title = ADialog->windowTitle();
-            Seen.Client = ADialog->size();
-            Seen.Flags = ADialog->windowFlags();
-            const auto* Image = Find<QLabel>(ADialog, "Image1");
-            Seen.Image = Image->geometry();
-            Seen.IconShown =
-                !Image->pixmap().isNull() && Image->pixmap().deviceIndependentSize() == QSizeF(32, 32);
-            const auto* Label1 = Find<QLabel>(ADialog, "Label1");
-            const auto* Label2 = Find<QLabel>(ADialog, "Label2");
-            Seen.Label1 = Label1->geometry();
-            Seen.Label2 = Label2->geometry();
-            Seen.Text1 = Label1->text();
-            Seen.Text2 = Label2->text();
-            Seen.LabelPixels = Label2->font().pixelSize();
-            Seen.Wrapped = Label1->wordWrap() && Label2->wordWrap();
-            for (const QPushButton* Button : DialogButtons(ADialog)) {
-                Seen.Captions.append(Button->text());
-                Seen.Bounds.append(Button->geometry());
-                Seen.Defaults.append(Button->isDefault());
+        } seen;
+        TDialogAnswer answer([&seen](TSelModelForm* ADialog) {
+            seen.Title = ADialog->windowTitle();
+            seen.Client = ADialog->size();
+            seen.Flags = ADialog->windowFlags();
+            const auto* image = Find<QLabel>(ADialog, "Image1");
+            seen.Image = image->geometry();
+            seen.IconShown =
+                !image->pixmap().isNull() && image->pixmap().deviceIndependentSize() == QSizeF(32, 32);
+            const auto* label1 = Find<QLabel>(ADialog, "Label1");
+            const auto* label2 = Find<QLabel>(ADialog, "Label2");
+            seen.Label1 = label1->geometry();
+            seen.Label2 = label2->geometry();
+            seen.Text1 = label1->text();
+            seen.Text2 = label2->text();
+            seen.LabelPixels = label2->font().pixelSize();
+            seen.Wrapped = label1->wordWrap() && label2->wordWrap();
+            for (const QPushButton* button : DialogButtons(ADialog)) {
+                seen.Captions.append(button->text());
+                seen.Bounds.append(button->geometry());
+                seen.Defaults.append(button->isDefault());
             }
-            Seen.Focused =
+            seen.Focused =
                 ADialog->focusWidget() != nullptr ? ADialog->focusWidget()->objectName() : QString();
-            Seen.Centre = ADialog->frameGeometry().center();
+            seen.Centre = ADialog->frameGeometry().center();
             ADialog->reject();
         });
-        QCOMPARE(ChooseModel(&Owner, TwoModels()), 0);
-        QCOMPARE(Answer.Seen(), 1);
+        QCOMPARE(ChooseModel(&owner, TwoModels()), 0);
+        QCOMPARE(answer.Seen(), 1);
 
-        QCOMPARE(Seen.Title, QStringLiteral("Выбор модели выключателя"));
-        QCOMPARE(Seen.Client, QSize(684, 136));
-        QVERIFY(Seen.Flags.testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(seen.Title, QStringLiteral("Выбор модели выключателя"));
+        QCOMPARE(seen.Client, QSize(684, 136));
+        QVERIFY(seen.Flags.testFlag(Qt::WindowCloseButtonHint));
         // Only the hints given reach the window manager: no minimise or maximise box.
-        QVERIFY(Seen.Flags.testFlag(Qt::CustomizeWindowHint));
-        QVERIFY(!Seen.Flags.testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!Seen.Flags.testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(Seen.Image, QRect(8, 8, 32, 32));
-        QVERIFY(Seen.IconShown);
-        QCOMPARE(Seen.Label1, QRect(48, 8, 633, 33));
-        QCOMPARE(Seen.Label2, QRect(8, 48, 673, 33));
-        QCOMPARE(Seen.Text1,
+        QVERIFY(seen.Flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!seen.Flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!seen.Flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(seen.Image, QRect(8, 8, 32, 32));
+        QVERIFY(seen.IconShown);
+        QCOMPARE(seen.Label1, QRect(48, 8, 633, 33));
+        QCOMPARE(seen.Label2, QRect(8, 48, 673, 33));
+        QCOMPARE(seen.Text1,
                  QStringLiteral("Данными характеристиками обладают несколько типоисполнений выключателей. "
                                 "Для того, чтобы сделать заказ, предлагаем вам выбрать выключатель, "
                                 "нажав на кнопку необходимого типоисполнения."));
-        QCOMPARE(Seen.Text2,
+        QCOMPARE(seen.Text2,
                  QStringLiteral("Либо ничего не отмечать и довериться нашему менеджеру, отправив "
                                 "полученный опросный лист. Он выберет один из представленных "
                                 "выключателей в зависимости от наличия на складе/сроков изготовления "
                                 "на заводе ЛОРТ."));
-        QCOMPARE(Seen.LabelPixels, 12);
-        QVERIFY(Seen.Wrapped);
-        QCOMPARE(Seen.Captions, (QStringList{QStringLiteral("РК38-02"), QStringLiteral("РК38-06"),
+        QCOMPARE(seen.LabelPixels, 12);
+        QVERIFY(seen.Wrapped);
+        QCOMPARE(seen.Captions, (QStringList{QStringLiteral("РК38-02"), QStringLiteral("РК38-06"),
                                              QStringLiteral("Отмена")}));
-        QCOMPARE(Seen.Bounds,
+        QCOMPARE(seen.Bounds,
                  (QList<QRect>{QRect(199, 96, 75, 25), QRect(304, 96, 75, 25), QRect(409, 96, 75, 25)}));
-        QCOMPARE(Seen.Defaults, (QList<bool>{true, false, false}));
-        QCOMPARE(Seen.Focused, QStringLiteral("ModelButton0"));
+        QCOMPARE(seen.Defaults, (QList<bool>{true, false, false}));
+        QCOMPARE(seen.Focused, QStringLiteral("ModelButton0"));
         // Centred over the window that asks.
-        const QPoint Offset = Seen.Centre - Owner.frameGeometry().center();
-        QVERIFY2(std::abs(Offset.x()) <= 2 && std::abs(Offset.y()) <= 2,
-                 qPrintable(QStringLiteral("%1,%2").arg(Offset.x()).arg(Offset.y())));
+        const QPoint offset = seen.Centre - owner.frameGeometry().center();
+        QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
         // The dialog lives only during the call.
-        QVERIFY(Owner.findChildren<TSelModelForm*>().isEmpty());
+        QVERIFY(owner.findChildren<TSelModelForm*>().isEmpty());
     }
 
     void answers_data() {
@@ -130,32 +130,32 @@ private slots:
         QFETCH(int, how);
         QFETCH(QString, button);
         QFETCH(int, result);
-        QWidget Owner;
-        Owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Owner));
-        TDialogAnswer Answer([&](TSelModelForm* ADialog) { AppTest::Answer(ADialog, TAnswer(how), button); });
-        QCOMPARE(ChooseModel(&Owner, TwoModels()), result);
-        QCOMPARE(Answer.Seen(), 1);
+        QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TDialogAnswer answer([&](TSelModelForm* ADialog) { AppTest::Answer(ADialog, TAnswer(how), button); });
+        QCOMPARE(ChooseModel(&owner, TwoModels()), result);
+        QCOMPARE(answer.Seen(), 1);
     }
 
     void enterOnSecondButton() {
         // Enter presses the button that has the focus, as Space does.
-        QWidget Owner;
-        Owner.show();
+        QWidget owner;
+        owner.show();
         {
-            TDialogAnswer Enter([](TSelModelForm* ADialog) {
+            TDialogAnswer enter([](TSelModelForm* ADialog) {
                 QTest::keyClick(ADialog->focusWidget(), Qt::Key_Tab);
                 QTest::keyClick(ADialog->focusWidget(), Qt::Key_Return);
             });
-            QCOMPARE(ChooseModel(&Owner, TwoModels()), 10);
+            QCOMPARE(ChooseModel(&owner, TwoModels()), 10);
         }
         {
-            TDialogAnswer Space([](TSelModelForm* ADialog) {
+            TDialogAnswer space([](TSelModelForm* ADialog) {
                 QTest::keyClick(ADialog->focusWidget(), Qt::Key_Tab);
                 QTest::keyClick(ADialog->focusWidget(), Qt::Key_Tab);
                 QTest::keyClick(ADialog->focusWidget(), Qt::Key_Space);
             });
-            QCOMPARE(ChooseModel(&Owner, TwoModels()), 0);
+            QCOMPARE(ChooseModel(&owner, TwoModels()), 0);
         }
     }
 
@@ -185,33 +185,33 @@ private slots:
         QFETCH(int, left);
         QFETCH(int, width);
         QFETCH(int, gap);
-        const TButtonRow Row = FitButtonRow(count, 684);
-        QCOMPARE(Row.Left, left);
-        QCOMPARE(Row.Width, width);
-        QCOMPARE(Row.Gap, gap);
+        const TButtonRow row = FitButtonRow(count, 684);
+        QCOMPARE(row.Left, left);
+        QCOMPARE(row.Width, width);
+        QCOMPARE(row.Gap, gap);
 
         // The real dialog places its buttons so, and the last model button returns its value.
-        QWidget Owner;
-        Owner.show();
-        QList<QRect> Bounds;
-        QStringList Captions;
-        TDialogAnswer Answer([&](TSelModelForm* ADialog) {
-            const std::vector<QPushButton*> Buttons = DialogButtons(ADialog);
-            for (const QPushButton* Button : Buttons) {
-                Bounds.append(Button->geometry());
-                Captions.append(Button->text());
+        QWidget owner;
+        owner.show();
+        QList<QRect> bounds;
+        QStringList captions;
+        TDialogAnswer answer([&](TSelModelForm* ADialog) {
+            const std::vector<QPushButton*> buttons = DialogButtons(ADialog);
+            for (const QPushButton* button : buttons) {
+                bounds.append(button->geometry());
+                captions.append(button->text());
             }
-            QTest::mouseClick(Buttons.size() > 1 ? Buttons[Buttons.size() - 2] : Buttons.back(),
+            QTest::mouseClick(buttons.size() > 1 ? buttons[buttons.size() - 2] : buttons.back(),
                               Qt::LeftButton);
         });
-        QCOMPARE(ChooseModel(&Owner, Numbered(count)), count > 0 ? 100 + count - 1 : 0);
-        QCOMPARE(Answer.Seen(), 1);
-        QCOMPARE(Bounds.size(), count + 1);
+        QCOMPARE(ChooseModel(&owner, Numbered(count)), count > 0 ? 100 + count - 1 : 0);
+        QCOMPARE(answer.Seen(), 1);
+        QCOMPARE(bounds.size(), count + 1);
         for (int i = 0; i <= count; ++i)
-            QCOMPARE(Bounds[i], QRect(left + i * (width + gap), 96, width, 25));
-        QCOMPARE(Captions.back(), QStringLiteral("Отмена"));
+            QCOMPARE(bounds[i], QRect(left + i * (width + gap), 96, width, 25));
+        QCOMPARE(captions.back(), QStringLiteral("Отмена"));
         if (count > 0)
-            QCOMPARE(Captions.front(), QStringLiteral("Модель 1"));
+            QCOMPARE(captions.front(), QStringLiteral("Модель 1"));
     }
 };
 

@@ -29,35 +29,35 @@ namespace {
 
 // Saves the whole screen, window-manager frames included, when RK38_SCREENSHOT_DIR is set.
 void Screenshot(const QString& AName) {
-    const QString Dir = qEnvironmentVariable("RK38_SCREENSHOT_DIR");
-    if (Dir.isEmpty())
+    const QString dir = qEnvironmentVariable("RK38_SCREENSHOT_DIR");
+    if (dir.isEmpty())
         return;
     QApplication::processEvents();
-    QScreen* Screen = QGuiApplication::primaryScreen();
-    const QSize Size = Screen->geometry().size();
-    Screen->grabWindow(0).save(QDir(Dir).filePath(
-        QStringLiteral("x11-%1x%2-%3.png").arg(Size.width()).arg(Size.height()).arg(AName)));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen->geometry().size();
+    screen->grabWindow(0).save(QDir(dir).filePath(
+        QStringLiteral("x11-%1x%2-%3.png").arg(size.width()).arg(size.height()).arg(AName)));
 }
 
 bool Framed(const QWidget& AWindow) {
-    const QRect Outer = AWindow.frameGeometry();
-    const QRect Inner = AWindow.geometry();
-    return Outer != Inner && Outer.contains(Inner) && Outer.height() - Inner.height() < 200;
+    const QRect outer = AWindow.frameGeometry();
+    const QRect inner = AWindow.geometry();
+    return outer != inner && outer.contains(inner) && outer.height() - inner.height() < 200;
 }
 
 // The window's frame once the window manager has put one around it and it has come to rest.
 QRect ManagedFrame(const QWidget& AWindow) {
-    const auto Framed = [&] { return ::Framed(AWindow); };
-    QRect Last;
-    for (int Tries = 0; Tries < 10; ++Tries) {
-        static_cast<void>(QTest::qWaitFor(Framed, 500));
+    const auto framed = [&] { return ::Framed(AWindow); };
+    QRect last;
+    for (int tries = 0; tries < 10; ++tries) {
+        static_cast<void>(QTest::qWaitFor(framed, 500));
         QTest::qWait(200);
-        const QRect Now = AWindow.frameGeometry();
-        if (Framed() && Now == Last)
-            return Now;
-        Last = Now;
+        const QRect now = AWindow.frameGeometry();
+        if (framed() && now == last)
+            return now;
+        last = now;
     }
-    return Last;
+    return last;
 }
 
 QRect OnScreen(const QWidget* AWidget) {
@@ -78,47 +78,47 @@ private slots:
     // Where the free area holds the window it is as laid out; otherwise it opens inside that area with
     // the bands scrolling and the button row whole at the bottom.
     void fitsTheScreen() {
-        TWindow Window;
-        QVERIFY(Window.Active);
-        const QRect Frame = ManagedFrame(Window.Form);
+        TWindow window;
+        QVERIFY(window.Active);
+        const QRect frame = ManagedFrame(window.Form);
         // Seldom, Qt reads the frame while openbox is still building it and keeps that reading.
-        if (!Framed(Window.Form))
+        if (!Framed(window.Form))
             QSKIP("Qt did not learn the frame that the window manager drew");
-        const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
-        const QMargins Margins(
-            Window.Form.geometry().left() - Frame.left(), Window.Form.geometry().top() - Frame.top(),
-            Frame.right() - Window.Form.geometry().right(), Frame.bottom() - Window.Form.geometry().bottom());
-        QVERIFY2(Area.contains(Frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
-                                                      .arg(Frame.x())
-                                                      .arg(Frame.y())
-                                                      .arg(Frame.width())
-                                                      .arg(Frame.height())
-                                                      .arg(Area.width())
-                                                      .arg(Area.height())));
-        for (const char* Name : {"Panel1", "Button1", "Button3", "Button2"}) {
-            const QWidget* Widget = Find<QWidget>(&Window.Form, Name);
-            QVERIFY(Widget->isVisible());
-            QVERIFY2(Window.Form.geometry().contains(OnScreen(Widget)), Name);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QMargins margins(
+            window.Form.geometry().left() - frame.left(), window.Form.geometry().top() - frame.top(),
+            frame.right() - window.Form.geometry().right(), frame.bottom() - window.Form.geometry().bottom());
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(area.width())
+                                                      .arg(area.height())));
+        for (const char* name : {"Panel1", "Button1", "Button3", "Button2"}) {
+            const QWidget* widget = Find<QWidget>(&window.Form, name);
+            QVERIFY(widget->isVisible());
+            QVERIFY2(window.Form.geometry().contains(OnScreen(widget)), name);
         }
-        const bool Holds = Area.height() >= 828 + Margins.top() + Margins.bottom();
-        QScrollBar* Bar = Find<QScrollArea>(&Window.Form, "BandScroll")->verticalScrollBar();
-        QVERIFY2(Bar->isVisible() == !Holds,
+        const bool holds = area.height() >= 828 + margins.top() + margins.bottom();
+        QScrollBar* bar = Find<QScrollArea>(&window.Form, "BandScroll")->verticalScrollBar();
+        QVERIFY2(bar->isVisible() == !holds,
                  qPrintable(QStringLiteral("area %1x%2, frame %3 %4, client %5x%6")
-                                .arg(Area.width())
-                                .arg(Area.height())
-                                .arg(Margins.top())
-                                .arg(Margins.bottom())
-                                .arg(Window.Form.width())
-                                .arg(Window.Form.height())));
-        if (Holds)
-            QCOMPARE(Window.Form.size(), QSize(984, 828));
+                                .arg(area.width())
+                                .arg(area.height())
+                                .arg(margins.top())
+                                .arg(margins.bottom())
+                                .arg(window.Form.width())
+                                .arg(window.Form.height())));
+        if (holds)
+            QCOMPARE(window.Form.size(), QSize(984, 828));
         else
-            QCOMPARE(Window.Form.width(), 984);
+            QCOMPARE(window.Form.width(), 984);
         Screenshot(QStringLiteral("start"));
 
-        if (!Holds) {
-            Find<QPlainTextEdit>(&Window.Form, "Memo3")->setFocus(Qt::TabFocusReason);
-            QTRY_COMPARE(Bar->value(), Bar->maximum());
+        if (!holds) {
+            Find<QPlainTextEdit>(&window.Form, "Memo3")->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(bar->value(), bar->maximum());
             Screenshot(QStringLiteral("scrolled"));
         }
     }
@@ -126,141 +126,141 @@ private slots:
     // The save dialog lists a folder with a FIFO, a file without read permission and PDF bytes under a
     // name without an extension, and returns; its texts are Russian.
     void saveDialogOverAFifo() {
-        QTemporaryDir Folder;
-        const QByteArray Native = QFile::encodeName(Folder.path());
-        QCOMPARE(::mkfifo((Native + "/канал.pdf").constData(), 0600), 0);
-        QCOMPARE(::mkfifo((Native + "/pipe").constData(), 0600), 0);
-        for (const char* Name : {"без расширения", "опросный.pdf", "закрытый.pdf"}) {
-            QFile File(Folder.filePath(QString::fromUtf8(Name)));
-            QVERIFY(File.open(QIODevice::WriteOnly));
-            File.write("%PDF-1.5\n%%EOF\n");
+        QTemporaryDir folder;
+        const QByteArray native = QFile::encodeName(folder.path());
+        QCOMPARE(::mkfifo((native + "/канал.pdf").constData(), 0600), 0);
+        QCOMPARE(::mkfifo((native + "/pipe").constData(), 0600), 0);
+        for (const char* name : {"без расширения", "опросный.pdf", "закрытый.pdf"}) {
+            QFile file(folder.filePath(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("%PDF-1.5\n%%EOF\n");
         }
-        QVERIFY(QFile::setPermissions(Folder.filePath(QStringLiteral("закрытый.pdf")),
+        QVERIFY(QFile::setPermissions(folder.filePath(QStringLiteral("закрытый.pdf")),
                                       QFileDevice::Permissions()));
 
-        bool Listed = false;
-        QString Title;
-        TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
-            auto* Model = ADialog->findChild<QFileSystemModel*>();
-            const QModelIndex Root = Model->index(Folder.path());
-            Listed = QTest::qWaitFor([&] { return Model->rowCount(Root) >= 2; }, 5000); // the two PDF files
-            Title = ADialog->windowTitle();
+        bool listed = false;
+        QString title;
+        TModalAnswer<QFileDialog> answer([&](QFileDialog* ADialog) {
+            auto* model = ADialog->findChild<QFileSystemModel*>();
+            const QModelIndex root = model->index(folder.path());
+            listed = QTest::qWaitFor([&] { return model->rowCount(root) >= 2; }, 5000); // the two PDF files
+            title = ADialog->windowTitle();
             Screenshot(QStringLiteral("save-dialog"));
             ADialog->reject();
         });
-        QElapsedTimer Clock;
-        Clock.start();
-        QCOMPARE(AskPdfFileName(nullptr, Folder.filePath(QStringLiteral("опросный.pdf"))), std::nullopt);
-        QVERIFY2(Clock.elapsed() < 10000, qPrintable(QString::number(Clock.elapsed())));
-        QCOMPARE(Answer.Seen(), 1);
-        QVERIFY(Listed);
-        QCOMPARE(Title, QStringLiteral("Сохранить как"));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(AskPdfFileName(nullptr, folder.filePath(QStringLiteral("опросный.pdf"))), std::nullopt);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(answer.Seen(), 1);
+        QVERIFY(listed);
+        QCOMPARE(title, QStringLiteral("Сохранить как"));
     }
 
     void replaceQuestion() {
-        QTemporaryDir Folder;
-        const QString Existing = Folder.filePath(QStringLiteral("был.pdf"));
+        QTemporaryDir folder;
+        const QString existing = folder.filePath(QStringLiteral("был.pdf"));
         {
-            QFile File(Existing);
-            QVERIFY(File.open(QIODevice::WriteOnly));
+            QFile file(existing);
+            QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QString Question;
-        TModalAnswer<QMessageBox> Confirm([&](QMessageBox* ABox) {
-            Question = ABox->text();
+        QString question;
+        TModalAnswer<QMessageBox> confirm([&](QMessageBox* ABox) {
+            question = ABox->text();
             Screenshot(QStringLiteral("replace-question"));
             ABox->button(QMessageBox::No)->click();
         });
-        TModalAnswer<QFileDialog> Answer([&](QFileDialog* ADialog) {
+        TModalAnswer<QFileDialog> answer([&](QFileDialog* ADialog) {
             static_cast<QDialog*>(ADialog)->accept();
             if (ADialog->isVisible())
                 ADialog->reject();
         });
-        QCOMPARE(AskPdfFileName(nullptr, Existing), std::nullopt);
-        QCOMPARE(Confirm.Seen(), 1);
-        QCOMPARE(Question, QStringLiteral("был.pdf уже существует.\nЗаменить его?"));
+        QCOMPARE(AskPdfFileName(nullptr, existing), std::nullopt);
+        QCOMPARE(confirm.Seen(), 1);
+        QCOMPARE(question, QStringLiteral("был.pdf уже существует.\nЗаменить его?"));
     }
 
     // Tab into the breaker grid changes its picture on the screen: the focus is seen.
     void focusSeenAfterTab() {
-        TWindow Window;
-        QVERIFY(Window.Active);
-        auto* Contact = Find<QLineEdit>(&Window.Form, "Edit3");
-        Contact->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(Contact->hasFocus());
+        TWindow window;
+        QVERIFY(window.Active);
+        auto* contact = Find<QLineEdit>(&window.Form, "Edit3");
+        contact->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(contact->hasFocus());
         QTest::qWait(100);
-        const QRect Grid(Window.Breakers->mapToGlobal(QPoint(0, 0)), Window.Breakers->size());
-        QScreen* Screen = QGuiApplication::primaryScreen();
-        const QImage Before =
-            Screen->grabWindow(0, Grid.x(), Grid.y(), Grid.width(), Grid.height()).toImage();
-        QTest::keyClick(Contact, Qt::Key_Tab);
-        QTRY_VERIFY(Window.Breakers->isAncestorOf(QApplication::focusWidget()));
+        const QRect grid(window.Breakers->mapToGlobal(QPoint(0, 0)), window.Breakers->size());
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QImage before =
+            screen->grabWindow(0, grid.x(), grid.y(), grid.width(), grid.height()).toImage();
+        QTest::keyClick(contact, Qt::Key_Tab);
+        QTRY_VERIFY(window.Breakers->isAncestorOf(QApplication::focusWidget()));
         QTest::qWait(100);
-        const QImage After = Screen->grabWindow(0, Grid.x(), Grid.y(), Grid.width(), Grid.height()).toImage();
-        QVERIFY(After != Before);
+        const QImage after = screen->grabWindow(0, grid.x(), grid.y(), grid.width(), grid.height()).toImage();
+        QVERIFY(after != before);
         Screenshot(QStringLiteral("grid-focus"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_VERIFY(Window.Accessories->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(window.Accessories->isAncestorOf(QApplication::focusWidget()));
         Screenshot(QStringLiteral("accessory-grid-focus"));
     }
 
     // 1000000 is refused with a hint; a paste of 40,000 characters arrives whole or is refused whole.
     void quantityAndLongPaste() {
-        TWindow Window;
-        QVERIFY(Window.Active);
-        static_cast<void>(ManagedFrame(Window.Form)); // the window at rest, where the hint is placed
-        auto* Quantity = Find<QSpinBox>(&Window.Form, "Edit4");
-        Quantity->setFocus();
-        Quantity->selectAll();
-        TypeText(Quantity, QStringLiteral("1000000"));
-        QCOMPARE(Quantity->text(), QStringLiteral("100000"));
-        auto* Hint = Window.Form.findChild<QLabel*>(QStringLiteral("Cp1251Hint"));
-        QVERIFY(Hint != nullptr && Hint->isVisible());
-        QVERIFY(Hint->text().contains(QStringLiteral("не более 999999")));
-        QVERIFY(!Hint->geometry().intersects(OnScreen(Quantity)));
+        TWindow window;
+        QVERIFY(window.Active);
+        static_cast<void>(ManagedFrame(window.Form)); // the window at rest, where the hint is placed
+        auto* quantity = Find<QSpinBox>(&window.Form, "Edit4");
+        quantity->setFocus();
+        quantity->selectAll();
+        TypeText(quantity, QStringLiteral("1000000"));
+        QCOMPARE(quantity->text(), QStringLiteral("100000"));
+        auto* hint = window.Form.findChild<QLabel*>(QStringLiteral("Cp1251Hint"));
+        QVERIFY(hint != nullptr && hint->isVisible());
+        QVERIFY(hint->text().contains(QStringLiteral("не более 999999")));
+        QVERIFY(!hint->geometry().intersects(OnScreen(quantity)));
         QTest::qWait(100);
         Screenshot(QStringLiteral("quantity-hint"));
 
-        auto* Name = Find<QLineEdit>(&Window.Form, "Edit1");
-        Name->setFocus();
-        const QString Long = QStringLiteral("Абвгд ").repeated(40000 / 6) + QStringLiteral("конец");
-        QApplication::clipboard()->setText(Long);
-        QTest::keyClick(Name, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(Name->text() == Long || (Name->text().isEmpty() && Hint->isVisible()));
+        auto* name = Find<QLineEdit>(&window.Form, "Edit1");
+        name->setFocus();
+        const QString longText = QStringLiteral("Абвгд ").repeated(40000 / 6) + QStringLiteral("конец");
+        QApplication::clipboard()->setText(longText);
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(name->text() == longText || (name->text().isEmpty() && hint->isVisible()));
         Screenshot(QStringLiteral("long-paste"));
     }
 
     // The drop-down in the grid's font, as wide as its longest value.
     void dropDown() {
-        TWindow Window;
-        QVERIFY(Window.Active);
+        TWindow window;
+        QVERIFY(window.Active);
         // The second worked example's breaker rows down to the auxiliary contacts.
         QVERIFY(
-            PickRows(Window.Breakers, true,
+            PickRows(window.Breakers, true,
                      {TwoModelsConfiguration.Breakers.begin(), TwoModelsConfiguration.Breakers.begin() + 8})
                 .isEmpty());
-        const QStringList Items = OpenList(Window.Breakers, 8);
-        QVERIFY(!Items.isEmpty());
-        auto* Popup = Window.Form.findChild<QFrame*>(QStringLiteral("InspectorGridDropDown"));
-        QTRY_VERIFY(Popup->isVisible());
-        QCOMPARE(Popup->findChild<QListWidget*>()->font(), Window.Breakers->font());
-        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(Popup->frameGeometry()));
+        const QStringList items = OpenList(window.Breakers, 8);
+        QVERIFY(!items.isEmpty());
+        auto* popup = window.Form.findChild<QFrame*>(QStringLiteral("InspectorGridDropDown"));
+        QTRY_VERIFY(popup->isVisible());
+        QCOMPARE(popup->findChild<QListWidget*>()->font(), window.Breakers->font());
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(popup->frameGeometry()));
         QTest::qWait(100);
         Screenshot(QStringLiteral("drop-down"));
-        Window.Breakers->CloseDropDown(-1);
+        window.Breakers->CloseDropDown(-1);
     }
 
     void contextMenu() {
-        TWindow Window;
-        auto* Edit = Find<QLineEdit>(&Window.Form, "Edit1");
-        QContextMenuEvent Event(QContextMenuEvent::Mouse, QPoint(20, 10), Edit->mapToGlobal(QPoint(20, 10)));
-        QApplication::sendEvent(Edit, &Event);
+        TWindow window;
+        auto* edit = Find<QLineEdit>(&window.Form, "Edit1");
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 10), edit->mapToGlobal(QPoint(20, 10)));
+        QApplication::sendEvent(edit, &event);
         QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
-        auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QTRY_VERIFY(Menu->isVisible());
-        QCOMPARE(Menu->actions().value(0)->text().section(QLatin1Char('\t'), 0, 0),
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().value(0)->text().section(QLatin1Char('\t'), 0, 0),
                  QStringLiteral("&Отменить действие"));
         Screenshot(QStringLiteral("context-menu"));
-        Menu->close();
+        menu->close();
     }
 };
 

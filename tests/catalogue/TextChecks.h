@@ -55,16 +55,16 @@ inline std::string LatinLetters(std::string_view AText) {
 // A key under which two texts compare equal when they differ only in letter case or in Latin versus
 // Cyrillic look-alike letters.
 inline std::u32string FoldedKey(std::string_view AText) {
-    static constexpr std::u32string_view Cyrillic = U"АВЕКМНОРСТХУ";
-    static constexpr std::u32string_view Latin = U"ABEKMHOPCTXY";
+    static constexpr std::u32string_view cyrillic = U"АВЕКМНОРСТХУ";
+    static constexpr std::u32string_view latin = U"ABEKMHOPCTXY";
     std::u32string out;
     for (char32_t c : DecodeUtf8(AText)) {
         if (c >= U'a' && c <= U'z')
             c = c - U'a' + U'A';
         else if (c >= U'\u0430' && c <= U'\u044F')
             c = c - 0x20;
-        if (const auto p = Cyrillic.find(c); p != std::u32string_view::npos)
-            c = Latin[p];
+        if (const auto p = cyrillic.find(c); p != std::u32string_view::npos)
+            c = latin[p];
         out.push_back(c);
     }
     return out;

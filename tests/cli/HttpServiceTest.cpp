@@ -547,13 +547,13 @@ TEST(HttpService, ManyConcurrentRequestsAreAllAnsweredCorrectly) {
     const std::string decode = RunTool({"decode", std::string(Example1.Result.OrderCode)}).Out;
     const std::string decodePath = "/v1/decode/" + PercentEncoded(Example1.Result.OrderCode);
 
-    constexpr int Clients = 32, Requests = 30;
+    constexpr int clients = 32, requests = 30;
     std::atomic<int> right{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < Clients; ++t)
+    for (int t = 0; t < clients; ++t)
         threads.emplace_back([&, t] {
             httplib::Client client = service.Client();
-            for (int i = 0; i < Requests; ++i) {
+            for (int i = 0; i < requests; ++i) {
                 switch ((t + i) % 3) {
                 case 0:
                     if (auto r = client.Post("/v1/describe", two.dump(), "application/json");
@@ -575,7 +575,7 @@ TEST(HttpService, ManyConcurrentRequestsAreAllAnsweredCorrectly) {
         });
     for (std::thread& t : threads)
         t.join();
-    EXPECT_EQ(right.load(), Clients * Requests);
+    EXPECT_EQ(right.load(), clients * requests);
 }
 
 TEST(HttpService, ASecondCopyOnTheSamePortFailsInsteadOfSharingIt) {

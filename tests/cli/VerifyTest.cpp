@@ -98,18 +98,18 @@ TEST(VerifyCatalogue, StopsAtTheFirstViolation) {
 // The first configurations that the drop-downs reach with every series and rated current (for series 1
 // at 250 А with two candidate models) pass the full check.
 TEST(VerifyCatalogue, FirstConfigurationsOfEveryPairRoundTrip) {
-    constexpr std::uint64_t PerPair = 150;
+    constexpr std::uint64_t perPair = 150;
     TVerifyCounts counts;
     for (const TSeriesCurrent& p : ReachablePairs()) {
         std::uint64_t visited = 0;
         ForEachReachable(p.Series, p.Current, [&](const TSelections& ASel) {
             const TExpected<void, TVerifyViolation> checked = VerifyConfiguration(ASel, counts);
             EXPECT_TRUE(checked) << checked.error().Message;
-            return checked && ++visited < PerPair;
+            return checked && ++visited < perPair;
         });
     }
-    EXPECT_EQ(counts.Configurations, ReachablePairs().size() * PerPair);
-    EXPECT_EQ(counts.TwoModels, PerPair);
+    EXPECT_EQ(counts.Configurations, ReachablePairs().size() * perPair);
+    EXPECT_EQ(counts.TwoModels, perPair);
 }
 
 TEST(VerifyJson, CountsPerTableTotalAndTime) {

@@ -104,11 +104,11 @@ TEST(Fragments, StructureNameIsTheDesignationWithoutBlanksHyphensAndParentheses)
 }
 
 TEST(Fragments, StructureNamesUseCyrillicTmrOnlyInTheFirstEight) {
-    constexpr char32_t Te = 0x0422, Em = 0x041C, Er = 0x0420;
-    const std::u32string tmr{Te, Em, Er};
+    constexpr char32_t te = 0x0422, em = 0x041C, er = 0x0420;
+    const std::u32string tmr{te, em, er};
     EXPECT_EQ(CodePoints(TripSubtypeStructureNames[0]), tmr);
     EXPECT_EQ(CodePoints(TripSubtypeStructureNames[1]), tmr + U"DC");
-    EXPECT_EQ(CodePoints(TripSubtypeStructureNames[2]), (std::u32string{Te, Em, U'1'}));
+    EXPECT_EQ(CodePoints(TripSubtypeStructureNames[2]), (std::u32string{te, em, U'1'}));
     EXPECT_EQ(CodePoints(TripSubtypeStructureNames[3]), tmr + U"DC4001");
     EXPECT_EQ(CodePoints(TripSubtypeStructureNames[7]), tmr + U"DC5503");
     for (std::size_t p = 3; p < 8; ++p)

@@ -220,8 +220,8 @@ TEST(ResultTexts, StructurePutsPolesFirstOnlyForTheDirectCurrentSeries) {
         std::u32string AfterHead; // the structural composition after "Автоматический выключатель "
         std::u32string Code;
     };
-    const char32_t Er = 0x0420, Ka = 0x041A;
-    const std::u32string rk{Er, Ka};
+    const char32_t er = 0x0420, ka = 0x041A;
+    const std::u32string rk{er, ka};
     const TRow rows[] = {
         // Series 0, 4 poles: "4P" before the trip unit.
         {{0, 15, 8, 1, 3, 1, 4, 0, 0, 0, 0},

@@ -32,8 +32,8 @@ TEST(ExpectedVoid, FailureCarriesItsMessage) {
     try {
         failed.value();
         FAIL() << "value() on a failure did not throw";
-    } catch (const std::logic_error& AError) {
-        EXPECT_EQ(std::string(AError.what()), "TExpected::value() called on an error: Файл не записан");
+    } catch (const std::logic_error& e) {
+        EXPECT_EQ(std::string(e.what()), "TExpected::value() called on an error: Файл не записан");
     }
 }
 
@@ -48,8 +48,8 @@ TEST(ExpectedVoid, AnErrorTypeOfItsOwn) {
     try {
         failed.value();
         FAIL() << "value() on a failure did not throw";
-    } catch (const std::logic_error& AError) {
-        EXPECT_EQ(std::string(AError.what()), "TExpected::value() called on an error");
+    } catch (const std::logic_error& e) {
+        EXPECT_EQ(std::string(e.what()), "TExpected::value() called on an error");
     }
     EXPECT_TRUE((TExpected<void, TErrors>()));
 }
