@@ -6,6 +6,7 @@
 #include "app/QtText.h"
 #include "app/QuestionnaireFile.h"
 #include "platform/file/SaveFile.h"
+#include "report/TypedFields.h"
 #include "result/OrderCode.h"
 #include "result/Result.h"
 
@@ -270,7 +271,7 @@ void TMainForm::CreateControls() {
     Label4 = MakeLabel(Panel3, "Label4", QStringLiteral("Количество данного типоисполнения, шт."), 216, 8);
     Edit4 = new TQuantityEdit(Panel3);
     Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->setRange(1, 999999);
+    Edit4->setRange(rk38::MinQuantity, rk38::MaxQuantity);
     Edit4->setValue(1);
     Edit4->setGeometry(435, 5, 121, 22);
     Memo2 = new QPlainTextEdit(Panel3);

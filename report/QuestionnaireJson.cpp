@@ -29,9 +29,6 @@ constexpr std::string_view PickGridKey = "grid";
 constexpr std::string_view PickRowKey = "row";
 constexpr std::string_view PickValueKey = "value";
 
-constexpr int MinQuantity = 1;
-constexpr int MaxQuantity = 999999;
-
 // The value of an integer that fits 64 signed bits.
 std::optional<std::int64_t> IntegerOf(const TJson& AValue) {
     if (!AValue.is_number_integer())

@@ -1,7 +1,8 @@
 #pragma once
 // The texts that the user types into the questionnaire (organisation, address and telephone, contact
-// person, additional information): what each may hold and how long it may be. The window refuses an
-// input that breaks these rules with a hint, rk38-cli refuses such a document; both ask here.
+// person, additional information) and the quantity: what each may hold and how long it may be. The
+// window refuses an input that breaks these rules with a hint, rk38-cli refuses such a document; both ask
+// here.
 
 #include "platform/base/Expected.h"
 
@@ -19,6 +20,10 @@ enum class TTypedField { Organisation, Address, Contact, Notes };
 inline constexpr std::size_t MaxOneLineFieldChars = 500; // organisation, address, contact
 inline constexpr std::size_t MaxNotesChars = 10000;      // additional information
 inline constexpr std::size_t MaxNotesLines = 200;
+
+// The quantity of the breaker ordered: a whole number in this range, the smallest when none is given.
+inline constexpr int MinQuantity = 1;
+inline constexpr int MaxQuantity = 999999;
 
 struct TTypedFieldRule {
     std::string_view Caption; // as the window's label and the PDF name the field
