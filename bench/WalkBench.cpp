@@ -3,7 +3,9 @@
 // verify uses; and how evenly those chunks can keep N cores busy.
 
 #include "cascade/Walk.h"
+#include "result/OrderCode.h"
 #include "result/Result.h"
+#include "result/TextOps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +26,7 @@ constexpr std::uint64_t ExpectedTwoModels = 1'302'400;
 struct TTally {
     std::uint64_t Configurations = 0;
     std::uint64_t TwoModels = 0;
-    std::uint64_t Faults = 0; // no model, or an order code that is not 20 characters
+    std::uint64_t Faults = 0; // no model, or an order code of another length than OrderCodeLength
 
     void Add(const TTally& AOther) {
         Configurations += AOther.Configurations;
@@ -32,13 +34,6 @@ struct TTally {
         Faults += AOther.Faults;
     }
 };
-
-std::size_t CodePoints(const std::string& AText) {
-    std::size_t count = 0;
-    for (const char c : AText)
-        count += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1 : 0;
-    return count;
-}
 
 // Runs AWork(chunk, tally) over every chunk of the walk on AThreads threads, each taking the next chunk free.
 template <class F> TTally OverAllChunks(int AThreads, F AWork) {
@@ -98,7 +93,8 @@ void BM_WalkResolve(benchmark::State& AState) {
                     const std::vector<int> candidates = ModelCandidates(ASel);
                     ATally.TwoModels += candidates.size() == 2 ? 1 : 0;
                     const int model = candidates.front();
-                    ATally.Faults += model == 0 || CodePoints(BuildOrderCode(ASel, model)) != 20 ? 1 : 0;
+                    const std::size_t length = CharCount(BuildOrderCode(ASel, model));
+                    ATally.Faults += model == 0 || length != std::size_t{OrderCodeLength} ? 1 : 0;
                 });
             });
         benchmark::DoNotOptimize(tally);

@@ -126,10 +126,10 @@ std::uint32_t AccessoryOfferMask(const TSelections& ASel, int ARow, int ATablePo
     const TCatalogTable& table = CatalogTables[static_cast<std::size_t>(ATablePos)];
     const std::uint32_t bits = ListBits(AccessoryListLengths[static_cast<std::size_t>(ARow)]);
     // The first accessory row is governed by the last breaker row.
-    const int above =
-        ARow == 0 ? ASel.Breaker[B::UvrDelay] : ASel.Accessory[static_cast<std::size_t>(ARow - 1)];
-    const int aboveLength = ARow == 0 ? BreakerListLengths[B::UvrDelay]
-                                      : AccessoryListLengths[static_cast<std::size_t>(ARow - 1)];
+    const bool first = ARow == A::TerminalCovers;
+    const int above = first ? ASel.Breaker[B::UvrDelay] : ASel.Accessory[static_cast<std::size_t>(ARow - 1)];
+    const int aboveLength =
+        first ? BreakerListLengths[B::UvrDelay] : AccessoryListLengths[static_cast<std::size_t>(ARow - 1)];
     if (!InList(above, aboveLength))
         return 0;
     std::uint32_t mask =
