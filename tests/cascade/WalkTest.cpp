@@ -127,16 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A visitor that returns false stops the walk there: nothing more is visited, of the pair or of the chunk.
 TEST(ForEachReachable, AVisitorReturningFalseStopsTheWalk) {
-    constexpr std::uint64_t Wanted = 1000;
+    constexpr std::uint64_t wanted = 1000;
     TDigest firstOfAll;
     ForEachReachable(0, 0, [&firstOfAll](const TSelections& ASel) {
-        if (firstOfAll.Count < Wanted)
+        if (firstOfAll.Count < wanted)
             firstOfAll.Add(ASel);
     });
     TDigest stopped;
     ForEachReachable(0, 0, [&stopped](const TSelections& ASel) {
         stopped.Add(ASel);
-        return stopped.Count < Wanted;
+        return stopped.Count < wanted;
     });
     EXPECT_EQ(stopped, firstOfAll);
 
