@@ -26,8 +26,6 @@ std::vector<TSeriesCurrent> ReachablePairs();
 
 namespace detail {
 
-inline constexpr int WalkRowCount = BreakerRowCount + AccessoryRowCount;
-
 // Calls AVisit with ASel; false when a visitor that returns bool asks to stop the walk.
 template <class F> bool Visit(F& AVisit, const TSelections& ASel) {
     if constexpr (std::is_same_v<decltype(AVisit(ASel)), bool>) {
@@ -44,10 +42,9 @@ template <int Row, int End, class F> bool WalkFrom(TSelections& ASel, int ATable
     if constexpr (Row == End) {
         return Visit(AVisit, std::as_const(ASel));
     } else {
-        constexpr TGrid grid = Row < BreakerRowCount ? TGrid::Breaker : TGrid::Accessory;
-        constexpr int row = Row < BreakerRowCount ? Row : Row - BreakerRowCount;
-        std::int8_t& cell = ASel.Of(grid)[row];
-        for (std::uint32_t m = ReachableMask(ASel, grid, row, ATablePos); m != 0; m &= m - 1) {
+        constexpr TGridRow at = FillRow(Row);
+        std::int8_t& cell = ASel.Of(at.Grid)[at.Row];
+        for (std::uint32_t m = ReachableMask(ASel, at.Grid, at.Row, ATablePos); m != 0; m &= m - 1) {
             cell = static_cast<std::int8_t>(std::countr_zero(m));
             if (!WalkFrom<Row + 1, End>(ASel, ATablePos, AVisit))
                 return false;
@@ -79,7 +76,7 @@ template <int End, class F> void WalkPair(std::int8_t ASeries, std::int8_t ACurr
 // visits: a visitor that keeps a configuration copies it. Allocates nothing.
 // A visitor that returns bool stops the walk by returning false.
 template <class F> void ForEachReachable(std::int8_t ASeries, std::int8_t ACurrent, F&& AVisit) {
-    detail::WalkPair<detail::WalkRowCount>(ASeries, ACurrent, AVisit);
+    detail::WalkPair<FillRowCount>(ASeries, ACurrent, AVisit);
 }
 
 // One part of the walk: the complete configurations that begin with Prefix, whose rows 0 to
@@ -100,7 +97,7 @@ std::vector<TWalkChunk> WalkChunks(const std::vector<TSeriesCurrent>& APairs);
 // ForEachReachable does.
 template <class F> void ForEachReachable(const TWalkChunk& AChunk, F&& AVisit) {
     TSelections sel = AChunk.Prefix;
-    detail::WalkFrom<WalkChunkRows, detail::WalkRowCount>(sel, AChunk.TablePos, AVisit);
+    detail::WalkFrom<WalkChunkRows, FillRowCount>(sel, AChunk.TablePos, AVisit);
 }
 
 // The number of complete configurations ForEachReachable visits for the pair.

@@ -47,6 +47,27 @@ inline constexpr int PhaseBarriers = 4; // 2.5 Межполюсные перег
 inline constexpr int NeutralCt = 5; // 2.6 Трансформатор тока для нейтрали
 } // namespace AccessoryRow
 
+// One row of either grid.
+struct TGridRow {
+    TGrid Grid = TGrid::Breaker;
+    int Row = 0;
+};
+
+// The seventeen rows in fill order, the order in which a user fills them in: the breaker rows top-down,
+// then the accessory rows. The order code's fields and the walks over the catalogue follow it.
+inline constexpr int FillRowCount = BreakerRowCount + AccessoryRowCount;
+
+// The place of ARow in fill order, 0 to 16.
+constexpr int FillIndex(TGridRow ARow) {
+    return ARow.Grid == TGrid::Breaker ? ARow.Row : BreakerRowCount + ARow.Row;
+}
+
+// The row at place AIndex (0 to 16) of fill order.
+constexpr TGridRow FillRow(int AIndex) {
+    return AIndex < BreakerRowCount ? TGridRow{TGrid::Breaker, AIndex}
+                                    : TGridRow{TGrid::Accessory, AIndex - BreakerRowCount};
+}
+
 // One value of a value list: the text shown and a 32-bit mask or flag whose meaning depends on the list.
 struct TParamItem {
     std::string_view Name;

@@ -54,7 +54,7 @@ void CheckWithQpdf(const std::string& APdf) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-    constexpr std::size_t selectionCount = BreakerRowCount + AccessoryRowCount;
+    constexpr std::size_t selectionCount = FillRowCount;
     if (ASize < 2 + selectionCount) {
         return 0;
     }
@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     for (std::size_t r = 0; r < selectionCount; ++r) {
         // Mostly real positions, sometimes none, sometimes past the list's end.
         const auto sel = static_cast<std::int8_t>(static_cast<int>(AData[2 + r] % 32) - 1);
-        (r < BreakerRowCount ? in.Selections.Breaker[r] : in.Selections.Accessory[r - BreakerRowCount]) = sel;
+        const TGridRow row = FillRow(static_cast<int>(r));
+        in.Selections.Of(row.Grid)[static_cast<std::size_t>(row.Row)] = sel;
     }
 
     std::vector<std::string> texts;

@@ -20,12 +20,6 @@ namespace {
 namespace B = BreakerRow;
 namespace A = AccessoryRow;
 
-constexpr int FillRowCount = BreakerRowCount + AccessoryRowCount;
-
-constexpr int FillIndex(TGridRow ARow) {
-    return ARow.Grid == TGrid::Breaker ? ARow.Row : BreakerRowCount + ARow.Row;
-}
-
 // ---- Encoding ----------------------------------------------------------------------------------------
 
 // A shunt trip wins, numbered by its position 1..19; an undervoltage release follows as 20..37, or as
@@ -319,17 +313,12 @@ public:
     std::size_t MatchedFields() const { return FMatched; }
 
 private:
-    static TGridRow RowAt(int AFill) {
-        return AFill < BreakerRowCount ? TGridRow{TGrid::Breaker, AFill}
-                                       : TGridRow{TGrid::Accessory, AFill - BreakerRowCount};
-    }
-
     std::uint32_t Candidates(int AFill) const {
-        const TGridRow row = RowAt(AFill);
+        const TGridRow row = FillRow(AFill);
         std::uint32_t candidates = ReachableMask(FSel, row.Grid, row.Row, FTablePos) &
                                    FFields.Allowed[static_cast<std::size_t>(AFill)];
         // The breaking capacity is not in the code: the model's rules admit it with the series and current.
-        if (AFill == B::BreakingCapacity)
+        if (AFill == FillIndex({TGrid::Breaker, B::BreakingCapacity}))
             candidates &= Maps().Capacities[static_cast<std::size_t>(FFields.Model)][static_cast<std::size_t>(
                 FSel.Breaker[B::Series])][static_cast<std::size_t>(FSel.Breaker[B::RatedCurrent])];
         return candidates;
@@ -338,13 +327,13 @@ private:
     bool ModelFits() const { return (ModelCandidateMask(FSel) >> FFields.Model) & 1u; }
 
     bool Place(int AFill) {
-        if (AFill == BreakerRowCount && !FFirstBreakerRows) {
+        if (AFill == FillIndex({TGrid::Accessory, A::TerminalCovers}) && !FFirstBreakerRows) {
             FFirstBreakerRows = FSel;
             FFirstTablePos = FTablePos;
         }
         if (AFill == FillRowCount)
             return true;
-        const TGridRow row = RowAt(AFill);
+        const TGridRow row = FillRow(AFill);
         std::int8_t& cell = FSel.Of(row.Grid)[static_cast<std::size_t>(row.Row)];
         for (std::uint32_t m = Candidates(AFill); m != 0; m &= m - 1) {
             cell = static_cast<std::int8_t>(std::countr_zero(m));

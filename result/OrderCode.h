@@ -16,12 +16,6 @@ namespace rk38 {
 
 inline constexpr int OrderCodeLength = 20;
 
-// One row of either grid.
-struct TGridRow {
-    TGrid Grid = TGrid::Breaker;
-    int Row = 0;
-};
-
 enum class TCodeFieldId : std::uint8_t {
     Model,
     RatedCurrent,
@@ -117,12 +111,11 @@ constexpr bool FieldsCoverCodeAndRows() {
             return false;
         next = f.Last + 1;
         for (int i = 0; i < f.RowCount; ++i, ++fill) {
-            const TGridRow r = f.Rows[static_cast<std::size_t>(i)];
-            if ((r.Grid == TGrid::Breaker ? r.Row : BreakerRowCount + r.Row) != fill)
+            if (FillIndex(f.Rows[static_cast<std::size_t>(i)]) != fill)
                 return false;
         }
     }
-    return next == OrderCodeLength + 1 && fill == BreakerRowCount + AccessoryRowCount;
+    return next == OrderCodeLength + 1 && fill == FillRowCount;
 }
 static_assert(FieldsCoverCodeAndRows());
 
