@@ -126,25 +126,13 @@ std::optional<char32_t> FirstNonCp1251(const QString& AText) {
     return std::nullopt;
 }
 
-namespace {
-
-// The core's reason as a hint: a sentence with a capital.
-QString HintOf(const std::string& AReason) {
-    QString text = ToQString(AReason);
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
-    return text;
-}
-
-} // namespace
-
 QString Cp1251RefusalText(char32_t ACode) {
-    return HintOf(rk38::RefusalReason({rk38::TCharFault::NotCp1251, ACode}));
+    return ToQString(rk38::SentenceOf(rk38::RefusalReason({rk38::TCharFault::NotCp1251, ACode})));
 }
 
 std::optional<QString> TypedFieldRefusal(rk38::TTypedField AField, const QString& AText) {
-    if (const std::optional<std::string> problem = rk38::TypedFieldProblem(AField, FromQString(AText)))
-        return HintOf(*problem);
+    if (const std::optional<std::string> hint = rk38::TypedFieldHint(AField, FromQString(AText)))
+        return ToQString(*hint);
     return std::nullopt;
 }
 

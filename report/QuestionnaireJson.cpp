@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 namespace rk38 {
 
@@ -379,6 +380,16 @@ std::string ModelListText(const std::vector<int>& AModels) {
 }
 
 } // namespace
+
+std::optional<TTypedField> TypedFieldOfKey(std::string_view AKey) {
+    for (const auto& [key, field] :
+         {std::pair{OrganisationKey, TTypedField::Organisation}, std::pair{AddressKey, TTypedField::Address},
+          std::pair{ContactKey, TTypedField::Contact}, std::pair{NotesKey, TTypedField::Notes}}) {
+        if (key == AKey)
+            return field;
+    }
+    return std::nullopt;
+}
 
 TExpected<TJson> ParseJsonDocument(std::string_view AText) {
     if (AText.find_first_not_of(" \t\r\n") == std::string_view::npos)

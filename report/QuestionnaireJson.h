@@ -7,10 +7,12 @@
 #include "cascade/Cascade.h"
 #include "platform/base/Expected.h"
 #include "report/QuestionnaireSession.h"
+#include "report/TypedFields.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,10 @@ struct TConfigurationInput {
 // value the row does not offer then, or a line break in one of the one-line fields (organisation,
 // address, contact).
 TExpected<TConfigurationInput> ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* AFields = nullptr);
+
+// The typed field that a questionnaire document holds under AKey ("organisation", "address",
+// "contact", "notes"), or nothing for any other key.
+std::optional<TTypedField> TypedFieldOfKey(std::string_view AKey);
 
 // The key of a document that names one pick in its configuration: {"grid": "breaker" or "accessories",
 // "row": the row from 0, "value": a text or position of the row, or null}.

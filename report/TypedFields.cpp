@@ -53,6 +53,12 @@ std::optional<std::string> TypedFieldProblem(TTypedField AField, std::string_vie
     return std::nullopt;
 }
 
+std::optional<std::string> TypedFieldHint(TTypedField AField, std::string_view AText) {
+    if (const std::optional<std::string> problem = TypedFieldProblem(AField, AText))
+        return SentenceOf(*problem);
+    return std::nullopt;
+}
+
 TExpected<void> CheckTypedField(TTypedField AField, std::string_view AText) {
     if (std::optional<std::string> problem = TypedFieldProblem(AField, AText))
         return TError{Quoted(TypedFieldRule(AField).Caption) + ": " + *problem + "."};

@@ -39,6 +39,11 @@ const TTypedFieldRule& TypedFieldRule(TTypedField AField);
 // nothing. The size is checked first, then the characters, then the lines.
 std::optional<std::string> TypedFieldProblem(TTypedField AField, std::string_view AText);
 
+// The reason above as the hint beside the field shows it, a sentence with a capital: "Символ «😀»
+// (U+1F600) нельзя сохранить в опросном листе (кодировка Windows-1251)"; nothing when AText may be the
+// field's text. The window and the browser page show this hint.
+std::optional<std::string> TypedFieldHint(TTypedField AField, std::string_view AText);
+
 // Whether AText may be the field's text; if not, the reason above as a whole message that names the
 // field: «Наименование организации»: символ ... .
 TExpected<void> CheckTypedField(TTypedField AField, std::string_view AText);

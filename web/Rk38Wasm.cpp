@@ -3,10 +3,14 @@
 // and every refusal is its Russian message.
 
 #include "cli/Commands.h"
+#include "platform/text/TextRules.h"
+#include "report/QuestionnaireJson.h"
+#include "report/TypedFields.h"
 #include "result/OrderCode.h"
 
 #include <emscripten/emscripten.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +67,28 @@ TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view A
     throw std::logic_error("unknown command");
 }
 
+// The hint for AText in the typed field under AKey, as the window shows it beside the field.
+TWebStatus TypedFieldHintOf(std::string_view AKey, std::string_view AText) {
+    const std::optional<TTypedField> field = TypedFieldOfKey(AKey);
+    if (!field) {
+        GResult = "Поле " + Quoted(AKey) + ": в опросном листе нет такого поля для ввода.";
+        return WebFailure;
+    }
+    const std::optional<std::string> hint = TypedFieldHint(*field, AText);
+    GResult = hint.value_or("");
+    return hint ? WebBadInput : WebSuccess;
+}
+
+// The status of ACall(), or a failure with the message of what it threw.
+template <typename TCall> int Guarded(TCall ACall) {
+    try {
+        return ACall();
+    } catch (const std::exception& e) {
+        GResult = std::string("Внутренняя ошибка: ") + e.what();
+        return WebFailure;
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -73,12 +99,15 @@ extern "C" {
 // Returns 0 with the answer, 1 for bad input and 2 for another failure with the message, each in the
 // buffer of Rk38ResultData and Rk38ResultSize until the next call.
 EMSCRIPTEN_KEEPALIVE int Rk38Run(int ACommand, const char* AInput, std::size_t ALength, const char* ADate) {
-    try {
-        return Run(static_cast<TWebCommand>(ACommand), std::string_view(AInput, ALength), ADate);
-    } catch (const std::exception& e) {
-        GResult = std::string("Внутренняя ошибка: ") + e.what();
-        return WebFailure;
-    }
+    return Guarded(
+        [&] { return Run(static_cast<TWebCommand>(ACommand), std::string_view(AInput, ALength), ADate); });
+}
+
+// Whether the typed field named AKey ("organisation", "address", "contact" or "notes") may hold the
+// UTF-8 text AText of ALength bytes, by the window's rules: 0 when it may (the buffer empty), 1 with the
+// hint that the window would show beside the field, 2 with the message for a key that names no field.
+EMSCRIPTEN_KEEPALIVE int Rk38TypedFieldHint(const char* AKey, const char* AText, std::size_t ALength) {
+    return Guarded([&] { return TypedFieldHintOf(AKey, std::string_view(AText, ALength)); });
 }
 
 EMSCRIPTEN_KEEPALIVE const char* Rk38ResultData() {

@@ -68,6 +68,9 @@ export interface Picked {
     complete: boolean;
 }
 
+/** A field of the questionnaire that the user types, by its key in the questionnaire document. */
+export type TypedField = 'organisation' | 'address' | 'contact' | 'notes';
+
 export interface PdfOptions {
     /** The creation and modification date: a Date (its local time and offset) or an ISO 8601 text as
      *  rk38-cli's --date takes it; now when absent. */
@@ -89,6 +92,12 @@ export interface Rk38 {
     /** The configuration after the pick (the rows below it cleared, every accessory row after a breaker
      *  pick), or without one as read; a value the row does not offer now is refused. */
     pick(configuration: Configuration, change?: Pick): Picked;
+    /** Why the typed field cannot hold the text, as the window's hint beside the field says it (a
+     *  character outside Windows-1251, a control character other than the tab, a line break in a
+     *  one-line field, more characters or lines than the field takes), or null when it can; the same
+     *  rules refuse such a questionnaire in pdf(). Fast enough for every input event. An unknown field
+     *  throws. */
+    typedFieldHint(field: TypedField, text: string): string | null;
 }
 
 export interface LoadOptions {

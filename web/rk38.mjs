@@ -5,7 +5,7 @@
 import createCore from './rk38-core.mjs';
 
 const Command = { offers: 0, describe: 1, pdf: 2, decode: 3, captions: 4, pick: 5 };
-const Status = { success: 0 };
+const Status = { success: 0, refused: 1 };
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -53,26 +53,44 @@ function pickDocument(configuration, change) {
 }
 
 function bind(core) {
-    // Hands the input to the core and copies its answer out before the next call replaces it.
-    function run(command, input, date = '') {
-        const text = encoder.encode(input);
-        const moment = encoder.encode(`${date}\0`);
-        const at = core._malloc(text.length + moment.length);
+    // Hands the texts to the core, each in its own bytes (their addresses and lengths to invoke, which
+    // calls the core), and copies the status and the answer out before the next call replaces them.
+    function call(texts, invoke) {
+        const bytes = texts.map((text) => encoder.encode(text));
+        const at = core._malloc(bytes.reduce((size, b) => size + b.length, 0));
         let status;
         try {
-            core.HEAPU8.set(text, at);
-            core.HEAPU8.set(moment, at + text.length);
-            status = core._Rk38Run(command, at, text.length, at + text.length);
+            let next = at;
+            const places = bytes.map((b) => {
+                core.HEAPU8.set(b, next);
+                next += b.length;
+                return [next - b.length, b.length];
+            });
+            status = invoke(places);
         } finally {
             core._free(at);
         }
         const data = core._Rk38ResultData();
-        const answer = core.HEAPU8.slice(data, data + core._Rk38ResultSize());
+        return { status, answer: core.HEAPU8.slice(data, data + core._Rk38ResultSize()) };
+    }
+    function run(command, input, date = '') {
+        const { status, answer } = call([input, `${date}\0`],
+            ([[text, length], [moment]]) => core._Rk38Run(command, text, length, moment));
         if (status !== Status.success)
             throw new Error(decoder.decode(answer));
         return answer;
     }
     const json = (command, input) => JSON.parse(decoder.decode(run(command, input)));
+    // The core's hint for a text in a typed field, or null when the field may hold it.
+    function typedFieldHint(field, text) {
+        const { status, answer } = call([`${field}\0`, String(text)],
+            ([[key], [value, length]]) => core._Rk38TypedFieldHint(key, value, length));
+        if (status === Status.success)
+            return null;
+        if (status === Status.refused)
+            return decoder.decode(answer);
+        throw new Error(decoder.decode(answer));
+    }
     return Object.freeze({
         offers: (configuration) => json(Command.offers, documentText(configuration)),
         describe: (configuration) => json(Command.describe, documentText(configuration)),
@@ -80,6 +98,7 @@ function bind(core) {
         decode: (code) => json(Command.decode, String(code)),
         captions: () => json(Command.captions, ''),
         pick: (configuration, change) => json(Command.pick, pickDocument(configuration, change)),
+        typedFieldHint,
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/text/Cp1251.h"
 #include "platform/text/Hex.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -88,6 +89,22 @@ std::string RefusalReason(const TRefusedChar& ARefused) {
                CodePointName(ARefused.Code) + ") нельзя сохранить в опросном листе (кодировка Windows-1251)";
     }
     return {};
+}
+
+std::string SentenceOf(std::string_view AReason) {
+    if (AReason.empty())
+        return {};
+    const TUtf8Char first = DecodeUtf8Char(AReason, 0);
+    char32_t capital = first.Code;
+    if (capital >= U'a' && capital <= U'z')
+        capital -= U'a' - U'A';
+    else if (capital >= 0x0430 && capital <= 0x044F) // а..я
+        capital -= 0x20;
+    else if (capital >= 0x0450 && capital <= 0x045F) // ѐ..џ, ё among them
+        capital -= 0x50;
+    if (!first.Valid || capital == first.Code)
+        return std::string(AReason);
+    return EncodeUtf8(std::u32string_view(&capital, 1)) + std::string(AReason.substr(first.Length));
 }
 
 std::string VisibleText(std::string_view AText) {

@@ -33,6 +33,10 @@ TRefusedChar FirstRefusedChar(std::string_view AUtf8, bool AMultiLine);
 // "символ «😀» (U+1F600) нельзя сохранить в опросном листе (кодировка Windows-1251)".
 std::string RefusalReason(const TRefusedChar& ARefused);
 
+// A reason as a hint shows it, a sentence of its own: its first letter a capital (Latin or Cyrillic),
+// the rest as it is: "символ «😀» ..." → "Символ «😀» ...".
+std::string SentenceOf(std::string_view AReason);
+
 // AText for quoting in a message: every control character (NUL included) written as \u0000.
 std::string VisibleText(std::string_view AText);
 

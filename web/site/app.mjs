@@ -9,33 +9,6 @@ const PdfFileName = 'Опросный лист.pdf';
 
 const $ = (id) => document.getElementById(id);
 
-// The characters a questionnaire can hold: those of Windows-1251, as the browser's own decoder maps
-// its bytes, without the control characters (a line break only where the field has lines).
-const Cp1251 = (() => {
-    const bytes = Uint8Array.from({ length: 256 }, (_, i) => i);
-    const text = new TextDecoder('windows-1251').decode(bytes);
-    const allowed = new Set();
-    for (let i = 0x20; i < 256; ++i) {
-        const ch = text[i];
-        const code = ch.codePointAt(0);
-        if (code >= 0x20 && !(code >= 0x7F && code < 0xA0))
-            allowed.add(ch);
-    }
-    return allowed;
-})();
-
-function refusedCharacter(text, multiline) {
-    for (const ch of text) {
-        if (!(Cp1251.has(ch) || (multiline && ch === '\n')))
-            return ch;
-    }
-    return null;
-}
-
-function codePoint(ch) {
-    return `U+${ch.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
-}
-
 let hintTimer = 0;
 
 // A hint below AField that goes after a few seconds.
@@ -48,21 +21,33 @@ function showHint(field, message) {
     hintTimer = setTimeout(() => { hint.hidden = true; }, 5000);
 }
 
-// Takes out of a typed or pasted text every character that the questionnaire cannot hold.
-function guardCp1251(field) {
-    const multiline = field.hasAttribute('data-multiline');
-    field.addEventListener('input', () => {
-        const refused = refusedCharacter(field.value, multiline);
-        if (refused === null)
-            return;
-        const caret = field.selectionStart ?? field.value.length;
-        const before = field.value.slice(0, caret);
-        const keep = (text) => [...text].filter((ch) => Cp1251.has(ch) || (multiline && ch === '\n')).join('');
-        const kept = keep(before);
-        field.value = kept + keep(field.value.slice(caret));
-        field.setSelectionRange(kept.length, kept.length);
-        showHint(field, `Символ «${refused}» (${codePoint(refused)}) нельзя сохранить в опросном листе (кодировка Windows-1251)`);
+// Refuses, as one, every typed, pasted, dropped or composed input after which the field would hold
+// what the core's rules for it refuse (a character outside Windows-1251, a control character, too
+// long a text): the field keeps the text it had, and the core's hint says why, as in the window.
+function guardTypedField(core, field) {
+    let kept = { value: field.value, start: 0, end: 0 };
+    const keep = () => {
+        kept = { value: field.value, start: field.selectionStart, end: field.selectionEnd };
+    };
+    field.addEventListener('beforeinput', (event) => {
+        if (!event.isComposing)
+            keep();
     });
+    const check = () => {
+        const hint = core.typedFieldHint(field.id, field.value);
+        if (hint === null) {
+            keep();
+            return;
+        }
+        field.value = kept.value;
+        field.setSelectionRange(kept.start, kept.end);
+        showHint(field, hint);
+    };
+    field.addEventListener('input', (event) => {
+        if (!event.isComposing)
+            check();
+    });
+    field.addEventListener('compositionend', check);
 }
 
 class TQuestionnairePage {
@@ -73,8 +58,8 @@ class TQuestionnairePage {
         this.breakerSelects = this.buildRows($('breaker-rows'), 'breaker', this.captions.breaker);
         this.accessorySelects = this.buildRows($('accessory-rows'), 'accessories', this.captions.accessories);
         this.description = null;
-        for (const field of document.querySelectorAll('[data-cp1251]'))
-            guardCp1251(field);
+        for (const field of document.querySelectorAll('[data-typed-field]'))
+            guardTypedField(core, field);
         $('quantity').addEventListener('change', () => this.checkQuantity());
         $('order-code').addEventListener('change', () => this.openCode($('order-code').value));
         $('order-code').addEventListener('paste', () => {

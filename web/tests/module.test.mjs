@@ -152,6 +152,41 @@ describe('bad input', () => {
     });
 });
 
+// The hint of the page's typed fields is the window's (the core's reason as a sentence), and a text it
+// refuses is refused by rk38-cli with the same reason, naming the field.
+describe('typed fields', () => {
+    const Reason = 'нельзя сохранить в опросном листе (кодировка Windows-1251)';
+    const table = [
+        ['contact', 'Иван中', `Символ «中» (U+4E2D) ${Reason}`],
+        ['organisation', 'ООО 😀', `Символ «😀» (U+1F600) ${Reason}`],
+        ['notes', 'Склад\nß', `Символ «ß» (U+00DF) ${Reason}`],
+        ['address', 'тел.\u0007', 'Управляющий символ U+0007 недопустим'],
+        ['address', 'a\nb', 'Поле однострочное, переводы строк в нём недопустимы'],
+        ['organisation', 'я'.repeat(501), 'Допустимо не больше 500 символов, а в тексте 501 символ'],
+        ['notes', 'строка\n'.repeat(200), 'Допустимо не больше 200 строк, а в тексте 201 строка'],
+        ['contact', 'ООО «Ромашка» № 5, € ё\tдоб.', null],
+        ['notes', 'Склад №2\r\nвторой квартал', null],
+        ['organisation', 'я'.repeat(500), null],
+    ];
+    for (const [field, text, hint] of table) {
+        test(`${field}: ${hint ?? 'accepted'}`, () => {
+            assert.equal(rk38.typedFieldHint(field, text), hint);
+            const native = cli(['pdf', '--output', '/dev/null'], JSON.stringify({ ...Example1, [field]: text }));
+            if (hint === null) {
+                assert.equal(native.status, 0, native.stderr);
+                return;
+            }
+            assert.equal(native.status, 2);
+            assert.ok(native.stderr.includes(`: ${hint[0].toLowerCase()}${hint.slice(1)}`), native.stderr);
+        });
+    }
+
+    test('a field that is not typed is refused', () => {
+        assert.throws(() => rk38.typedFieldHint('quantity', '1'), { message: 'Поле «quantity»: в опросном листе нет такого поля для ввода.' });
+        assert.equal(rk38.typedFieldHint('contact', ''), null);
+    });
+});
+
 // The PDF of the module is byte for byte the native one for the same questionnaire and date.
 describe('PDF bytes', () => {
     const apostrophes = "ab'c «ООО» — №5";

@@ -214,18 +214,40 @@ describe('the page', () => {
         await Promise.all([context.close(), second.close()]);
     });
 
-    test('characters outside Windows-1251 are refused with a hint; the quantity stays in range', async () => {
+    test('an input the questionnaire cannot hold is refused whole with the window\'s hint; the quantity stays in range', async () => {
         const { page, context } = await openPage('', { width: 390, height: 844 });
+        await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+        const paste = async (field, text) => {
+            await page.evaluate((value) => navigator.clipboard.writeText(value), text);
+            await field.press('Control+V');
+        };
         const contact = page.getByLabel('ФИО контактного лица', { exact: true });
+        const hint = page.getByRole('alert');
+        const reason = 'нельзя сохранить в опросном листе (кодировка Windows-1251)';
         await contact.pressSequentially('Иван');
         await contact.pressSequentially('中');
         assert.equal(await contact.inputValue(), 'Иван');
-        const hint = page.getByRole('alert');
-        assert.equal(await hint.textContent(),
-            'Символ «中» (U+4E2D) нельзя сохранить в опросном листе (кодировка Windows-1251)');
+        assert.equal(await hint.textContent(), `Символ «中» (U+4E2D) ${reason}`);
         assert.ok(await hint.isVisible());
-        await page.getByLabel('Дополнительные сведения (для заполнения)', { exact: true }).fill('€ №\nß');
-        assert.equal(await valueOf(page, 'Дополнительные сведения (для заполнения)'), '€ №\n');
+        // Typing goes on at the caret; a paste with one refused character inserts nothing of it.
+        await contact.press('Home');
+        await paste(contact, 'Петров 😀 ');
+        assert.equal(await contact.inputValue(), 'Иван');
+        assert.equal(await hint.textContent(), `Символ «😀» (U+1F600) ${reason}`);
+        await paste(contact, 'Петров ');
+        await contact.pressSequentially('Пётр ');
+        assert.equal(await contact.inputValue(), 'Петров Пётр Иван');
+        await contact.press('End');
+        await paste(contact, 'ё'.repeat(500));
+        assert.equal(await contact.inputValue(), 'Петров Пётр Иван');
+        assert.equal(await hint.textContent(), 'Допустимо не больше 500 символов, а в тексте 516 символов');
+
+        const notes = page.getByLabel('Дополнительные сведения (для заполнения)', { exact: true });
+        await notes.fill('€ №\tСклад\n2');
+        await paste(notes, '\nß');
+        assert.equal(await notes.inputValue(), '€ №\tСклад\n2');
+        assert.equal(await hint.textContent(), `Символ «ß» (U+00DF) ${reason}`);
+        await page.screenshot({ path: join(screenshots, 'refused-390x844.png') });
 
         const quantity = page.getByLabel('Количество данного типоисполнения, шт.', { exact: true });
         await quantity.fill('1000000');
