@@ -60,7 +60,8 @@ TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view A
     case TWebCommand::Captions:
         return Answer(TJson{{"breaker", BreakerRowCaptions},
                             {"accessories", AccessoryRowCaptions},
-                            {"order_code_length", OrderCodeLength}});
+                            {"order_code_length", OrderCodeLength},
+                            {"quantity", TJson{{"min", MinQuantity}, {"max", MaxQuantity}}}});
     case TWebCommand::Pick:
         return Answer(PickDocument(AInput));
     }
@@ -93,9 +94,9 @@ template <typename TCall> int Guarded(TCall ACall) {
 
 extern "C" {
 
-// Runs command ACommand (0 offers, 1 describe, 2 pdf, 3 decode, 4 the row captions and the order code's
-// length, 5 a pick) on the UTF-8 text AInput
-// of ALength bytes (a JSON document, or the order code for decode); ADate is the ISO 8601 moment of the PDF.
+// Runs command ACommand (0 offers, 1 describe, 2 pdf, 3 decode, 4 the row captions, the order code's
+// length and the quantity's range, 5 a pick) on the UTF-8 text AInput of ALength bytes (a JSON document,
+// or the order code for decode); ADate is the ISO 8601 moment of the PDF.
 // Returns 0 with the answer, 1 for bad input and 2 for another failure with the message, each in the
 // buffer of Rk38ResultData and Rk38ResultSize until the next call.
 EMSCRIPTEN_KEEPALIVE int Rk38Run(int ACommand, const char* AInput, std::size_t ALength, const char* ADate) {

@@ -18,7 +18,7 @@ export interface Questionnaire extends Configuration {
     organisation?: string;
     address?: string;
     contact?: string;
-    /** 1..999999, 1 when absent. */
+    /** captions().quantity.min to .max (1 to 999999), the smallest when absent. */
     quantity?: number;
     /** The additional information, "\n" between lines. */
     notes?: string;
@@ -86,9 +86,10 @@ export interface Rk38 {
     pdf(questionnaire: Questionnaire | string, options?: PdfOptions): Uint8Array;
     /** The configuration and model of a 20-character order code. */
     decode(code: string): Decoded;
-    /** The captions of the 11 breaker rows and the 6 accessory rows, as the grids show them, and the
-     *  number of characters of an order code. */
-    captions(): { breaker: string[]; accessories: string[]; order_code_length: number };
+    /** The captions of the 11 breaker rows and the 6 accessory rows, as the grids show them, the number
+     *  of characters of an order code and the range of the quantity. */
+    captions(): { breaker: string[]; accessories: string[]; order_code_length: number;
+        quantity: { min: number; max: number } };
     /** The configuration after the pick (the rows below it cleared, every accessory row after a breaker
      *  pick), or without one as read; a value the row does not offer now is refused. */
     pick(configuration: Configuration, change?: Pick): Picked;

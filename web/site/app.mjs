@@ -4,7 +4,6 @@
 
 import { load } from './rk38.mjs';
 
-const QuantityMax = 999999;
 const PdfFileName = 'Опросный лист.pdf';
 
 const $ = (id) => document.getElementById(id);
@@ -60,6 +59,8 @@ class TQuestionnairePage {
         this.description = null;
         for (const field of document.querySelectorAll('[data-typed-field]'))
             guardTypedField(core, field);
+        const { min, max } = this.captions.quantity;
+        Object.assign($('quantity'), { min: String(min), max: String(max), value: String(min) });
         $('quantity').addEventListener('change', () => this.checkQuantity());
         $('order-code').addEventListener('change', () => this.openCode($('order-code').value));
         $('order-code').addEventListener('paste', () => {
@@ -204,11 +205,12 @@ class TQuestionnairePage {
 
     checkQuantity() {
         const field = $('quantity');
+        const { min, max } = this.captions.quantity;
         const value = Number(field.value);
-        if (Number.isInteger(value) && value >= 1 && value <= QuantityMax)
+        if (Number.isInteger(value) && value >= min && value <= max)
             return;
-        field.value = String(Number.isFinite(value) ? Math.min(Math.max(Math.round(value), 1), QuantityMax) : 1);
-        showHint(field, `Количество — целое число от 1 до ${QuantityMax}.`);
+        field.value = String(Number.isFinite(value) ? Math.min(Math.max(Math.round(value), min), max) : min);
+        showHint(field, `Количество — целое число от ${min} до ${max}.`);
     }
 
     save() {
@@ -242,7 +244,7 @@ class TQuestionnairePage {
     reset() {
         for (const id of ['organisation', 'address', 'contact', 'notes', 'order-code'])
             $(id).value = '';
-        $('quantity').value = '1';
+        $('quantity').value = String(this.captions.quantity.min);
         $('order-code-hint').textContent = '';
         showStatus('');
         this.take(this.core.pick({}));

@@ -69,6 +69,7 @@ describe('picks', () => {
         assert.throws(() => rk38.pick({}, { grid: 'breaker', row: 1, value: '16 А' }),
             { message: /^Строка «1\.2 Номинальный ток»: значение «16 А» сейчас не предлагается; строка ничего не предлагает/ });
         assert.equal(rk38.captions().order_code_length, 20);
+        assert.deepEqual(rk38.captions().quantity, { min: 1, max: 999999 });
     });
 });
 

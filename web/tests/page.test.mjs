@@ -250,6 +250,8 @@ describe('the page', () => {
         await page.screenshot({ path: join(screenshots, 'refused-390x844.png') });
 
         const quantity = page.getByLabel('Количество данного типоисполнения, шт.', { exact: true });
+        assert.equal(await quantity.inputValue(), '1');
+        assert.deepEqual([await quantity.getAttribute('min'), await quantity.getAttribute('max')], ['1', '999999']);
         await quantity.fill('1000000');
         await quantity.blur();
         assert.equal(await quantity.inputValue(), '999999');
