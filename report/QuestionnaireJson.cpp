@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -115,21 +116,26 @@ TError RowError(const TSelections& ASel, const TRow& ARow, std::string_view APro
                   OfferPart(ASel, ARow) + "."};
 }
 
-TExpected<void> CheckKeys(const TJson& ADoc, bool AQuestionnaire) {
-    std::vector<std::string_view> keys{BreakerKey, AccessoriesKey, ModelKey};
-    if (AQuestionnaire)
-        keys.insert(keys.end(), {OrganisationKey, AddressKey, ContactKey, QuantityKey, NotesKey});
-    for (const auto& item : ADoc.items()) {
-        if (std::find(keys.begin(), keys.end(), item.key()) != keys.end())
+constexpr std::array<std::string_view, 3> ConfigurationKeys{BreakerKey, AccessoriesKey, ModelKey};
+constexpr std::array<std::string_view, 8> QuestionnaireKeys{
+    BreakerKey, AccessoriesKey, ModelKey, OrganisationKey, AddressKey, ContactKey, QuantityKey, NotesKey};
+
+// Refuses the first key of AObject that is not one of AKeys, naming the allowed ones and a look-alike
+// letter if that is what went wrong. AOwner ("Ключ «pick»: ") leads the message of a nested object.
+TExpected<void> CheckKeys(const TJson& AObject, std::span<const std::string_view> AKeys,
+                          std::string_view AOwner = {}) {
+    for (const auto& item : AObject.items()) {
+        if (std::find(AKeys.begin(), AKeys.end(), item.key()) != AKeys.end())
             continue;
         std::string allowed;
-        for (std::string_view k : keys)
+        for (std::string_view k : AKeys)
             allowed += (allowed.empty() ? "" : ", ") + Quoted(k);
         std::string hint;
-        for (std::string_view k : keys)
+        for (std::string_view k : AKeys)
             if (hint.empty())
                 hint = LookAlikeHint(item.key(), k);
-        return TError{"Неизвестный ключ " + Quoted(item.key()) + (hint.empty() ? "" : " (" + hint + ")") +
+        return TError{std::string(AOwner) + (AOwner.empty() ? "Неизвестный" : "неизвестный") + " ключ " +
+                      Quoted(item.key()) + (hint.empty() ? "" : " (" + hint + ")") +
                       "; допустимые ключи: " + allowed + "."};
     }
     return {};
@@ -419,8 +425,11 @@ TExpected<TConfigurationInput> ReadConfiguration(const TJson& ADoc, TQuestionnai
     if (!ADoc.is_object())
         return TError{"Документ JSON должен быть объектом с ключами " + Quoted(BreakerKey) + " и " +
                       Quoted(AccessoriesKey) + ", а не " + std::string(KindOf(ADoc)) + "."};
-    if (const TExpected<void> keys = CheckKeys(ADoc, AFields != nullptr); !keys)
-        return keys.error();
+    // A configuration alone has only the grids and the model.
+    const std::span<const std::string_view> keys =
+        AFields != nullptr ? std::span<const std::string_view>(QuestionnaireKeys) : ConfigurationKeys;
+    if (const TExpected<void> checked = CheckKeys(ADoc, keys); !checked)
+        return checked.error();
 
     TConfigurationInput in;
     if (const auto it = ADoc.find(ModelKey); it != ADoc.end()) {
@@ -451,11 +460,9 @@ TExpected<TPick> ReadPick(const TJson& APick, TSelections& ASel) {
         return TError{owner + "выбор должен быть объектом с ключами " + Quoted(PickGridKey) + ", " +
                       Quoted(PickRowKey) + " и " + Quoted(PickValueKey) + ", а не " +
                       std::string(KindOf(APick)) + "."};
-    for (const auto& item : APick.items())
-        if (item.key() != PickGridKey && item.key() != PickRowKey && item.key() != PickValueKey)
-            return TError{owner + "неизвестный ключ " + Quoted(item.key()) +
-                          "; допустимые ключи: " + Quoted(PickGridKey) + ", " + Quoted(PickRowKey) + ", " +
-                          Quoted(PickValueKey) + "."};
+    constexpr std::array<std::string_view, 3> pickKeys{PickGridKey, PickRowKey, PickValueKey};
+    if (const TExpected<void> checked = CheckKeys(APick, pickKeys, owner); !checked)
+        return checked.error();
     const auto grid = APick.find(PickGridKey);
     if (grid == APick.end() || !grid->is_string() || (*grid != BreakerKey && *grid != AccessoriesKey))
         return TError{owner + Quoted(PickGridKey) + " должен быть " + Quoted(BreakerKey) + " или " +
