@@ -564,7 +564,11 @@ std::optional<rk38::TPick> TMainForm::GridPick(rk38::TGrid AGrid, TGridCell ACel
         return std::nullopt;
     ClearResultMemos();
     const int position = IndexOfText(ListOf(AGrid, ACell.Row), FEditItems[AIndex]);
-    return FSession.Pick(AGrid, ACell.Row, position);
+    // The item is one the row offers: the session refuses nothing the drop-down showed.
+    const rk38::TExpected<rk38::TPick> pick = FSession.Pick(AGrid, ACell.Row, position);
+    if (!pick)
+        return std::nullopt;
+    return *pick;
 }
 
 void TMainForm::InspectorGrid1GetEditStyle(TInspectorGrid* ASender, TGridCell ACell,

@@ -15,7 +15,7 @@
 // document read (1 MiB), 4.7 for a refused 1 MiB string.
 
 #include "bench/HeapCounter.h"
-#include "cli/Commands.h"
+#include "cli/RunCli.h"
 #include "report/TypedFields.h"
 
 #include <benchmark/benchmark.h>

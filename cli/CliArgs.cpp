@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -125,124 +123,7 @@ constexpr std::array<TCommandInfo, 6> Commands{{
 
 constexpr std::string_view CommandList = "offers, describe, pdf, decode, verify, serve";
 
-bool IsDigits(std::string_view AText) {
-    if (AText.empty())
-        return false;
-    for (char c : AText)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-int Number(std::string_view ADigits) {
-    int v = 0;
-    std::from_chars(ADigits.data(), ADigits.data() + ADigits.size(), v);
-    return v;
-}
-
-// A day of the proleptic Gregorian calendar, as 2024-02-29 is and 2023-02-29 is not. The fields come
-// from at most four digits, so they fit the calendar types.
-bool IsCalendarDay(int AYear, int AMonth, int ADay) {
-    const std::chrono::year_month_day day{std::chrono::year(AYear),
-                                          std::chrono::month(static_cast<unsigned>(AMonth)),
-                                          std::chrono::day(static_cast<unsigned>(ADay))};
-    return day.ok();
-}
-
-// Reads ADigits digits at APos and moves past them.
-bool ReadField(std::string_view AText, std::size_t& APos, std::size_t ADigits, int& AValue) {
-    if (APos + ADigits > AText.size() || !IsDigits(AText.substr(APos, ADigits)))
-        return false;
-    AValue = Number(AText.substr(APos, ADigits));
-    APos += ADigits;
-    return true;
-}
-
-bool Expect(std::string_view AText, std::size_t& APos, char AChar) {
-    if (APos >= AText.size() || AText[APos] != AChar)
-        return false;
-    ++APos;
-    return true;
-}
-
-// The date of AText, or nothing when it is no date.
-std::optional<TIsoDate> IsoDateOf(std::string_view AText) {
-    TIsoDate d;
-    std::size_t pos = 0;
-    if (!ReadField(AText, pos, 4, d.Year) || !Expect(AText, pos, '-') || !ReadField(AText, pos, 2, d.Month) ||
-        !Expect(AText, pos, '-') || !ReadField(AText, pos, 2, d.Day))
-        return std::nullopt;
-    if (pos < AText.size()) {
-        if (!Expect(AText, pos, 'T') || !ReadField(AText, pos, 2, d.Hour) || !Expect(AText, pos, ':') ||
-            !ReadField(AText, pos, 2, d.Minute))
-            return std::nullopt;
-        if (pos < AText.size() && AText[pos] == ':') {
-            ++pos;
-            if (!ReadField(AText, pos, 2, d.Second))
-                return std::nullopt;
-        }
-        if (pos < AText.size()) {
-            if (AText[pos] == 'Z') {
-                ++pos;
-                d.OffsetMinutes = 0;
-            } else if (AText[pos] == '+' || AText[pos] == '-') {
-                const int sign = AText[pos] == '-' ? -1 : 1;
-                ++pos;
-                int h = 0, m = 0;
-                if (!ReadField(AText, pos, 2, h) || !Expect(AText, pos, ':') ||
-                    !ReadField(AText, pos, 2, m) || h > 23 || m > 59)
-                    return std::nullopt;
-                d.OffsetMinutes = sign * (h * 60 + m);
-            } else {
-                return std::nullopt;
-            }
-        }
-    }
-    if (pos != AText.size())
-        return std::nullopt;
-    if (!IsCalendarDay(d.Year, d.Month, d.Day) || d.Hour > 23 || d.Minute > 59 || d.Second > 59)
-        return std::nullopt;
-    return d;
-}
-
-// The address of AText, or nothing when it is no address.
-std::optional<TListenAddress> ListenAddressOf(std::string_view AText) {
-    const std::size_t colon = AText.rfind(':');
-    if (colon == std::string_view::npos)
-        return std::nullopt;
-    std::string_view host = AText.substr(0, colon);
-    const std::string_view port = AText.substr(colon + 1);
-    if (!IsDigits(port) || port.size() > 5 || Number(port) > 65535)
-        return std::nullopt;
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    else if (host.find(':') != std::string_view::npos)
-        return std::nullopt; // an IPv6 address needs its brackets, or the port is ambiguous
-    for (char c : host)
-        if (static_cast<unsigned char>(c) <= ' ' || c == '[' || c == ']' || c == '/')
-            return std::nullopt;
-    TListenAddress address;
-    if (!host.empty())
-        address.Host = std::string(host);
-    address.Port = Number(port);
-    return address;
-}
-
 } // namespace
-
-TExpected<TIsoDate> ParseIsoDate(std::string_view AName, std::string_view AText) {
-    if (std::optional<TIsoDate> date = IsoDateOf(AText))
-        return *date;
-    return TError{"Параметр " + Quoted(AName) + ": " + Quoted(AText) +
-                  " — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00)."};
-}
-
-TExpected<TListenAddress> ParseListenAddress(std::string_view AName, std::string_view AText) {
-    if (std::optional<TListenAddress> address = ListenAddressOf(AText))
-        return *address;
-    return TError{"Параметр " + Quoted(AName) + ": " + Quoted(AText) +
-                  " — не адрес и порт (например, 127.0.0.1:8039 или [::1]:8039)."};
-}
 
 std::string UsageText() {
     return std::string(GeneralHelp);
@@ -367,10 +248,10 @@ TExpected<TCliArgs> ParseArguments(std::span<const std::string> AArgs) {
         args.Code = p->Code;
     }
     if (info->TakesJobs && p->App->count("--jobs") > 0) {
-        if (!IsDigits(p->Jobs) || p->Jobs.size() > 4 || Number(p->Jobs) < 1)
+        if (!IsDigits(p->Jobs) || p->Jobs.size() > 4 || DigitsValue(p->Jobs) < 1)
             return TError{"Параметр «--jobs»: " + Quoted(p->Jobs) +
                           " — не число потоков (целое от 1 до 9999)."};
-        args.Jobs = static_cast<unsigned>(Number(p->Jobs));
+        args.Jobs = static_cast<unsigned>(DigitsValue(p->Jobs));
     }
     if (info->TakesListen) {
         if (p->App->count("--listen") > 0) {
@@ -380,10 +261,10 @@ TExpected<TCliArgs> ParseArguments(std::span<const std::string> AArgs) {
             args.Listen = *listen;
         }
         if (p->App->count("--threads") > 0) {
-            if (!IsDigits(p->Jobs) || p->Jobs.size() > 4 || Number(p->Jobs) < 1)
+            if (!IsDigits(p->Jobs) || p->Jobs.size() > 4 || DigitsValue(p->Jobs) < 1)
                 return TError{"Параметр «--threads»: " + Quoted(p->Jobs) +
                               " — не число потоков (целое от 1 до 9999)."};
-            args.Jobs = static_cast<unsigned>(Number(p->Jobs));
+            args.Jobs = static_cast<unsigned>(DigitsValue(p->Jobs));
         }
     }
     return args;

@@ -1,6 +1,8 @@
 #pragma once
 // The command line of rk38-cli: which command to run and with which options.
 
+#include "commands/IsoDate.h"
+#include "commands/ListenAddress.h"
 #include "platform/base/Expected.h"
 
 #include <optional>
@@ -11,32 +13,6 @@
 namespace rk38 {
 
 enum class TCliCommand { Help, Offers, Describe, Pdf, Decode, Verify, Serve };
-
-// A moment given on the command line as ISO 8601: "YYYY-MM-DD", "YYYY-MM-DDThh:mm" or
-// "YYYY-MM-DDThh:mm:ss", each optionally followed by "Z" or an offset "+hh:mm" / "-hh:mm".
-struct TIsoDate {
-    int Year = 0, Month = 1, Day = 1, Hour = 0, Minute = 0, Second = 0;
-    std::optional<int> OffsetMinutes; // east of UTC; none when no zone was given
-
-    friend bool operator==(const TIsoDate&, const TIsoDate&) = default;
-};
-
-// The date of AText, the value of the parameter AName, or the message naming both when AText is not one of
-// the forms above or names no real calendar moment.
-TExpected<TIsoDate> ParseIsoDate(std::string_view AName, std::string_view AText);
-
-// The address the HTTP service listens on: a host name or address (an IPv6 address in brackets on the
-// command line) and a port, 0 for any free one.
-struct TListenAddress {
-    std::string Host = "127.0.0.1";
-    int Port = 8039;
-
-    friend bool operator==(const TListenAddress&, const TListenAddress&) = default;
-};
-
-// "HOST:PORT", "[IPV6]:PORT" or ":PORT" (loopback), the value of the parameter AName; or the message
-// naming both when AText is none of these.
-TExpected<TListenAddress> ParseListenAddress(std::string_view AName, std::string_view AText);
 
 struct TCliArgs {
     TCliCommand Command = TCliCommand::Help;

@@ -1,6 +1,7 @@
 #include "cli/HttpService.h"
 
-#include "cli/Commands.h"
+#include "commands/Commands.h"
+#include "commands/IsoDate.h"
 #include "platform/text/Hex.h"
 #include "platform/text/TextRules.h"
 
@@ -73,11 +74,6 @@ struct TRefusal {
     std::string Message;
     std::string Allow; // 405: the methods the path takes
 };
-
-bool IsDigits(std::string_view AText) {
-    return !AText.empty() &&
-           std::all_of(AText.begin(), AText.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The body the request declares: none, a length, or chunks.
 bool DeclaresBody(const httplib::Request& AReq) {
@@ -745,7 +741,7 @@ void THttpService::Stop() {
 // ---------------------------------------------------------------------------------------------------
 // The serve command
 
-int RunServe(const TCliArgs& AArgs, std::ostream& AErr) {
+int RunServe(const TServiceOptions& AOptions, std::ostream& AErr) {
     // Every thread started from here on leaves SIGTERM and SIGINT to the one that waits for them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -755,10 +751,7 @@ int RunServe(const TCliArgs& AArgs, std::ostream& AErr) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
-    TServiceOptions options;
-    options.Listen = AArgs.Listen;
-    if (AArgs.Jobs > 0)
-        options.Threads = AArgs.Jobs;
+    const TServiceOptions& options = AOptions;
     int code = ExitSuccess;
     {
         THttpService service(options, AErr);

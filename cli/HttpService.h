@@ -1,11 +1,11 @@
 #pragma once
 // rk38-cli serve: the answers of offers, describe, pdf and decode over HTTP/1.1 from one long-running
 // process. The service keeps nothing between requests, reads and writes no file and takes no path; it
-// only turns requests into calls of the command functions (cli/Commands.h) and their answers into
+// only turns requests into calls of the shared commands (commands/Commands.h) and their answers into
 // responses. This header does not show the HTTP library.
 
-#include "cli/CliArgs.h"
-#include "cli/Commands.h"
+#include "commands/Commands.h"
+#include "commands/ListenAddress.h"
 #include "platform/base/Expected.h"
 
 #include <chrono>
@@ -67,6 +67,6 @@ private:
 
 // The serve command: binds, tells the address on AErr, answers until SIGTERM or SIGINT, then returns
 // ExitSuccess once the requests in flight are answered (ExitFailure when it cannot listen).
-int RunServe(const TCliArgs& AArgs, std::ostream& AErr);
+int RunServe(const TServiceOptions& AOptions, std::ostream& AErr);
 
 } // namespace rk38

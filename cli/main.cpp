@@ -1,5 +1,5 @@
 // rk38-cli: the questionnaire, its texts and its PDF without the window.
-#include "cli/Commands.h"
+#include "cli/RunCli.h"
 #include "platform/process/Process.h"
 #include "platform/text/TextRules.h"
 
@@ -46,7 +46,11 @@ int main(int argc, char** argv) {
     const rk38::TExpected<rk38::TCliArgs> parsed = rk38::ParseArguments(args);
     if (parsed && parsed->Command == rk38::TCliCommand::Serve) {
 #if defined(RK38_HAVE_SERVE)
-        return rk38::RunServe(*parsed, std::cerr);
+        rk38::TServiceOptions options;
+        options.Listen = parsed->Listen;
+        if (parsed->Jobs > 0)
+            options.Threads = parsed->Jobs;
+        return rk38::RunServe(options, std::cerr);
 #elif defined(RK38_SERVE_PROGRAM)
         return StartServeProgram(argv);
 #else

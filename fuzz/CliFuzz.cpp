@@ -7,7 +7,7 @@
 // nothing is written and the message is one Russian line with no library's English text in it. Exit
 // code 1 is an internal error here (the PDF goes to standard output, so no file can fail).
 
-#include "cli/Commands.h"
+#include "cli/RunCli.h"
 
 #include <cstdint>
 #include <cstdio>

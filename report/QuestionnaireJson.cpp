@@ -1,6 +1,7 @@
 #include "report/QuestionnaireJson.h"
 
 #include "platform/text/TextRules.h"
+#include "report/RowMessages.h"
 #include "report/TypedFields.h"
 #include "result/Result.h"
 
@@ -70,50 +71,12 @@ struct TRow {
 
     std::string_view Caption() const { return rk38::Caption(Grid, Index); }
     std::span<const TParamItem> List() const { return ValueList(Grid, Index); }
-    std::vector<std::int8_t> Offers(const TSelections& ASel) const {
-        return EditList(ASel, Grid, Index).Items;
-    }
     std::int8_t Selection(const TSelections& ASel) const { return ASel.At(Grid, Index); }
 };
 
-// The first unset row above ARow in fill order (breaker rows, then accessory rows), if any.
-std::optional<TRow> FirstUnsetAbove(const TSelections& ASel, const TRow& ARow) {
-    const bool accessory = ARow.Grid == TGrid::Accessory;
-    const int breakerEnd = accessory ? BreakerRowCount : ARow.Index;
-    for (int r = 0; r < breakerEnd; ++r)
-        if (ASel.Breaker[static_cast<std::size_t>(r)] < 0)
-            return TRow{TGrid::Breaker, r};
-    if (accessory)
-        for (int a = 0; a < ARow.Index; ++a)
-            if (ASel.Accessory[static_cast<std::size_t>(a)] < 0)
-                return TRow{TGrid::Accessory, a};
-    return std::nullopt;
-}
-
-std::string JoinTexts(std::span<const TParamItem> AList, const std::vector<std::int8_t>& AItems) {
-    std::string s;
-    for (std::int8_t p : AItems) {
-        if (!s.empty())
-            s += ", ";
-        s += Quoted(AList[static_cast<std::size_t>(p)].Name);
-    }
-    return s;
-}
-
-// "строка предлагает: «a», «b»", or why it offers nothing.
-std::string OfferPart(const TSelections& ASel, const TRow& ARow) {
-    const std::vector<std::int8_t> offers = ARow.Offers(ASel);
-    if (!offers.empty())
-        return "строка предлагает: " + JoinTexts(ARow.List(), offers);
-    std::string s = "строка ничего не предлагает";
-    if (const std::optional<TRow> above = FirstUnsetAbove(ASel, ARow))
-        s += ", пока не заполнена строка " + Quoted(above->Caption());
-    return s;
-}
-
+// The refusal of ARow's value for AProblem, with what the row offers (report/RowMessages.h).
 TError RowError(const TSelections& ASel, const TRow& ARow, std::string_view AProblem) {
-    return TError{"Строка " + Quoted(ARow.Caption()) + ": " + std::string(AProblem) + "; " +
-                  OfferPart(ASel, ARow) + "."};
+    return rk38::RowError(ASel, ARow.Grid, ARow.Index, AProblem);
 }
 
 constexpr std::array<std::string_view, 3> ConfigurationKeys{BreakerKey, AccessoriesKey, ModelKey};
@@ -174,8 +137,9 @@ TExpected<int> PositionOf(const TSelections& ASel, const TRow& ARow, const TJson
                   std::string(KindOf(AValue)) + "."};
 }
 
-// Picks the values of one grid's array top-down, as the user would in the grid.
-TExpected<void> ReadRows(const TJson& ADoc, std::string_view AKey, TGrid AGrid, TSelections& ASel) {
+// Picks the values of one grid's array top-down in ASession, as the user would in the grid.
+TExpected<void> ReadRows(const TJson& ADoc, std::string_view AKey, TGrid AGrid,
+                         TQuestionnaireSession& ASession) {
     const auto it = ADoc.find(AKey);
     if (it == ADoc.end() || it->is_null())
         return {};
@@ -190,26 +154,16 @@ TExpected<void> ReadRows(const TJson& ADoc, std::string_view AKey, TGrid AGrid, 
     for (int r = 0; r < static_cast<int>(it->size()); ++r) {
         const TRow row{AGrid, r};
         const TJson& value = (*it)[static_cast<std::size_t>(r)];
-        const TExpected<int> read = PositionOf(ASel, row, value);
+        const TExpected<int> read = PositionOf(ASession.Selections(), row, value);
         if (!read)
             return read.error();
         const int position = *read;
-        if (const int fixed = FixedPosition(ASel, AGrid, r); fixed >= 0) {
-            // A row fixed by the rows above has no drop-down: only its value stands.
-            if (position >= 0 && position != fixed)
-                return TError{"Строка " + Quoted(row.Caption()) +
-                              ": значение задано номинальным током и не выбирается; оно равно " +
-                              Quoted(row.List()[static_cast<std::size_t>(fixed)].Name) + "."};
+        // A row fixed by the rows above has no drop-down: a document may state the value that stands.
+        const int fixed = FixedPosition(ASession.Selections(), AGrid, r);
+        if (position < 0 || position == fixed)
             continue;
-        }
-        if (position < 0)
-            continue;
-        const std::vector<std::int8_t> offers = row.Offers(ASel);
-        if (std::find(offers.begin(), offers.end(), position) == offers.end())
-            return RowError(ASel, row,
-                            "значение " + Quoted(row.List()[static_cast<std::size_t>(position)].Name) +
-                                " сейчас не предлагается");
-        Pick(ASel, AGrid, r, position);
+        if (const TExpected<TPick> picked = ASession.Pick(AGrid, r, position); !picked)
+            return fixed >= 0 ? FixedRowError(AGrid, r, fixed) : picked.error();
     }
     return {};
 }
@@ -445,16 +399,18 @@ TExpected<TConfigurationInput> ReadConfiguration(const TJson& ADoc, TQuestionnai
             return read.error();
         fields = std::move(*read);
     }
-    if (const TExpected<void> rows = ReadRows(ADoc, BreakerKey, TGrid::Breaker, in.Selections); !rows)
+    TQuestionnaireSession session;
+    if (const TExpected<void> rows = ReadRows(ADoc, BreakerKey, TGrid::Breaker, session); !rows)
         return rows.error();
-    if (const TExpected<void> rows = ReadRows(ADoc, AccessoriesKey, TGrid::Accessory, in.Selections); !rows)
+    if (const TExpected<void> rows = ReadRows(ADoc, AccessoriesKey, TGrid::Accessory, session); !rows)
         return rows.error();
+    in.Selections = session.Selections();
     if (AFields)
         *AFields = std::move(fields);
     return in;
 }
 
-TExpected<TPick> ReadPick(const TJson& APick, TSelections& ASel) {
+TExpected<TPick> ReadPick(const TJson& APick, TQuestionnaireSession& ASession) {
     const std::string owner = "Ключ " + Quoted(PickKey) + ": ";
     if (!APick.is_object())
         return TError{owner + "выбор должен быть объектом с ключами " + Quoted(PickGridKey) + ", " +
@@ -475,20 +431,11 @@ TExpected<TPick> ReadPick(const TJson& APick, TSelections& ASel) {
                       std::to_string(RowCount(picked) - 1) + "."};
     const TRow target{picked, static_cast<int>(*index)};
     const auto value = APick.find(PickValueKey);
-    const TExpected<int> read = PositionOf(ASel, target, value == APick.end() ? TJson() : *value);
+    const TExpected<int> read =
+        PositionOf(ASession.Selections(), target, value == APick.end() ? TJson() : *value);
     if (!read)
         return read.error();
-    if (FixedPosition(ASel, target.Grid, target.Index) >= 0)
-        return TError{"Строка " + Quoted(target.Caption()) +
-                      ": значение задано номинальным током и не выбирается."};
-    if (*read >= 0) {
-        const std::vector<std::int8_t> offers = target.Offers(ASel);
-        if (std::find(offers.begin(), offers.end(), *read) == offers.end())
-            return RowError(ASel, target,
-                            "значение " + Quoted(target.List()[static_cast<std::size_t>(*read)].Name) +
-                                " сейчас не предлагается");
-    }
-    return Pick(ASel, target.Grid, target.Index, *read);
+    return ASession.Pick(target.Grid, target.Index, *read);
 }
 
 TExpected<void> RequireComplete(const TSelections& ASel) {
@@ -497,7 +444,7 @@ TExpected<void> RequireComplete(const TSelections& ASel) {
             const TRow row{grid, r};
             if (row.Selection(ASel) < 0)
                 return TError{"Конфигурация заполнена не полностью: строка " + Quoted(row.Caption()) +
-                              " не заполнена; " + OfferPart(ASel, row) + "."};
+                              " не заполнена; " + OfferText(ASel, grid, r) + "."};
         }
     return {};
 }

@@ -61,11 +61,12 @@ std::optional<TTypedField> TypedFieldOfKey(std::string_view AKey);
 // "row": the row from 0, "value": a text or position of the row, or null}.
 inline constexpr std::string_view PickKey = "pick";
 
-// Picks in ASel the value that APick (the object under PickKey) names, as the grid would (Pick in
-// cascade/Cascade.h): the rows below it are cleared, and a null value clears the row too. Refused, ASel
-// left alone, for an unknown key, a grid or row that the questionnaire does not have, a row whose value
-// the rows above fix, and a value that the row does not offer now.
-TExpected<TPick> ReadPick(const TJson& APick, TSelections& ASel);
+// Picks in ASession the value that APick (the object under PickKey) names, as the grid would
+// (TQuestionnaireSession::Pick): the rows below it are cleared, and a null value clears the row too.
+// Refused, ASession left alone, for an unknown key, a grid or row that the questionnaire does not have,
+// and for what the session's Pick refuses (a row whose value the rows above fix, a value that the row
+// does not offer now).
+TExpected<TPick> ReadPick(const TJson& APick, TQuestionnaireSession& ASession);
 
 // Success when all seventeen rows are set; otherwise the error names the first row that is not, with
 // what it offers.

@@ -1,6 +1,13 @@
 #include "report/QuestionnaireSession.h"
 
 #include "platform/pdf/PdfExport.h"
+#include "platform/text/TextRules.h"
+#include "report/RowMessages.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace rk38 {
 
@@ -12,7 +19,27 @@ std::string_view TQuestionnaireSession::ValueText(TGrid AGrid, int ARow) const {
                : std::string_view();
 }
 
-TPick TQuestionnaireSession::Pick(TGrid AGrid, int ARow, int APosition) {
+TExpected<TPick> TQuestionnaireSession::Pick(TGrid AGrid, int ARow, int APosition) {
+    if (ARow < 0 || ARow >= RowCount(AGrid))
+        throw std::out_of_range("TQuestionnaireSession::Pick: no row " + std::to_string(ARow));
+    if (FixedPosition(FSelections, AGrid, ARow) >= 0)
+        return FixedRowError(AGrid, ARow);
+    if (APosition >= 0) {
+        const std::span<const TParamItem> list = ValueList(AGrid, ARow);
+        if (static_cast<std::size_t>(APosition) >= list.size())
+            return RowError(FSelections, AGrid, ARow,
+                            "позиции " + std::to_string(APosition) + " в ней нет (позиции 0–" +
+                                std::to_string(list.size() - 1) + ")");
+        const std::vector<std::int8_t> offers = Offers(AGrid, ARow).Items;
+        if (std::find(offers.begin(), offers.end(), APosition) == offers.end())
+            return RowError(FSelections, AGrid, ARow,
+                            "значение " + Quoted(list[static_cast<std::size_t>(APosition)].Name) +
+                                " сейчас не предлагается");
+    }
+    return PickOffered(AGrid, ARow, APosition);
+}
+
+TPick TQuestionnaireSession::PickOffered(TGrid AGrid, int ARow, int APosition) {
     FModel = 0;
     FTexts = {};
     return rk38::Pick(FSelections, AGrid, ARow, APosition);
@@ -23,7 +50,7 @@ void TQuestionnaireSession::Take(const TSelections& ASel, int AModel) {
     for (const TGrid grid : {TGrid::Breaker, TGrid::Accessory})
         for (int r = 0; r < RowCount(grid); ++r)
             if (const int position = ASel.At(grid, r); position >= 0 && FixedPosition(ASel, grid, r) < 0)
-                Pick(grid, r, position);
+                PickOffered(grid, r, position);
     Resolve([AModel](const std::vector<int>&) { return AModel; });
 }
 

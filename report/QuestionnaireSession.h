@@ -44,9 +44,11 @@ public:
     // False while the row holds a value that the rows above fix: it then has no drop-down.
     bool HasDropDown(TGrid AGrid, int ARow) const { return FixedPosition(FSelections, AGrid, ARow) < 0; }
 
-    // A pick of APosition in row ARow (see Pick in cascade/Cascade.h). The model and the result texts are
-    // emptied; the answer says which rows were cleared and whether all seventeen rows are set now.
-    TPick Pick(TGrid AGrid, int ARow, int APosition);
+    // A pick of APosition in row ARow, -1 clearing it (see Pick in cascade/Cascade.h). The model and the
+    // result texts are emptied; the answer says which rows were cleared and whether all seventeen rows
+    // are set now. Refused with the Russian reason, nothing changed, when the rows above fix the row's
+    // value (it has no drop-down) or when the row does not offer APosition now.
+    TExpected<TPick> Pick(TGrid AGrid, int ARow, int APosition);
 
     // Takes a configuration as if its rows were picked top-down (a decoded order code, a document) and,
     // when it is complete, resolves it with AModel as the answer when two or more models fit.
@@ -79,6 +81,9 @@ public:
     TExpected<std::string> Pdf(const TPdfDate& ADate) const;
 
 private:
+    // Pick without its checks, for a configuration already read through them.
+    TPick PickOffered(TGrid AGrid, int ARow, int APosition);
+
     TSelections FSelections;
     int FModel = 0;
     TResultTexts FTexts;

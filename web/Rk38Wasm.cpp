@@ -1,8 +1,9 @@
-// The core for the browser: the commands of rk38-cli as C functions over UTF-8 buffers, called from
-// rk38.mjs. Every answer is the JSON (or the PDF) that the command line tool gives for the same input,
-// and every refusal is its Russian message.
+// The core for the browser: the shared commands (commands/Commands.h) as C functions over UTF-8 buffers,
+// called from rk38.mjs. Every answer is the JSON (or the PDF) that the command line tool gives for the same
+// input, and every refusal is its Russian message.
 
-#include "cli/Commands.h"
+#include "commands/Commands.h"
+#include "commands/IsoDate.h"
 #include "platform/text/TextRules.h"
 #include "report/QuestionnaireJson.h"
 #include "report/TypedFields.h"

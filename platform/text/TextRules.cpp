@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -178,6 +179,17 @@ std::string CountText(unsigned long long ACount, std::string_view AOne, std::str
                                   : (ones >= 2 && ones <= 4) ? AFew
                                                              : AMany;
     return std::to_string(ACount) + " " + std::string(noun);
+}
+
+bool IsDigits(std::string_view AText) {
+    return !AText.empty() &&
+           std::all_of(AText.begin(), AText.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int DigitsValue(std::string_view ADigits) {
+    int v = 0;
+    std::from_chars(ADigits.data(), ADigits.data() + ADigits.size(), v);
+    return v;
 }
 
 } // namespace rk38

@@ -55,4 +55,10 @@ std::string LookAlikeHint(std::string_view AGiven, std::string_view AExpected);
 std::string CountText(unsigned long long ACount, std::string_view AOne, std::string_view AFew,
                       std::string_view AMany);
 
+// At least one character, and every one an ASCII digit 0–9.
+bool IsDigits(std::string_view AText);
+
+// The number that the digits ADigits (IsDigits, at most nine) write.
+int DigitsValue(std::string_view ADigits);
+
 } // namespace rk38

@@ -2,7 +2,7 @@
 // files and opened again, the files rk38-cli reads, and the unsaved-changes question.
 
 #include "AppTestSupport.h"
-#include "cli/Commands.h"
+#include "cli/RunCli.h"
 
 #include "app/DocumentDialogs.h"
 #include "app/QuestionnaireFile.h"

@@ -3,7 +3,7 @@
 // they were; the progress window of a long save.
 
 #include "AppTestSupport.h"
-#include "cli/Commands.h"
+#include "cli/RunCli.h"
 #include "tests/support/TestPlatform.h"
 
 #include "app/SaveCommand.h"

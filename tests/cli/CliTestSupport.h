@@ -3,7 +3,7 @@
 // as configuration documents.
 
 #include "cascade/Cascade.h"
-#include "cli/Commands.h"
+#include "cli/RunCli.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/WorkedExamples.h"
 

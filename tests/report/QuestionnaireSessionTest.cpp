@@ -12,11 +12,16 @@
 namespace rk38 {
 namespace {
 
-// Picks every value of a configuration top-down, as a user would.
+// Picks every value of a configuration top-down, as a user would: a row without a drop-down is left
+// as the rows above set it.
 void PickAll(TQuestionnaireSession& ASession, const TSelections& ASel) {
     for (const TGrid grid : {TGrid::Breaker, TGrid::Accessory})
         for (int r = 0; r < RowCount(grid); ++r)
-            ASession.Pick(grid, r, ASel.At(grid, r));
+            if (ASession.HasDropDown(grid, r)) {
+                const TExpected<TPick> pick = ASession.Pick(grid, r, ASel.At(grid, r));
+                ASSERT_TRUE(pick) << pick.error().Message;
+            }
+    ASSERT_EQ(ASession.Selections(), ASel);
 }
 
 // The second worked example: two models fit.
@@ -45,8 +50,9 @@ TEST(QuestionnaireSession, ResolvesThroughTheChooserOnlyWhenTwoModelsFitAndAPick
     EXPECT_EQ(two.ValueText(TGrid::Accessory, AccessoryRow::MotorDrive),
               test::Example2.AccessoryTexts[AccessoryRow::MotorDrive]);
 
-    const TPick pick = two.Pick(TGrid::Accessory, AccessoryRow::NeutralCt, 0);
-    EXPECT_TRUE(pick.Complete);
+    const TExpected<TPick> pick = two.Pick(TGrid::Accessory, AccessoryRow::NeutralCt, 0);
+    ASSERT_TRUE(pick) << pick.error().Message;
+    EXPECT_TRUE(pick->Complete);
     EXPECT_EQ(two.Model(), 0);
     EXPECT_EQ(two.Texts().Description, "");
     EXPECT_EQ(two.Resolve([](const std::vector<int>&) { return 0; }), 0) << "declined";
@@ -56,6 +62,29 @@ TEST(QuestionnaireSession, ResolvesThroughTheChooserOnlyWhenTwoModelsFitAndAPick
     EXPECT_FALSE(two.Complete());
     EXPECT_EQ(two.Resolve(nullptr), 0);
     EXPECT_EQ(two.Texts().Description, "") << "nothing is resolved while a row is unset";
+}
+
+// The session refuses, changing nothing, a value that the row does not offer now, and the reader of a
+// document and of a pick answer with its refusal. (No rated current of the catalogue fixes the trip
+// subtype, so the refusal of a pick in a fixed row is left to the cascade's tests of FixedPosition.)
+TEST(QuestionnaireSession, RefusesAValueThatTheRowDoesNotOfferNow) {
+    const std::string current(ValueList(TGrid::Breaker, BreakerRow::RatedCurrent)[0].Name);
+    const std::string refusal = "Строка «1.2 Номинальный ток»: значение «" + current +
+                                "» сейчас не предлагается; строка ничего не предлагает, пока не заполнена "
+                                "строка «1.1 Серия выключателя».";
+    TQuestionnaireSession session;
+    const TExpected<TPick> early = session.Pick(TGrid::Breaker, BreakerRow::RatedCurrent, 0);
+    ASSERT_FALSE(early);
+    EXPECT_EQ(early.error().Message, refusal);
+    EXPECT_EQ(session.Selections(), TSelections());
+
+    const TExpected<TPick> read =
+        ReadPick(TJson{{"grid", "breaker"}, {"row", BreakerRow::RatedCurrent}, {"value", current}}, session);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().Message, refusal);
+    const TExpected<TConfigurationInput> document = ReadConfiguration(TJson{{"breaker", {nullptr, current}}});
+    ASSERT_FALSE(document);
+    EXPECT_EQ(document.error().Message, refusal);
 }
 
 TEST(QuestionnaireSession, TheQuestionnaireInputIsWhatTheReportPrints) {

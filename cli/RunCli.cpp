@@ -1,12 +1,10 @@
-#include "cli/Commands.h"
+#include "cli/RunCli.h"
 
 #include "platform/file/SaveFile.h"
 #include "result/OrderCode.h"
 #include "result/Result.h"
 
 #include <array>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -45,38 +43,6 @@ TExpected<std::string> ReadInput(const TCliArgs& AArgs, std::istream& AIn) {
     if (text.size() > MaxInputBytes)
         return TError{TooLargeMessage()};
     return text;
-}
-
-// Minutes since 1970-01-01 00:00 of a broken-down time read as a civil date and time.
-long long MinutesOf(const std::tm& ATm) {
-    using namespace std::chrono;
-    const sys_days day = year(ATm.tm_year + 1900) / month(static_cast<unsigned>(ATm.tm_mon + 1)) /
-                         static_cast<unsigned>(ATm.tm_mday);
-    return duration_cast<minutes>(day.time_since_epoch()).count() + ATm.tm_hour * 60LL + ATm.tm_min;
-}
-
-// The local time of AMoment and its offset from UTC: the local civil time less the moment itself. The
-// C library gives the local time (the time zone database of std::chrono is missing from the standard
-// libraries of all three builds), in its re-entrant form, because the HTTP service dates PDFs on many
-// threads at once.
-TPdfDate LocalPdfDate(std::time_t AMoment) {
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &AMoment);
-#else
-    localtime_r(&AMoment, &local);
-#endif
-    const auto utc =
-        std::chrono::floor<std::chrono::minutes>(std::chrono::system_clock::from_time_t(AMoment));
-    TPdfDate d;
-    d.Year = local.tm_year + 1900;
-    d.Month = local.tm_mon + 1;
-    d.Day = local.tm_mday;
-    d.Hour = local.tm_hour;
-    d.Minute = local.tm_min;
-    d.Second = std::min(local.tm_sec, 59); // a leap second shows as :59
-    d.UtcOffsetMinutes = static_cast<int>(MinutesOf(local) - utc.time_since_epoch().count());
-    return d;
 }
 
 void WriteJson(std::ostream& AOut, const TJson& AJson, bool APretty) {
@@ -158,130 +124,6 @@ int RunVerify(const TCliArgs& AArgs, std::ostream& AOut, std::ostream& AErr) {
 
 } // namespace
 
-TJson OffersJson(const TSelections& ASel) {
-    const auto offers = [&ASel](TGrid AGrid) {
-        TJson rows = TJson::array();
-        for (int r = 0; r < RowCount(AGrid); ++r)
-            rows.push_back(TextsJson(ValueList(AGrid, r), EditList(ASel, AGrid, r).Items));
-        return rows;
-    };
-    TJson breaker = offers(TGrid::Breaker);
-    TJson accessories = offers(TGrid::Accessory);
-    const int table = TableOf(ASel);
-    return TJson{{"table", table < 0
-                               ? TJson()
-                               : TJson(TableLabel(CatalogTables[static_cast<std::size_t>(table)].TableNo))},
-                 {"breaker", std::move(breaker)},
-                 {"accessories", std::move(accessories)}};
-}
-
-TExpected<TJson> DescribeJson(const TConfigurationInput& AInput) {
-    if (const TExpected<void> complete = RequireComplete(AInput.Selections); !complete)
-        return complete.error();
-    const TExpected<TQuestionnaireSession> read = SessionOf(AInput, {});
-    if (!read)
-        return read.error();
-    const TQuestionnaireSession& session = *read;
-    TJson list = TJson::array();
-    for (int m : ModelCandidates(session.Selections()))
-        list.push_back(ModelJson(m));
-    const TResultTexts& texts = session.Texts();
-    return TJson{{"candidates", std::move(list)},
-                 {"model", ModelJson(session.Model())},
-                 {"description", texts.Description},
-                 {"order_code", texts.OrderCode},
-                 {"structure", texts.Structure}};
-}
-
-TExpected<TQuestionnaireInput> QuestionnaireOf(const TConfigurationInput& AInput,
-                                               const TQuestionnaireFields& AFields) {
-    if (const TExpected<void> complete = RequireComplete(AInput.Selections); !complete)
-        return complete.error();
-    const TExpected<TQuestionnaireSession> session = SessionOf(AInput, AFields, true);
-    if (!session)
-        return session.error();
-    return session->QuestionnaireInput();
-}
-
-TExpected<TJson> DecodeJson(std::string_view ACode) {
-    const TExpected<TDecodedCode> decoded = DecodeOrderCode(ACode);
-    if (!decoded)
-        return decoded.error();
-    return TJson{{"breaker", BreakerTextsJson(decoded->Selections)},
-                 {"accessories", AccessoryTextsJson(decoded->Selections)},
-                 {"model", ModelJson(decoded->Model)}};
-}
-
-namespace {
-
-// The configuration of a document, with the questionnaire's fields read into AFields when given.
-TExpected<TConfigurationInput> ConfigurationOf(std::string_view ADocument,
-                                               TQuestionnaireFields* AFields = nullptr) {
-    const TExpected<TJson> doc = ParseJsonDocument(ADocument);
-    if (!doc)
-        return doc.error();
-    return ReadConfiguration(*doc, AFields);
-}
-
-} // namespace
-
-TExpected<TJson> OffersOfDocument(std::string_view ADocument) {
-    const TExpected<TConfigurationInput> in = ConfigurationOf(ADocument);
-    if (!in)
-        return in.error();
-    return OffersJson(in->Selections);
-}
-
-TExpected<TJson> DescribeDocument(std::string_view ADocument) {
-    const TExpected<TConfigurationInput> in = ConfigurationOf(ADocument);
-    if (!in)
-        return in.error();
-    return DescribeJson(*in);
-}
-
-namespace {
-
-constexpr std::string_view CompleteKey = "complete";
-
-} // namespace
-
-TExpected<TJson> PickDocument(std::string_view ADocument) {
-    TExpected<TJson> doc = ParseJsonDocument(ADocument);
-    if (!doc)
-        return doc.error();
-    TJson pick;
-    if (doc->is_object()) {
-        if (const auto it = doc->find(PickKey); it != doc->end()) {
-            pick = std::move(*it);
-            doc->erase(it);
-        }
-        // An answer goes back in as it stands.
-        doc->erase(CompleteKey);
-    }
-    TExpected<TConfigurationInput> in = ReadConfiguration(*doc);
-    if (!in)
-        return in.error();
-    if (!pick.is_null())
-        if (const TExpected<TPick> picked = ReadPick(pick, in->Selections); !picked)
-            return picked.error();
-    return TJson{{"breaker", BreakerTextsJson(in->Selections)},
-                 {"accessories", AccessoryTextsJson(in->Selections)},
-                 {CompleteKey, AllRowsSelected(in->Selections)}};
-}
-
-TExpected<TPdfAnswer> PdfOfDocument(std::string_view ADocument, const TPdfDate& ADate) {
-    TQuestionnaireFields fields;
-    const TExpected<TConfigurationInput> in = ConfigurationOf(ADocument, &fields);
-    if (!in)
-        return in.error();
-    if (const TExpected<void> complete = RequireComplete(in->Selections); !complete)
-        return complete.error();
-    const TExpected<TQuestionnaireSession> session = SessionOf(*in, fields, true);
-    if (!session)
-        return session.error();
-    return TPdfAnswer{session->Pdf(ADate), session->Texts().OrderCode};
-}
-
 TJson VerifyJson(const TVerifyReport& AReport) {
     const auto counts = [](const TVerifyCounts& ACounts) {
         return TJson{{"configurations", ACounts.Configurations},
@@ -296,37 +138,6 @@ TJson VerifyJson(const TVerifyReport& AReport) {
     }
     return TJson{
         {"tables", std::move(tables)}, {"total", counts(AReport.Total)}, {"seconds", AReport.Seconds}};
-}
-
-TPdfDate PdfDateOf(const TIsoDate& ADate) {
-    TPdfDate d;
-    d.Year = ADate.Year;
-    d.Month = ADate.Month;
-    d.Day = ADate.Day;
-    d.Hour = ADate.Hour;
-    d.Minute = ADate.Minute;
-    d.Second = ADate.Second;
-    if (ADate.OffsetMinutes) {
-        d.UtcOffsetMinutes = *ADate.OffsetMinutes;
-        return d;
-    }
-    // A local time: the zone's offset at that moment, daylight saving time included.
-    std::tm tm{};
-    tm.tm_year = ADate.Year - 1900;
-    tm.tm_mon = ADate.Month - 1;
-    tm.tm_mday = ADate.Day;
-    tm.tm_hour = ADate.Hour;
-    tm.tm_min = ADate.Minute;
-    tm.tm_sec = ADate.Second;
-    tm.tm_isdst = -1;
-    const std::time_t moment = std::mktime(&tm);
-    if (moment != static_cast<std::time_t>(-1))
-        d.UtcOffsetMinutes = LocalPdfDate(moment).UtcOffsetMinutes;
-    return d;
-}
-
-TPdfDate NowPdfDate() {
-    return LocalPdfDate(std::time(nullptr));
 }
 
 int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {

@@ -1,29 +1,25 @@
 #pragma once
-// The commands of rk38-cli as functions from their input to their output and exit code. Nothing here
-// ends the process; main() only hands over the standard streams and returns the code.
+// The commands that every front end without the window answers the same way: rk38-cli, the HTTP
+// service and the browser module. Each is a function from its input (a JSON document, an order code)
+// to its answer, through one TQuestionnaireSession; none reads or writes a file or ends the process.
 
-#include "cli/CliArgs.h"
-#include "cli/CliJson.h"
-#include "cli/Verify.h"
 #include "platform/pdf/PdfExport.h"
 #include "report/Questionnaire.h"
+#include "report/QuestionnaireJson.h"
 
-#include <iosfwd>
-#include <span>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace rk38 {
 
+// The exit codes of a command's outcomes, for the programs that run one.
 inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1;  // a file that cannot be written, a failed check, an internal fault
 inline constexpr int ExitBadInput = 2; // bad arguments or a bad input document: nothing is written
 
-// The largest input document read; a larger one is refused (exit code 2).
+// The largest input document read; a larger one is refused (rk38-cli: exit code 2, the service: 413).
 inline constexpr std::size_t MaxInputBytes = MaxDocumentBytes;
-
-// The --output of pdf that writes the PDF to standard output.
-inline constexpr std::string_view StandardOutputName = "-";
 
 // A command refuses its input by returning the TError of the first thing refused (exit code 2, HTTP 400)
 // instead of its answer. The one failure for a valid input, a report that cannot be prepared (exit code
@@ -47,8 +43,7 @@ TExpected<TQuestionnaireInput> QuestionnaireOf(const TConfigurationInput& AInput
 // decode: the configuration and model of an order code.
 TExpected<TJson> DecodeJson(std::string_view ACode);
 
-// One function per command from its input document to its answer, shared by the command line, the
-// HTTP service and the browser module.
+// One function per command from its input document to its answer.
 TExpected<TJson> OffersOfDocument(std::string_view ADocument);
 TExpected<TJson> DescribeDocument(std::string_view ADocument);
 
@@ -66,20 +61,5 @@ struct TPdfAnswer {
     std::string OrderCode;
 };
 TExpected<TPdfAnswer> PdfOfDocument(std::string_view ADocument, const TPdfDate& ADate);
-
-// verify: the counts per catalogue table, the total and the seconds taken.
-TJson VerifyJson(const TVerifyReport& AReport);
-
-// The PDF date of a moment given on the command line; without a zone, the local zone's offset then.
-TPdfDate PdfDateOf(const TIsoDate& ADate);
-// The current moment in local time.
-TPdfDate NowPdfDate();
-
-// Runs a parsed command line. The input document comes from AIn unless AArgs names a file; JSON goes to
-// AOut, a message to AErr. Returns ExitSuccess, ExitFailure or ExitBadInput.
-int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr);
-
-// Parses the arguments (without the program name) and runs the command.
-int RunCli(std::span<const std::string> AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr);
 
 } // namespace rk38
