@@ -60,11 +60,8 @@ bool InGrid(TGrid AGrid, int ARow) {
     return ARow >= 0 && ARow < RowCount(AGrid);
 }
 
-// The subtypes with which a three-pole breaker may carry a neutral current transformer.
-constexpr TByteSet NeutralCtSubtypes = TByteSet::Of({{11, 11}, {13, 13}, {18, 19}});
-
-constexpr int WithdrawableTablePos = 10;
-constexpr int FirstWithdrawableExecution = 7;
+// The mask that offers the absence of the part alone.
+constexpr std::uint32_t OnlyAbsent = 1u << Absent;
 
 std::vector<std::int8_t> ItemsOf(std::uint32_t AMask) {
     std::vector<std::int8_t> items;
@@ -137,22 +134,23 @@ std::uint32_t AccessoryOfferMask(const TSelections& ASel, int ARow, int ATablePo
     switch (ARow) {
     case A::TerminalCovers:
         // A withdrawable breaker of the large frame takes no short terminal covers.
-        if (ATablePos == WithdrawableTablePos && ASel.Breaker[B::Execution] >= FirstWithdrawableExecution &&
-            mask == 3)
-            mask = 1;
+        if (ATablePos == LargeFrameTablePos && ASel.Breaker[B::Execution] >= FirstWithdrawableExecution &&
+            mask == (OnlyAbsent | 1u << ShortTerminalCovers))
+            mask = OnlyAbsent;
         break;
     case A::MotorDrive:
         // A rotary handle of either kind leaves no room for a motor drive.
-        if (ASel.Accessory[A::StdHandle] == 1 || ASel.Accessory[A::RemoteHandle] == 1)
-            mask = 1;
+        if (ASel.Accessory[A::StdHandle] == Present || ASel.Accessory[A::RemoteHandle] == Present)
+            mask = OnlyAbsent;
         break;
     case A::PhaseBarriers:
-        if (ASel.Accessory[A::TerminalCovers] >= 1)
-            mask = 1;
+        if (ASel.Accessory[A::TerminalCovers] >= ShortTerminalCovers)
+            mask = OnlyAbsent;
         break;
     case A::NeutralCt:
-        if (ASel.Breaker[B::Poles] != 0 || !NeutralCtSubtypes.Contains(ASel.Breaker[B::TripUnitSubtype]))
-            mask = 1;
+        if (ASel.Breaker[B::Poles] != ThreePoles ||
+            !NeutralCtSubtypes.Contains(ASel.Breaker[B::TripUnitSubtype]))
+            mask = OnlyAbsent;
         break;
     default:
         break;

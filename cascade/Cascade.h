@@ -76,8 +76,6 @@ int TableOf(const TSelections& ASel);
 namespace detail {
 std::uint32_t BreakerOfferMask(const TSelections& ASel, int ARow, int ATablePos);
 std::uint32_t AccessoryOfferMask(const TSelections& ASel, int ARow, int ATablePos);
-// The subtype that a rated current with the flag 1 sets.
-inline constexpr std::int8_t FlaggedSubtype = 3;
 } // namespace detail
 
 // The positions that row ARow of AGrid offers, as a value mask over the row's full value list (bit i:
@@ -103,7 +101,7 @@ inline int FixedPosition(const TSelections& ASel, TGrid AGrid, int ARow,
     const int current = ASel.Breaker[BreakerRow::RatedCurrent];
     const bool flagged = current >= 0 && static_cast<std::size_t>(current) < ARatedCurrents.size() &&
                          ARatedCurrents[static_cast<std::size_t>(current)].Mask == 1;
-    return flagged ? detail::FlaggedSubtype : -1;
+    return flagged ? FlaggedSubtype : -1;
 }
 
 // The positions a user can bring row ARow to: the fixed position alone, or else the row's offers.

@@ -1,6 +1,7 @@
 // The thirteen catalogue tables: for a (series, rated current) pair, which value every later row allows
-// after the value of the row above it. Each block below fills one row for all tables; within a block,
-// tables are picked by their number and the governing values are named as the catalogue names them.
+// after the value of the row above it. Each table is written whole below, one aggregate per table: its
+// head (series, rated currents, breaking capacities) and one rule per row, top-down. CatalogTables, the
+// layout the drop-downs read (TCatalogTable), is expanded from these aggregates at compile time.
 
 #include "catalogue/ConstUnit.h"
 
@@ -12,30 +13,86 @@ namespace {
 
 template <typename T> constexpr int LengthOf = static_cast<int>(std::tuple_size_v<T>);
 
-constexpr int CapacityCount = LengthOf<decltype(BreakingCapacityItems)>;
-constexpr int PolesCount = LengthOf<decltype(PolesItems)>;
-constexpr int ExecutionCount = LengthOf<decltype(ExecutionItems)>;
-constexpr int TripTypeCount = LengthOf<decltype(TripUnitTypeItems)>;
-constexpr int TripSubtypeCount = LengthOf<decltype(TripUnitSubtypeItems)>;
-constexpr int AuxContactsCount = LengthOf<decltype(AuxContactsItems)>;
-constexpr int ShuntTripCount = LengthOf<decltype(ShuntTripItems)>;
-constexpr int UndervoltageCount = LengthOf<decltype(UndervoltageItems)>;
-constexpr int UvrDelayCount = LengthOf<decltype(UvrDelayItems)>;
-constexpr int TerminalCoversCount = LengthOf<decltype(TerminalCoversItems)>;
-constexpr int StdHandleCount = LengthOf<decltype(StdHandleItems)>;
-constexpr int RemoteHandleCount = LengthOf<decltype(RemoteHandleItems)>;
-constexpr int MotorDriveCount = LengthOf<decltype(MotorDriveItems)>;
-constexpr int PhaseBarriersCount = LengthOf<decltype(PhaseBarriersItems)>;
+// One line of a row's rule: the values of the governing row (the row above) named by When, except those
+// an earlier line of the rule names, allow the values of Allows. A value no line names allows nothing.
+struct TLine {
+    std::uint32_t When = 0;
+    std::uint32_t Allows = 0;
+};
+using TRowRule = std::array<TLine, 2>;
 
-using TRanges = std::initializer_list<std::array<int, 2>>;
+// Every value of the governing row (after the earlier lines of the rule: every other value).
+constexpr std::uint32_t Any = ~0u;
 
-constexpr std::uint32_t None = 0;
+constexpr TRowRule Always(std::uint32_t AAllows) {
+    return {{{Any, AAllows}}};
+}
+constexpr TRowRule When(std::uint32_t AWhen, std::uint32_t AAllows) {
+    return {{{AWhen, AAllows}}};
+}
+constexpr TRowRule When(std::uint32_t AWhen, std::uint32_t AAllows, std::uint32_t AWhen2,
+                        std::uint32_t AAllows2) {
+    return {{{AWhen, AAllows}, {AWhen2, AAllows2}}};
+}
 
-// Executions other than the fixed one with rear connection (position 3).
+constexpr std::uint32_t Only(int APosition) {
+    return MaskOf({{APosition, APosition}});
+}
+
+// One catalogue table as the catalogue lists it; positions are those of the value lists.
+struct TTableSource {
+    int No;
+    std::uint32_t Series;     // SeriesItems
+    std::uint32_t Currents;   // RatedCurrentItems
+    std::uint32_t Capacities; // BreakingCapacityItems, offered by breaker row 2
+    // Breaker rows 3 (poles) to 10 (time-delay block), each by the breaker row above it.
+    std::array<TRowRule, 8> Breaker;
+    // Accessory rows 0 (terminal covers) to 5 (neutral current transformer), row 0 by breaker row 10,
+    // every other by the accessory row above it.
+    std::array<TRowRule, 6> Accessory;
+};
+
+// ---- The values the rules name -----------------------------------------------------------------------
+
+// Breaking capacities (BreakingCapacityItems).
+constexpr std::uint32_t CapacitiesAc = MaskOf({{0, 6}});   // 15 kA to 150 kA AC
+constexpr std::uint32_t CapacitiesAc36 = MaskOf({{2, 6}}); // 36 kA to 150 kA AC
+constexpr std::uint32_t CapacitiesAc36To70 = MaskOf({{2, 4}});
+constexpr std::uint32_t CapacitiesDc = MaskOf({{7, 8}}); // 36 kA and 70 kA DC
+// Poles (PolesItems).
+constexpr std::uint32_t BothPoles = MaskOf({{0, 1}});
+constexpr std::uint32_t ThreePolesOnly = Only(0);
+// Executions (ExecutionItems): all but the fixed one with rear connection (position 3), and the large
+// frame's own.
 constexpr std::uint32_t ExecutionsButFixedRear = MaskOf({{0, 2}, {4, 8}});
+constexpr std::uint32_t ExecutionsLargeFrame = MaskOf({{0, 3}, {7, 8}});
+// Trip-unit types (TripUnitTypeItems).
+constexpr std::uint32_t Thermomagnetic = Only(0);
+constexpr std::uint32_t Electromagnetic = Only(1);
+constexpr std::uint32_t Electronic = Only(2);
+constexpr std::uint32_t ThermomagneticOrElectronic = MaskOf({{0, 0}, {2, 2}});
+// Trip-unit subtypes (TripUnitSubtypeItems).
+constexpr std::uint32_t SubtypeTmr = Only(0);
+constexpr std::uint32_t SubtypeTmrDc = Only(1);
+constexpr std::uint32_t SubtypeTm1 = Only(2);
+constexpr std::uint32_t SubtypesDcElectromagnetic = MaskOf({{3, 7}});
+constexpr std::uint32_t SubtypesSmallFrameElectronic =
+    MaskOf({{SmallFrameElectronicSubtypes.First, SmallFrameElectronicSubtypes.Last}});
+constexpr std::uint32_t SubtypesLargeFrameElectronic =
+    MaskOf({{LargeFrameElectronicSubtypes.First, LargeFrameElectronicSubtypes.Last}});
+constexpr std::uint32_t SubtypesBothFramesElectronic =
+    SubtypesSmallFrameElectronic | SubtypesLargeFrameElectronic;
+constexpr std::uint32_t SubtypesRk3816 = MaskOf({{20, 23}});
+constexpr std::uint32_t SubtypeMotorSmall = Only(24);
+constexpr std::uint32_t SubtypeMotorLarge = Only(25);
+constexpr std::uint32_t SubtypeGenerator = Only(26);
+// Auxiliary contacts (AuxContactsItems).
 constexpr std::uint32_t ContactsUpToTwo = MaskOf({{0, 2}, {5, 7}});
 constexpr std::uint32_t ContactsAll = MaskOf({{0, 9}});
-// Table 11 (the РК38-16 frame) takes its own coil and drive voltages.
+constexpr std::uint32_t ContactsRk3816 = MaskOf({{0, 3}, {5, 8}});
+constexpr std::uint32_t ContactsButThreeOrFour = MaskOf({{0, 2}, {5, 9}});
+// Shunt trips, undervoltage releases and motor drives: table 11 (the РК38-16 frame) takes its own coil
+// and drive voltages.
 constexpr std::uint32_t ShuntTripsStandard = MaskOf({{0, 2}, {4, 5}, {7, 7}, {9, 9}, {11, 15}, {18, 18}});
 constexpr std::uint32_t ShuntTripsLarge =
     MaskOf({{0, 1}, {3, 3}, {6, 6}, {8, 8}, {10, 10}, {12, 14}, {16, 17}, {19, 19}});
@@ -44,270 +101,252 @@ constexpr std::uint32_t UndervoltageLarge =
     MaskOf({{0, 0}, {3, 3}, {6, 6}, {8, 8}, {10, 10}, {12, 14}, {16, 16}, {18, 18}});
 constexpr std::uint32_t MotorDrivesStandard = MaskOf({{0, 2}, {4, 4}, {6, 7}, {10, 10}, {12, 12}, {15, 15}});
 constexpr std::uint32_t MotorDrivesLarge = MaskOf({{0, 3}, {5, 5}, {8, 9}, {11, 11}, {13, 14}});
+// The optional parts' absence alone, and in the two-value lists absence or presence.
+constexpr std::uint32_t OnlyAbsent = Only(Absent);
+constexpr std::uint32_t AbsentOrPresent = MaskOf({{Absent, Present}});
 
-// Fills the masks of one row of one table by the values of its governing row. Values never named
-// keep the mask 0 (the row then allows nothing), and so do entries past the governing list's end.
-template <std::size_t N> class TRowFill {
-public:
-    constexpr TRowFill(std::array<std::uint32_t, N>& AMasks, int AGoverningCount)
-        : FMasks(AMasks), FCount(AGoverningCount) {}
+// ---- The rows every table shares, and the accessory rows by frame -------------------------------------
 
-    // The governing values named by AValues allow AAllowed.
-    constexpr void When(TRanges AValues, std::uint32_t AAllowed) {
-        for (const auto& r : AValues)
-            for (int v = r[0]; v <= r[1]; ++v) {
-                FMasks[static_cast<std::size_t>(v)] = AAllowed;
-                FNamed |= 1u << v;
-            }
-    }
+// Breaker row 9 by row 8: no undervoltage release beside a shunt trip.
+constexpr TRowRule UndervoltageStandardUnlessShunt = When(OnlyAbsent, UndervoltageStandard, Any, OnlyAbsent);
+constexpr TRowRule UndervoltageLargeUnlessShunt = When(OnlyAbsent, UndervoltageLarge, Any, OnlyAbsent);
+// Breaker row 10 by row 9: a time-delay block only with an undervoltage release.
+constexpr TRowRule DelayWithUndervoltage = When(OnlyAbsent, OnlyAbsent, Any, AbsentOrPresent);
 
-    // Every governing value not named by an earlier When allows AAllowed.
-    constexpr void Otherwise(std::uint32_t AAllowed) {
-        for (int v = 0; v < FCount; ++v)
-            if (!((FNamed >> v) & 1u))
-                FMasks[static_cast<std::size_t>(v)] = AAllowed;
-    }
+// Accessory rows: one rotary handle at most, no motor drive with a remote handle.
+constexpr std::array<TRowRule, 6> AccessoriesStandard = {{
+    Always(MaskOf({{0, 2}})),                               // terminal covers: none, short, extended
+    Always(AbsentOrPresent),                                // standard rotary handle
+    When(OnlyAbsent, AbsentOrPresent, Any, OnlyAbsent),     // remote rotary handle
+    When(OnlyAbsent, MotorDrivesStandard, Any, OnlyAbsent), // motor drive
+    Always(AbsentOrPresent),                                // phase barriers
+    Always(AbsentOrPresent),                                // neutral current transformer
+}};
+// The motor-protection tables take no neutral current transformer.
+constexpr std::array<TRowRule, 6> AccessoriesMotorProtection = {{
+    AccessoriesStandard[0],
+    AccessoriesStandard[1],
+    AccessoriesStandard[2],
+    AccessoriesStandard[3],
+    AccessoriesStandard[4],
+    Always(OnlyAbsent),
+}};
+// The РК38-16 frame: no extended terminal covers, its own drive voltages, no neutral current transformer.
+constexpr std::array<TRowRule, 6> AccessoriesLargeFrame = {{
+    Always(MaskOf({{0, 1}})),
+    AccessoriesStandard[1],
+    AccessoriesStandard[2],
+    When(OnlyAbsent, MotorDrivesLarge, Any, OnlyAbsent),
+    AccessoriesStandard[4],
+    Always(OnlyAbsent),
+}};
 
-    // Every governing value allows AAllowed.
-    constexpr void Always(std::uint32_t AAllowed) {
-        for (int v = 0; v < FCount; ++v)
-            FMasks[static_cast<std::size_t>(v)] = AAllowed;
-    }
+// ---- The tables -------------------------------------------------------------------------------------
+// Breaker rules in row order: poles by capacity, execution by poles, trip-unit type by execution, subtype
+// by type, auxiliary contacts by subtype, shunt trip by contacts, undervoltage release by shunt trip,
+// time-delay block by undervoltage release.
 
-private:
-    std::array<std::uint32_t, N>& FMasks;
-    int FCount;
-    std::uint32_t FNamed = 0;
+// clang-format off
+constexpr std::array<TTableSource, CatalogTableCount> Sources = {{
+    // 1.1 (1): direct current, 16 А to 250 А.
+    {1, Only(0), MaskOf({{0, 8}, {10, 11}, {13, 13}}), CapacitiesDc,
+     {When(CapacitiesDc, BothPoles),
+      Always(ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, Thermomagnetic),
+      When(Thermomagnetic, SubtypeTmrDc),
+      When(SubtypeTmrDc, ContactsUpToTwo),
+      When(ContactsUpToTwo, ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesStandard},
+    // 1.2 (2): direct current, 400 А and 550 А.
+    {2, Only(0), MaskOf({{15, 15}, {17, 17}}), CapacitiesDc,
+     {When(CapacitiesDc, BothPoles),
+      Always(ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, Electromagnetic),
+      When(Electromagnetic, SubtypesDcElectromagnetic),
+      When(SubtypesDcElectromagnetic, ContactsAll),
+      Always(ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesStandard},
+    // 2.1 (3): distribution networks, the smaller frame's thermomagnetic currents.
+    {3, Only(1), MaskOf({{0, 2}, {4, 6}, {8, 8}, {11, 11}}), CapacitiesAc36,
+     {When(CapacitiesAc, BothPoles),
+      Always(ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, Thermomagnetic),
+      When(Thermomagnetic, SubtypeTmr),
+      When(SubtypeTmr, ContactsUpToTwo),
+      When(ContactsUpToTwo, ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesStandard},
+    // 2.1+2.2 (4): distribution networks, 40 А, 100 А and 160 А, also electronic.
+    {4, Only(1), MaskOf({{3, 3}, {7, 7}, {10, 10}}), CapacitiesAc36,
+     {When(CapacitiesAc, BothPoles),
+      Always(ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, ThermomagneticOrElectronic),
+      When(Thermomagnetic, SubtypeTmr, Electronic, SubtypesSmallFrameElectronic),
+      When(SubtypeTmr | SubtypesSmallFrameElectronic, ContactsUpToTwo),
+      When(ContactsUpToTwo, ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesStandard},
+    // 2.3 (5): distribution networks, the larger frame's thermomagnetic currents.
+    {5, Only(1), MaskOf({{14, 14}, {16, 16}, {18, 18}}), CapacitiesAc36,
+     {When(CapacitiesAc, BothPoles),
+      Always(ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, Thermomagnetic),
+      When(Thermomagnetic, SubtypeTmr),
+      When(SubtypeTmr, ContactsAll),
+      Always(ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesStandard},
+    // 2.4 (6): distribution networks, 630 А, electronic only.
+    {6, Only(1), Only(19), CapacitiesAc36,
+     {When(CapacitiesAc, BothPoles),
+      Always(ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, Electronic),
+      When(Electronic, SubtypesLargeFrameElectronic),
+      When(SubtypesLargeFrameElectronic, ContactsAll),
+      Always(ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesStandard},
+    // 2.1--2.4 для 250А (7): distribution networks, 250 А, in both frames.
+    {7, Only(1), Only(13), CapacitiesAc36,
+     {When(CapacitiesAc, BothPoles),
+      Always(ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, ThermomagneticOrElectronic),
+      When(Thermomagnetic, SubtypeTmr, Electronic, SubtypesBothFramesElectronic),
+      When(SubtypeTmr | SubtypesLargeFrameElectronic, ContactsAll, SubtypesSmallFrameElectronic, ContactsUpToTwo),
+      Always(ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesStandard},
+    // 2.3+2.4 для 400А (8): distribution networks, 400 А.
+    {8, Only(1), Only(15), CapacitiesAc36,
+     {When(CapacitiesAc, BothPoles),
+      Always(ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, ThermomagneticOrElectronic),
+      When(Thermomagnetic, SubtypeTmr, Electronic, SubtypesLargeFrameElectronic),
+      When(SubtypeTmr | SubtypesLargeFrameElectronic, ContactsAll),
+      Always(ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesStandard},
+    // 3.1 (9): motor protection, the smaller frame; three poles only.
+    {9, Only(2), MaskOf({{1, 1}, {4, 4}, {7, 7}, {9, 9}, {12, 12}}), CapacitiesAc36,
+     {When(CapacitiesAc, ThreePolesOnly),
+      When(ThreePolesOnly, ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, Electronic),
+      When(Electronic, SubtypeMotorSmall),
+      When(SubtypeMotorSmall, ContactsUpToTwo),
+      When(ContactsButThreeOrFour, ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesMotorProtection},
+    // 3.2 (10): motor protection, the larger frame; three poles only.
+    {10, Only(2), MaskOf({{14, 14}, {16, 16}}), CapacitiesAc36,
+     {When(CapacitiesAc, ThreePolesOnly),
+      When(ThreePolesOnly, ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, Electronic),
+      When(Electronic, SubtypeMotorLarge),
+      When(SubtypeMotorLarge, ContactsAll),
+      Always(ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesMotorProtection},
+    // 4  (11): the РК38-16 frame, 630 А to 1600 А, electronic only.
+    {11, Only(3), MaskOf({{19, 23}}), CapacitiesAc36To70,
+     {When(CapacitiesAc, BothPoles),
+      Always(ExecutionsLargeFrame),
+      Always(Electronic),
+      When(Electronic, SubtypesRk3816),
+      When(SubtypesRk3816, ContactsRk3816),
+      Always(ShuntTripsLarge),
+      UndervoltageLargeUnlessShunt, DelayWithUndervoltage},
+     AccessoriesLargeFrame},
+    // 5.1 (12): generator protection, thermomagnetic.
+    {12, Only(4), MaskOf({{0, 1}, {5, 6}, {8, 8}, {11, 11}}), CapacitiesAc36,
+     {When(CapacitiesAc, BothPoles),
+      Always(ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, Thermomagnetic),
+      When(Thermomagnetic, SubtypeTm1),
+      When(SubtypeTm1, ContactsUpToTwo),
+      When(ContactsUpToTwo, ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesStandard},
+    // 5.2 (13): generator protection, also electronic.
+    {13, Only(4), MaskOf({{3, 3}, {7, 7}, {10, 10}, {13, 13}}), CapacitiesAc36,
+     {When(CapacitiesAc, BothPoles),
+      Always(ExecutionsButFixedRear),
+      When(ExecutionsButFixedRear, ThermomagneticOrElectronic),
+      When(Thermomagnetic, SubtypeTm1, Electronic, SubtypeGenerator),
+      When(SubtypeTm1 | SubtypeGenerator, ContactsUpToTwo),
+      When(ContactsUpToTwo, ShuntTripsStandard),
+      UndervoltageStandardUnlessShunt, DelayWithUndervoltage},
+     AccessoriesStandard},
+}};
+// clang-format on
+
+// ---- Expansion into TCatalogTable ---------------------------------------------------------------------
+
+// The lengths of the governing lists of breaker rows 3..10 and of accessory rows 0..5.
+constexpr std::array<int, 8> BreakerGoverningLengths = {
+    LengthOf<decltype(BreakingCapacityItems)>, LengthOf<decltype(PolesItems)>,
+    LengthOf<decltype(ExecutionItems)>,        LengthOf<decltype(TripUnitTypeItems)>,
+    LengthOf<decltype(TripUnitSubtypeItems)>,  LengthOf<decltype(AuxContactsItems)>,
+    LengthOf<decltype(ShuntTripItems)>,        LengthOf<decltype(UndervoltageItems)>,
+};
+constexpr std::array<int, 6> AccessoryGoverningLengths = {
+    LengthOf<decltype(UvrDelayItems)>,   LengthOf<decltype(TerminalCoversItems)>,
+    LengthOf<decltype(StdHandleItems)>,  LengthOf<decltype(RemoteHandleItems)>,
+    LengthOf<decltype(MotorDriveItems)>, LengthOf<decltype(PhaseBarriersItems)>,
 };
 
-constexpr TCatalogTable MakeTable(int ANo, TRanges ASeries, TRanges ACurrents, std::uint32_t ACapacities) {
+// The masks of one row by the values of its governing list; entries past the list's end stay 0.
+template <std::size_t N>
+constexpr std::array<std::uint32_t, N> Expand(const TRowRule& ARule, int AGoverningLength) {
+    std::array<std::uint32_t, N> masks{};
+    std::uint32_t named = 0;
+    for (const TLine& line : ARule)
+        for (int v = 0; v < AGoverningLength; ++v)
+            if (((line.When >> v) & 1u) && !((named >> v) & 1u)) {
+                masks[static_cast<std::size_t>(v)] = line.Allows;
+                named |= 1u << v;
+            }
+    return masks;
+}
+
+constexpr TByteSet SetOf(std::uint32_t AMask) {
+    TByteSet s;
+    for (int v = 0; v < 32; ++v)
+        if ((AMask >> v) & 1u)
+            s.Bytes[static_cast<std::size_t>(v / 8)] =
+                static_cast<std::uint8_t>(s.Bytes[static_cast<std::size_t>(v / 8)] | (1u << (v % 8)));
+    return s;
+}
+
+constexpr TCatalogTable Expand(const TTableSource& ASource) {
     TCatalogTable t;
-    t.Series = TByteSet::Of(ASeries);
-    t.Currents = TByteSet::Of(ACurrents);
-    t.CapacityMask = ACapacities;
-    t.TableNo = static_cast<std::int8_t>(ANo);
-
-    // True when this table's number is among ANos.
-    const auto tables = [ANo](TRanges ANos) { return TByteSet::Of(ANos).Contains(ANo); };
-    auto& breaker = t.BreakerMasks;
-    auto& accessory = t.AccessoryMasks;
-
-    { // Breaker row 3 (poles) by breaker row 2 (breaking capacity).
-        TRowFill row(breaker[0], CapacityCount);
-        if (tables({{1, 2}})) {
-            row.When({{7, 8}}, MaskOf({{0, 1}}));
-            row.Otherwise(None);
-        }
-        if (tables({{3, 8}, {11, 13}})) {
-            row.When({{0, 6}}, MaskOf({{0, 1}}));
-            row.Otherwise(None);
-        }
-        if (tables({{9, 10}})) {
-            row.When({{0, 6}}, MaskOf({{0, 0}}));
-            row.Otherwise(None);
-        }
-    }
-    { // Breaker row 4 (execution) by breaker row 3 (poles).
-        TRowFill row(breaker[1], PolesCount);
-        if (tables({{1, 8}, {12, 13}}))
-            row.Always(ExecutionsButFixedRear);
-        if (tables({{9, 10}})) {
-            row.When({{0, 0}}, ExecutionsButFixedRear);
-            row.Otherwise(None);
-        }
-        if (tables({{11, 11}}))
-            row.Always(MaskOf({{0, 3}, {7, 8}}));
-    }
-    { // Breaker row 5 (trip unit type) by breaker row 4 (execution).
-        TRowFill row(breaker[2], ExecutionCount);
-        const auto byExecution = [&row](std::uint32_t AAllowed) {
-            row.When({{0, 2}, {4, 8}}, AAllowed);
-            row.Otherwise(None);
-        };
-        if (tables({{1, 1}, {3, 3}, {5, 5}, {12, 12}}))
-            byExecution(MaskOf({{0, 0}}));
-        if (tables({{2, 2}}))
-            byExecution(MaskOf({{1, 1}}));
-        if (tables({{4, 4}, {7, 8}, {13, 13}}))
-            byExecution(MaskOf({{0, 0}, {2, 2}}));
-        if (tables({{6, 6}, {9, 10}}))
-            byExecution(MaskOf({{2, 2}}));
-        if (tables({{11, 11}}))
-            row.Always(MaskOf({{2, 2}}));
-    }
-    { // Breaker row 6 (trip unit subtype) by breaker row 5 (trip unit type).
-        TRowFill row(breaker[3], TripTypeCount);
-        const TRanges thermomagnetic = {{0, 0}};
-        const TRanges electromagnetic = {{1, 1}};
-        const TRanges electronic = {{2, 2}};
-        switch (ANo) {
-        case 1:
-            row.When(thermomagnetic, MaskOf({{1, 1}}));
-            break;
-        case 2:
-            row.When(electromagnetic, MaskOf({{3, 7}}));
-            break;
-        case 3:
-        case 5:
-            row.When(thermomagnetic, MaskOf({{0, 0}}));
-            break;
-        case 4:
-            row.When(thermomagnetic, MaskOf({{0, 0}}));
-            row.When(electronic, MaskOf({{8, 13}}));
-            break;
-        case 6:
-            row.When(electronic, MaskOf({{14, 19}}));
-            break;
-        case 7:
-            row.When(thermomagnetic, MaskOf({{0, 0}}));
-            row.When(electronic, MaskOf({{8, 19}}));
-            break;
-        case 8:
-            row.When(thermomagnetic, MaskOf({{0, 0}}));
-            row.When(electronic, MaskOf({{14, 19}}));
-            break;
-        case 9:
-            row.When(electronic, MaskOf({{24, 24}}));
-            break;
-        case 10:
-            row.When(electronic, MaskOf({{25, 25}}));
-            break;
-        case 11:
-            row.When(electronic, MaskOf({{20, 23}}));
-            break;
-        case 12:
-            row.When(thermomagnetic, MaskOf({{2, 2}}));
-            break;
-        case 13:
-            row.When(thermomagnetic, MaskOf({{2, 2}}));
-            row.When(electronic, MaskOf({{26, 26}}));
-            break;
-        default:
-            break;
-        }
-        row.Otherwise(None);
-    }
-    { // Breaker row 7 (auxiliary contacts) by breaker row 6 (trip unit subtype).
-        TRowFill row(breaker[4], TripSubtypeCount);
-        switch (ANo) {
-        case 1:
-            row.When({{1, 1}}, ContactsUpToTwo);
-            break;
-        case 2:
-            row.When({{3, 7}}, ContactsAll);
-            break;
-        case 3:
-            row.When({{0, 0}}, ContactsUpToTwo);
-            break;
-        case 4:
-            row.When({{0, 0}, {8, 13}}, ContactsUpToTwo);
-            break;
-        case 5:
-            row.When({{0, 0}}, ContactsAll);
-            break;
-        case 6:
-            row.When({{14, 19}}, ContactsAll);
-            break;
-        case 7:
-            row.When({{0, 0}, {14, 19}}, ContactsAll);
-            row.When({{8, 13}}, ContactsUpToTwo);
-            break;
-        case 8:
-            row.When({{0, 0}, {14, 19}}, ContactsAll);
-            break;
-        case 9:
-            row.When({{24, 24}}, ContactsUpToTwo);
-            break;
-        case 10:
-            row.When({{25, 25}}, ContactsAll);
-            break;
-        case 11:
-            row.When({{20, 23}}, MaskOf({{0, 3}, {5, 8}}));
-            break;
-        case 12:
-            row.When({{2, 2}}, ContactsUpToTwo);
-            break;
-        case 13:
-            row.When({{2, 2}, {26, 26}}, ContactsUpToTwo);
-            break;
-        default:
-            break;
-        }
-        row.Otherwise(None);
-    }
-    { // Breaker row 8 (shunt trip) by breaker row 7 (auxiliary contacts).
-        TRowFill row(breaker[5], AuxContactsCount);
-        if (tables({{1, 1}, {3, 4}, {12, 13}})) {
-            row.When({{0, 2}, {5, 7}}, ShuntTripsStandard);
-            row.Otherwise(None);
-        }
-        if (tables({{2, 2}, {5, 8}, {10, 10}}))
-            row.Always(ShuntTripsStandard);
-        if (tables({{9, 9}})) {
-            row.When({{0, 2}, {5, 9}}, ShuntTripsStandard);
-            row.Otherwise(None);
-        }
-        if (tables({{11, 11}}))
-            row.Always(ShuntTripsLarge);
-    }
-    { // Breaker row 9 (undervoltage release) by breaker row 8 (shunt trip): not both at once.
-        TRowFill row(breaker[6], ShuntTripCount);
-        row.When({{0, 0}}, tables({{11, 11}}) ? UndervoltageLarge : UndervoltageStandard);
-        row.When({{1, 19}}, MaskOf({{0, 0}}));
-    }
-    { // Breaker row 10 (time-delay block) by breaker row 9: only with an undervoltage release.
-        TRowFill row(breaker[7], UndervoltageCount);
-        row.When({{0, 0}}, MaskOf({{0, 0}}));
-        row.When({{1, 18}}, MaskOf({{0, 1}}));
-    }
-    { // Accessory row 0 (terminal covers) by breaker row 10 (time-delay block).
-        TRowFill row(accessory[0], UvrDelayCount);
-        row.Always(tables({{11, 11}}) ? MaskOf({{0, 1}}) : MaskOf({{0, 2}}));
-    }
-    { // Accessory row 1 (standard rotary handle) by accessory row 0 (terminal covers).
-        TRowFill row(accessory[1], TerminalCoversCount);
-        row.Always(MaskOf({{0, 1}}));
-    }
-    { // Accessory row 2 (remote rotary handle) by accessory row 1: one handle at most.
-        TRowFill row(accessory[2], StdHandleCount);
-        row.When({{0, 0}}, MaskOf({{0, 1}}));
-        row.When({{1, 1}}, MaskOf({{0, 0}}));
-    }
-    { // Accessory row 3 (motor drive) by accessory row 2: no drive with a remote handle.
-        TRowFill row(accessory[3], RemoteHandleCount);
-        row.When({{0, 0}}, tables({{11, 11}}) ? MotorDrivesLarge : MotorDrivesStandard);
-        row.When({{1, 1}}, MaskOf({{0, 0}}));
-    }
-    { // Accessory row 4 (phase barriers) by accessory row 3 (motor drive).
-        TRowFill row(accessory[4], MotorDriveCount);
-        row.Always(MaskOf({{0, 1}}));
-    }
-    { // Accessory row 5 (neutral current transformer) by accessory row 4 (phase barriers).
-        TRowFill row(accessory[5], PhaseBarriersCount);
-        row.Always(tables({{9, 11}}) ? MaskOf({{0, 0}}) : MaskOf({{0, 1}}));
-    }
+    t.Series = SetOf(ASource.Series);
+    t.Currents = SetOf(ASource.Currents);
+    t.CapacityMask = ASource.Capacities;
+    t.TableNo = static_cast<std::int8_t>(ASource.No);
+    for (std::size_t r = 0; r < t.BreakerMasks.size(); ++r)
+        t.BreakerMasks[r] = Expand<27>(ASource.Breaker[r], BreakerGoverningLengths[r]);
+    for (std::size_t a = 0; a < t.AccessoryMasks.size(); ++a)
+        t.AccessoryMasks[a] = Expand<16>(ASource.Accessory[a], AccessoryGoverningLengths[a]);
     return t;
 }
 
-// Breaking capacities 2..6 (36 kA to 150 kA AC), offered by most tables.
-constexpr std::uint32_t CapacitiesAc = MaskOf({{2, 6}});
+constexpr bool NumberedInOrder() {
+    for (std::size_t p = 0; p < Sources.size(); ++p)
+        if (Sources[p].No != static_cast<int>(p) + 1)
+            return false;
+    return true;
+}
+static_assert(NumberedInOrder(), "position p holds table p + 1");
 
 } // namespace
 
-constinit const std::array<TCatalogTable, CatalogTableCount> CatalogTables = {{
-    MakeTable(1, {{0, 0}}, {{0, 8}, {10, 11}, {13, 13}}, MaskOf({{7, 8}})),
-    MakeTable(2, {{0, 0}}, {{15, 15}, {17, 17}}, MaskOf({{7, 8}})),
-    MakeTable(3, {{1, 1}}, {{0, 2}, {4, 6}, {8, 8}, {11, 11}}, CapacitiesAc),
-    MakeTable(4, {{1, 1}}, {{3, 3}, {7, 7}, {10, 10}}, CapacitiesAc),
-    MakeTable(5, {{1, 1}}, {{14, 14}, {16, 16}, {18, 18}}, CapacitiesAc),
-    MakeTable(6, {{1, 1}}, {{19, 19}}, CapacitiesAc),
-    MakeTable(7, {{1, 1}}, {{13, 13}}, CapacitiesAc),
-    MakeTable(8, {{1, 1}}, {{15, 15}}, CapacitiesAc),
-    MakeTable(9, {{2, 2}}, {{1, 1}, {4, 4}, {7, 7}, {9, 9}, {12, 12}}, CapacitiesAc),
-    MakeTable(10, {{2, 2}}, {{14, 14}, {16, 16}}, CapacitiesAc),
-    MakeTable(11, {{3, 3}}, {{19, 23}}, MaskOf({{2, 4}})),
-    MakeTable(12, {{4, 4}}, {{0, 1}, {5, 6}, {8, 8}, {11, 11}}, CapacitiesAc),
-    MakeTable(13, {{4, 4}}, {{3, 3}, {7, 7}, {10, 10}, {13, 13}}, CapacitiesAc),
-}};
+constinit const std::array<TCatalogTable, CatalogTableCount> CatalogTables = [] {
+    std::array<TCatalogTable, CatalogTableCount> tables{};
+    for (std::size_t p = 0; p < tables.size(); ++p)
+        tables[p] = Expand(Sources[p]);
+    return tables;
+}();
 
 } // namespace rk38

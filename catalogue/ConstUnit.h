@@ -124,6 +124,46 @@ extern const std::array<TParamItem, 2> NeutralCtItems;
 extern const std::array<std::string_view, BreakerRowCount> BreakerRowCaptions;
 extern const std::array<std::string_view, AccessoryRowCount> AccessoryRowCaptions;
 
+// A run of positions of a value list, or of indices of ModelRules, both ends included.
+struct TPositionRange {
+    int First = 0;
+    int Last = -1;
+
+    constexpr bool Contains(int v) const { return v >= First && v <= Last; }
+};
+
+// ---- Positions that the rules name -----------------------------------------------------------------
+// The rules of the grids and of the result texts are written against these names, never against a bare
+// position; tests/catalogue checks each against the text of the value it names.
+
+// SeriesItems.
+inline constexpr int DirectCurrentSeries = 0; // "Серия РК38-02, РК38-06 для постоянного тока"
+inline constexpr int DistributionSeries = 1; // "Серия РК38-02, РК38-06 для защиты распределительных сетей"
+// RatedCurrentItems: the current at which series 1 has tables and model rules of both frames.
+inline constexpr int RatedCurrent250A = 13; // "250 А"
+// PolesItems.
+inline constexpr int ThreePoles = 0; // "3"
+// ExecutionItems: "Выдвижное (переднее присоединение)"; every later execution is withdrawable too.
+inline constexpr int FirstWithdrawableExecution = 7;
+// TripUnitTypeItems.
+inline constexpr int ElectronicTripType = 2; // "Электронный"
+// TripUnitSubtypeItems: the subtype that a rated current with the flag 1 (its Mask) fixes.
+inline constexpr std::int8_t FlaggedSubtype = 3; // "Электромагнитный расцепитель ТМР-DC 400 (1)"
+// TripUnitSubtypeItems: the electronic units of the smaller frame (TYPE 2 to TYPE 6-2) and of the larger
+// one (TYPE 1-3 to TYPE 6-3); series 1 at 250 А is told apart by them.
+inline constexpr TPositionRange SmallFrameElectronicSubtypes{8, 13};
+inline constexpr TPositionRange LargeFrameElectronicSubtypes{14, 19};
+// TripUnitSubtypeItems: the subtypes with which a three-pole breaker may carry a neutral current
+// transformer: TYPE 6, TYPE 6-2, TYPE 6-1 and TYPE 6-3.
+inline constexpr TByteSet NeutralCtSubtypes = TByteSet::Of({{11, 11}, {13, 13}, {18, 19}});
+// The lists of the optional parts (auxiliary contacts, releases, time-delay block, every accessory) begin
+// with their absence; in the lists of two values the second is the part's presence.
+inline constexpr int Absent = 0;  // "Отсутствует", "Отсутствуют"
+inline constexpr int Present = 1; // "Имеется", "Имеются"
+// TerminalCoversItems.
+inline constexpr int ShortTerminalCovers = 1;    // "Стандартные короткие"
+inline constexpr int ExtendedTerminalCovers = 2; // "Удлиненные"
+
 // The full value list of row ARow of AGrid, in catalogue order; empty for a row the grid does not have.
 std::span<const TParamItem> ValueList(TGrid AGrid, int ARow);
 // The caption of row ARow of AGrid ("1.1 Серия выключателя"); empty for a row the grid does not have.
@@ -145,6 +185,10 @@ struct TCatalogTable {
 
 inline constexpr int CatalogTableCount = 13;
 extern const std::array<TCatalogTable, CatalogTableCount> CatalogTables;
+
+// The position in CatalogTables of the table of the РК38-16 frame (TableNo 11), whose withdrawable
+// executions take no short terminal covers.
+inline constexpr int LargeFrameTablePos = 10;
 
 // The position (0..12) of the table covering the series and rated-current selections, or -1 when none
 // does (also when either selection is negative).
@@ -172,6 +216,13 @@ inline constexpr int ModelRuleCount = 37;
 extern const std::array<TModelEntry, ModelCount> Models;
 extern const std::array<TModelRule, ModelRuleCount> ModelRules;
 
+// The rules of series 1 (distribution networks) for the smaller frame (РК38-02) and for the larger one
+// (РК38-06): both admit 250 А, where with an electronic trip unit only the rules of the frame
+// whose electronic subtypes (SmallFrameElectronicSubtypes, LargeFrameElectronicSubtypes) hold the chosen
+// subtype count.
+inline constexpr TPositionRange SmallFrameRules{4, 10};
+inline constexpr TPositionRange LargeFrameRules{11, 17};
+
 // ---- Code fragments and phrases --------------------------------------------------------------------
 
 extern const std::array<std::string_view, 9> ExecutionPhrases;
@@ -184,6 +235,14 @@ extern const std::array<std::string_view, 27> TripSubtypeCodes;
 extern const std::array<std::string_view, 27> TripSubtypeStructureNames;
 extern const std::array<char, 10> AuxContactsCodeLetters;
 extern const std::array<char, 3> TerminalCoversCodeLetters;
+// Position 18 of the order code when no motor drive is fitted: the standard rotary handle's letter, else
+// the remote one's, else the letter of neither.
+inline constexpr char StdHandleCodeLetter = 'B';
+inline constexpr char RemoteHandleCodeLetter = 'C';
+inline constexpr char NoHandleCodeLetter = 'A';
+// Positions 19 and 20 of the order code, by the phase barriers' and the neutral transformer's position.
+extern const std::array<char, 2> PhaseBarriersCodeLetters;
+extern const std::array<char, 2> NeutralCtCodeLetters;
 // Entry p - 1 is the letter of motor-drive position p (1..15); the absent drive has no letter.
 extern const std::array<char, 15> MotorDriveCodeLetters;
 

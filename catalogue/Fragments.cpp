@@ -53,6 +53,11 @@ constinit const std::array<char, 10> AuxContactsCodeLetters = {
 
 constinit const std::array<char, 3> TerminalCoversCodeLetters = {{'A', 'B', 'C'}};
 
+// B when absent, A when present: the reverse of the neutral transformer's letters.
+constinit const std::array<char, 2> PhaseBarriersCodeLetters = {{'B', 'A'}};
+
+constinit const std::array<char, 2> NeutralCtCodeLetters = {{'A', 'B'}};
+
 // I, J, O and U are skipped.
 constinit const std::array<char, 15> MotorDriveCodeLetters = {
     {'E', 'F', 'G', 'H', 'K', 'L', 'M', 'N', 'P', 'Q', 'R', 'S', 'T', 'V', 'W'}};

@@ -42,10 +42,10 @@ char HandleOrMotorLetter(const TSelections& ASel) {
     if (motor > 0)
         return MotorDriveCodeLetters[static_cast<std::size_t>(motor - 1)];
     if (ASel.Accessory[A::StdHandle] > 0)
-        return 'B';
+        return StdHandleCodeLetter;
     if (ASel.Accessory[A::RemoteHandle] > 0)
-        return 'C';
-    return 'A';
+        return RemoteHandleCodeLetter;
+    return NoHandleCodeLetter;
 }
 
 // Appends the text of field AId, which reads only the rows the field table names for it (and the model).
@@ -83,10 +83,10 @@ void AppendField(std::string& ACode, TCodeFieldId AId, const TSelections& ASel, 
         ACode += HandleOrMotorLetter(ASel);
         break;
     case TCodeFieldId::PhaseBarriers:
-        ACode += static_cast<char>('B' - a(A::PhaseBarriers));
+        ACode += PhaseBarriersCodeLetters[static_cast<std::size_t>(a(A::PhaseBarriers))];
         break;
     case TCodeFieldId::NeutralCt:
-        ACode += static_cast<char>('A' + a(A::NeutralCt));
+        ACode += NeutralCtCodeLetters[static_cast<std::size_t>(a(A::NeutralCt))];
         break;
     }
 }

@@ -9,20 +9,6 @@ namespace rk38 {
 
 namespace {
 
-// Series 1 at 250 А with an electronic trip unit is covered by both frames; the subtype decides.
-constexpr int DistributionSeries = 1;
-constexpr int Current250 = 13;
-constexpr int ElectronicTripType = 2;
-
-constexpr int SmallFrameFirstRule = 4;
-constexpr int SmallFrameLastRule = 10;
-constexpr int LargeFrameFirstRule = 11;
-constexpr int LargeFrameLastRule = 17;
-
-bool InRange(int AValue, int AFirst, int ALast) {
-    return AValue >= AFirst && AValue <= ALast;
-}
-
 // Each rule's model set as a word of model bits, read once: resolution runs for every configuration a
 // catalogue walk visits.
 const std::array<std::uint32_t, ModelRuleCount>& RuleModelBits() {
@@ -45,8 +31,9 @@ std::uint32_t ModelCandidateMask(const TSelections& ASel) {
     const int capacity = ASel.Breaker[BreakerRow::BreakingCapacity];
     const int tripType = ASel.Breaker[BreakerRow::TripUnitType];
     const int subtype = ASel.Breaker[BreakerRow::TripUnitSubtype];
+    // Series 1 at 250 А with an electronic trip unit is covered by both frames; the subtype decides.
     const bool bothFrames =
-        series == DistributionSeries && current == Current250 && tripType == ElectronicTripType;
+        series == DistributionSeries && current == RatedCurrent250A && tripType == ElectronicTripType;
 
     const auto& modelBits = RuleModelBits();
     std::uint32_t candidates = 0;
@@ -55,8 +42,8 @@ std::uint32_t ModelCandidateMask(const TSelections& ASel) {
         if (!rule.Series.Contains(series) || !rule.Currents.Contains(current) ||
             !rule.Capacities.Contains(capacity))
             continue;
-        if (bothFrames && !(InRange(r, SmallFrameFirstRule, SmallFrameLastRule) && InRange(subtype, 8, 13)) &&
-            !(InRange(r, LargeFrameFirstRule, LargeFrameLastRule) && InRange(subtype, 14, 19)))
+        if (bothFrames && !(SmallFrameRules.Contains(r) && SmallFrameElectronicSubtypes.Contains(subtype)) &&
+            !(LargeFrameRules.Contains(r) && LargeFrameElectronicSubtypes.Contains(subtype)))
             continue;
         candidates |= modelBits[r];
     }

@@ -25,8 +25,6 @@ constexpr std::string_view MotorLead = "моторный привод устан
 using namespace BreakerRow;
 using namespace AccessoryRow;
 
-constexpr int DirectCurrentSeries = 0;
-
 class TBuilder {
 public:
     TBuilder(const TSelections& ASel, const TModelEntry& AModel) : FSel(ASel), FModel(AModel) {}
@@ -45,9 +43,9 @@ public:
             d.append(ShuntLead).append(Text(ShuntTrip)).append(Separator);
         if (B(Undervoltage) > 0)
             d.append(UndervoltageLead).append(Text(Undervoltage)).append(Separator);
-        if (A(TerminalCovers) == 1)
+        if (A(TerminalCovers) == ShortTerminalCovers)
             d.append(ShortCoversPiece);
-        if (A(TerminalCovers) == 2)
+        if (A(TerminalCovers) == ExtendedTerminalCovers)
             d.append(ExtendedCoversPiece);
         if (A(StdHandle) > 0)
             d.append(StdHandlePiece);
