@@ -94,8 +94,10 @@ TPdfDate LocalPdfDate(std::time_t AMoment) {
 #else
     localtime_r(&AMoment, &local);
 #endif
-    const auto utc =
-        std::chrono::floor<std::chrono::minutes>(std::chrono::system_clock::from_time_t(AMoment));
+    // The moment's minutes by integer arithmetic: a clock's duration (nanoseconds for system_clock)
+    // does not hold every year that a date may name.
+    const long long seconds = static_cast<long long>(AMoment);
+    const long long utcMinutes = seconds / 60 - (seconds % 60 < 0 ? 1 : 0);
     TPdfDate d;
     d.Year = local.tm_year + 1900;
     d.Month = local.tm_mon + 1;
@@ -103,15 +105,20 @@ TPdfDate LocalPdfDate(std::time_t AMoment) {
     d.Hour = local.tm_hour;
     d.Minute = local.tm_min;
     d.Second = std::min(local.tm_sec, 59); // a leap second shows as :59
-    d.UtcOffsetMinutes = static_cast<int>(MinutesOf(local) - utc.time_since_epoch().count());
+    d.UtcOffsetMinutes = static_cast<int>(MinutesOf(local) - utcMinutes);
     return d;
 }
 
 } // namespace
 
 TExpected<TIsoDate> ParseIsoDate(std::string_view AName, std::string_view AText) {
-    if (std::optional<TIsoDate> date = IsoDateOf(AText))
+    if (std::optional<TIsoDate> date = IsoDateOf(AText)) {
+        if (date->Year < MinIsoYear || date->Year > MaxIsoYear)
+            return TError{"Параметр " + Quoted(AName) + ": " + Quoted(AText) +
+                          " — год вне допустимого диапазона (от " + std::to_string(MinIsoYear) + " до " +
+                          std::to_string(MaxIsoYear) + ")."};
         return *date;
+    }
     return TError{"Параметр " + Quoted(AName) + ": " + Quoted(AText) +
                   " — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00)."};
 }

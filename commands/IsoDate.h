@@ -19,8 +19,13 @@ struct TIsoDate {
     friend bool operator==(const TIsoDate&, const TIsoDate&) = default;
 };
 
+// The years a date may name: from the start of the clocks that the local time is read through to the
+// last that the PDF date form writes with four digits.
+inline constexpr int MinIsoYear = 1970;
+inline constexpr int MaxIsoYear = 9999;
+
 // The date of AText, the value of the parameter AName, or the message naming both when AText is not one of
-// the forms above or names no real calendar moment.
+// the forms above, names no real calendar moment, or a year outside MinIsoYear–MaxIsoYear.
 TExpected<TIsoDate> ParseIsoDate(std::string_view AName, std::string_view AText);
 
 // The PDF date of a moment; without a zone, the local zone's offset then.

@@ -273,6 +273,10 @@ TEST(Pdf, LocalDateTakesTheZonesOffset) {
         EXPECT_EQ(PdfDateOf(TIsoDate{2024, 12, 31, 23, 30, 0, std::nullopt}).UtcOffsetMinutes, offset)
             << zone;
         EXPECT_EQ(NowPdfDate().UtcOffsetMinutes, offset) << zone;
+        // Past the years that a clock of nanoseconds holds (2262), as far as the C library of Windows
+        // reads local time (3000).
+        EXPECT_EQ(PdfDateOf(TIsoDate{2300, 1, 1, 0, 0, 0, std::nullopt}).UtcOffsetMinutes, offset) << zone;
+        EXPECT_EQ(PdfDateOf(TIsoDate{2999, 12, 31, 12, 0, 0, std::nullopt}).UtcOffsetMinutes, offset) << zone;
     }
 }
 

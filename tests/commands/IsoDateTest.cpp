@@ -25,6 +25,9 @@ TEST(ParseIsoDate, AcceptedForms) {
         {"2024-02-29T23:59:59Z", {2024, 2, 29, 23, 59, 59, 0}},
         {"2000-02-29", {2000, 2, 29, 0, 0, 0, std::nullopt}}, // a leap century
         {"9999-12-31", {9999, 12, 31, 0, 0, 0, std::nullopt}},
+        {"9999-12-31T23:59:59+14:00", {9999, 12, 31, 23, 59, 59, 840}},
+        {"1970-01-01", {1970, 1, 1, 0, 0, 0, std::nullopt}},
+        {"2300-01-01", {2300, 1, 1, 0, 0, 0, std::nullopt}},
     };
     for (const TCase& c : cases) {
         const TExpected<TIsoDate> d = ParseIsoDate("--date", c.Text);
@@ -43,6 +46,17 @@ TEST(ParseIsoDate, RejectedTexts) {
         ASSERT_FALSE(d) << text;
         EXPECT_EQ(d.error().Message, "Параметр «date»: «" + std::string(text) +
                                          "» — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00).");
+    }
+}
+
+// A year before the local clocks begin is refused, naming the range, whatever the zone.
+TEST(ParseIsoDate, YearsBefore1970AreRefused) {
+    for (const char* text :
+         {"1969-12-31T23:59:59", "1600-01-01", "0000-01-01", "1969-12-31T23:00:00-03:00"}) {
+        const TExpected<TIsoDate> d = ParseIsoDate("--date", text);
+        ASSERT_FALSE(d) << text;
+        EXPECT_EQ(d.error().Message, "Параметр «--date»: «" + std::string(text) +
+                                         "» — год вне допустимого диапазона (от 1970 до 9999).");
     }
 }
 
