@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -189,10 +190,17 @@ TExpected<int> ReadQuantity(const TJson& ADoc) {
         return MinQuantity;
     const std::string range =
         "целым числом от " + std::to_string(MinQuantity) + " до " + std::to_string(MaxQuantity);
-    if (!it->is_number_integer())
+    // JSON does not tell 1 from 1.0 or 1e0: a whole number is an integer however it is written.
+    const bool whole =
+        it->is_number_integer() || (it->is_number_float() && std::isfinite(it->get<double>()) &&
+                                    it->get<double>() == std::trunc(it->get<double>()));
+    if (!whole)
         return TError{"Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range + ", а не " +
                       std::string(KindOf(*it)) + "."};
-    const std::optional<std::int64_t> v = IntegerOf(*it);
+    const std::optional<std::int64_t> v =
+        it->is_number_float() && std::fabs(it->get<double>()) < 1e18
+            ? std::optional<std::int64_t>(static_cast<std::int64_t>(it->get<double>()))
+            : IntegerOf(*it);
     if (!v || *v < MinQuantity || *v > MaxQuantity)
         return TError{"Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range + ", а не " +
                       it->dump() + "."};

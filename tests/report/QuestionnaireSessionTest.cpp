@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rk38 {
@@ -103,6 +104,31 @@ TEST(QuestionnaireSession, TheQuestionnaireInputIsWhatTheReportPrints) {
     EXPECT_EQ(session.Selections(), TSelections());
     EXPECT_EQ(session.Fields(), TQuestionnaireFields());
     EXPECT_EQ(session.QuestionnaireInput().Quantity, "1");
+}
+
+// JSON does not tell 1 from 1.0 or 1e0: a whole quantity is taken however it is written, a fraction is
+// refused.
+TEST(QuestionnaireDocument, AWholeQuantityIsTakenHoweverItIsWritten) {
+    for (const auto& [text, quantity] : std::vector<std::pair<std::string, int>>{
+             {"1", 1}, {"1.0", 1}, {"1e0", 1}, {"999999.0", 999999}, {"12E1", 120}, {"5.000", 5}}) {
+        const TExpected<TQuestionnaireSession> read =
+            ReadQuestionnaireDocument(R"({"quantity": )" + text + "}");
+        ASSERT_TRUE(read) << text << ": " << read.error().Message;
+        EXPECT_EQ(read->Fields().Quantity, quantity) << text;
+    }
+    const std::string range = "Ключ «quantity»: количество должно быть целым числом от 1 до 999999, а не ";
+    for (const auto& [text, refusal] :
+         std::vector<std::pair<std::string, std::string>>{{"1.5", range + "дробным числом."},
+                                                          {"0.999", range + "дробным числом."},
+                                                          {"1e6", range + "1000000.0."},
+                                                          {"0.0", range + "0.0."},
+                                                          {"-1e0", range + "-1.0."},
+                                                          {"1e19", range + "1e+19."}}) {
+        const TExpected<TQuestionnaireSession> read =
+            ReadQuestionnaireDocument(R"({"quantity": )" + text + "}");
+        ASSERT_FALSE(read) << text;
+        EXPECT_EQ(read.error().Message, refusal) << text;
+    }
 }
 
 // A session written as a document and read back is the same session, complete or not.
