@@ -314,22 +314,22 @@ void TMainForm::CreateControls() {
     Button2->setGeometry(893, 8, Button2Width, 25);
 
     // The free part of the panel between "Сбросить" and "Закрыть".
-    Button4 = new QPushButton(QStringLiteral("Код для заказа…"), Panel1);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button4->setGeometry(216, 8, 121, 25);
-    Button5 = new QPushButton(QStringLiteral("Открыть…"), Panel1);
-    Button5->setObjectName(QStringLiteral("Button5"));
-    Button5->setGeometry(345, 8, 90, 25);
-    Button6 = new QPushButton(QStringLiteral("Сохранить данные…"), Panel1);
-    Button6->setObjectName(QStringLiteral("Button6"));
-    Button6->setGeometry(443, 8, 121, 25);
+    OrderCodeButton = new QPushButton(QStringLiteral("Код для заказа…"), Panel1);
+    OrderCodeButton->setObjectName(QStringLiteral("OrderCodeButton"));
+    OrderCodeButton->setGeometry(216, 8, 121, 25);
+    OpenButton = new QPushButton(QStringLiteral("Открыть…"), Panel1);
+    OpenButton->setObjectName(QStringLiteral("OpenButton"));
+    OpenButton->setGeometry(345, 8, 90, 25);
+    SaveDataButton = new QPushButton(QStringLiteral("Сохранить данные…"), Panel1);
+    SaveDataButton->setObjectName(QStringLiteral("SaveDataButton"));
+    SaveDataButton->setGeometry(443, 8, 121, 25);
 
     connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TMainForm::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TMainForm::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TMainForm::Button6Click);
+    connect(OrderCodeButton, &QPushButton::clicked, this, &TMainForm::OrderCodeButtonClick);
+    connect(OpenButton, &QPushButton::clicked, this, &TMainForm::OpenButtonClick);
+    connect(SaveDataButton, &QPushButton::clicked, this, &TMainForm::SaveDataButtonClick);
 
     FBands = {{{StaticText1, 24},
                {Panel2, 85},
@@ -352,9 +352,9 @@ void TMainForm::CreateControls() {
 
 void TMainForm::SetTabOrder() {
     // Memo4 comes last although it stands above Memo1.
-    const std::initializer_list<QWidget*> order = {Edit1,   Edit2, Edit3,   InspectorGrid1, InspectorGrid2,
-                                                   Edit4,   Memo1, Memo3,   Button1,        Button3,
-                                                   Button2, Memo4, Button4, Button5,        Button6};
+    const std::initializer_list<QWidget*> order = {
+        Edit1,   Edit2,   Edit3,   InspectorGrid1, InspectorGrid2,  Edit4,      Memo1,         Memo3,
+        Button1, Button3, Button2, Memo4,          OrderCodeButton, OpenButton, SaveDataButton};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous != nullptr)
@@ -392,13 +392,9 @@ void TMainForm::UnbindGridEvents() {
 }
 
 void TMainForm::BindReportEvents() {
-    using namespace std::placeholders;
-    frxReport1.frxUserDataSet1().OnGetValue =
-        std::bind(&TMainForm::frxUserDataSet1GetValue, this, _1, _2, _3);
-    frxReport1.frxUserDataSet2().OnGetValue =
-        std::bind(&TMainForm::frxUserDataSet2GetValue, this, _1, _2, _3);
-    frxReport1.frxUserDataSet3().OnGetValue =
-        std::bind(&TMainForm::frxUserDataSet3GetValue, this, _1, _2, _3);
+    // The datasets answer from the contents as they were when the save began, through the binding that
+    // every front end's PDF goes through.
+    rk38::BindQuestionnaireData(frxReport1, FSaveInput);
 }
 
 void TMainForm::LayoutBands() {
@@ -806,9 +802,9 @@ void TMainForm::MoveToOpenRows(bool ABreakers, bool AAccessories) {
 
 void TMainForm::CreateShortcuts() {
     const std::initializer_list<std::pair<QKeySequence, QPushButton*>> shortcuts = {
-        {QKeySequence(Qt::CTRL | Qt::Key_K), Button4},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), Button5},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), Button6}};
+        {QKeySequence(Qt::CTRL | Qt::Key_K), OrderCodeButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), OpenButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), SaveDataButton}};
     for (const auto& [keys, button] : shortcuts) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
@@ -856,7 +852,7 @@ void TMainForm::ShowConfiguration(const rk38::TSelections& ASelections, int AMod
     Button1->setEnabled(complete);
 }
 
-void TMainForm::Button4Click() {
+void TMainForm::OrderCodeButtonClick() {
     const std::optional<QString> code = AskOrderCode(this, Memo2->toPlainText(), [](const QString& ACode) {
         const rk38::TExpected<rk38::TDecodedCode> decoded = rk38::DecodeOrderCode(FromQString(ACode));
         return decoded ? QString() : ToQString(decoded.error().Message);
@@ -884,7 +880,7 @@ bool TMainForm::ConfirmDiscard() {
         return true;
     switch (FDocumentSeams.AskSaveChanges(this)) {
     case TSaveChangesAnswer::Save:
-        return Button6Click();
+        return SaveDataButtonClick();
     case TSaveChangesAnswer::Discard:
         return true;
     case TSaveChangesAnswer::Cancel:
@@ -900,14 +896,14 @@ void TMainForm::closeEvent(QCloseEvent* AEvent) {
         AEvent->ignore();
 }
 
-void TMainForm::Button5Click() {
+void TMainForm::OpenButtonClick() {
     if (!ConfirmDiscard())
         return;
     if (const std::optional<QString> path = FDocumentSeams.AskOpenFileName(this, FDataFileName))
         OpenQuestionnaire(*path);
 }
 
-bool TMainForm::Button6Click() {
+bool TMainForm::SaveDataButtonClick() {
     const std::optional<QString> chosen = FDocumentSeams.AskSaveFileName(this, FDataFileName);
     if (!chosen)
         return false;

@@ -4,6 +4,28 @@
 // заказа…", "Открыть…", "Сохранить данные…" and "Закрыть".
 // The window owns all state of a questionnaire; its handlers ask the core and move the answers into
 // the widgets.
+//
+// How the window drives either grid through the session (report/QuestionnaireSession.h) and the
+// cascade (cascade/Cascade.h), and what it repaints:
+//
+// - Drop-down of row r: L = the session's Offers(grid, r) (EditList). When L.TablePos >= 0 the hidden table
+// label shows
+//   TableLabel(CatalogTables[L.TablePos].TableNo); otherwise the label keeps its text. The drop-down
+//   (and the scratch list of the last offered items) holds the Name of every position of L.Items, in
+//   that order, from the row's full value list ValueList(grid, r).
+// - Edit style: every value cell is a drop-down list, except a row while the session's
+//   HasDropDown(grid, r) is false (FixedPosition is not -1; no list then). No cell takes typed text.
+// - Close-up with item index k: when k < 0 nothing happens at all. Otherwise the window empties the
+//   result memos, takes the text of item k of the items last offered, and finds the first item of the
+//   row's full value list with that text, letter case ignored (-1 when none). It passes that position to
+//   the session's Pick and repaints from the answer:
+//   * breaker grid: the value cells of ClearedRows, and the subtype row when SubtypeFixed; when
+//     AccessoryCleared the whole accessory grid (no accessory cell changes otherwise), closing and
+//     reopening its in-place editor, and gives the keyboard focus to the breaker grid; finally it disables
+//     the save command;
+//   * accessory grid: the value cells of ClearedRows; the save command is enabled exactly when
+//     Complete, and when Complete the result texts are built.
+//   A pick of the value a row already holds is a pick like any other.
 
 #include "app/DocumentDialogs.h"
 #include "app/SaveCommand.h"
@@ -98,7 +120,9 @@ public:
     // The report's value callbacks, answering from the window's contents as they were when the save
     // began (the preparation runs on a worker thread). frxUserDataSet1: caption ("Param") and chosen
     // value ("Value") of breaker row ARecNo; frxUserDataSet2: the same for accessory row ARecNo;
-    // frxUserDataSet3: line ARecNo of the structural composition, whatever the field.
+    // frxUserDataSet3: line ARecNo of the structural composition, whatever the field. The report's
+    // datasets are bound by BindQuestionnaireData (report/Questionnaire.h), which answers the same from
+    // the same contents; these give its answers under the handlers' names.
     void frxUserDataSet1GetValue(std::string_view AField, int ARecNo, std::optional<std::string>& AValue);
     void frxUserDataSet2GetValue(std::string_view AField, int ARecNo, std::optional<std::string>& AValue);
     void frxUserDataSet3GetValue(std::string_view AField, int ARecNo, std::optional<std::string>& AValue);
@@ -109,12 +133,12 @@ public:
     // "Код для заказа…" (Ctrl+K): shows the order code of the configuration and fills both grids, the
     // model and the result texts from a code the user applies, as if the rows had been picked; the typed
     // fields stay.
-    void Button4Click();
+    void OrderCodeButtonClick();
     // "Открыть…" (Ctrl+O): after the unsaved-changes question, asks for a questionnaire file and opens it.
-    void Button5Click();
+    void OpenButtonClick();
     // "Сохранить данные…" (Ctrl+S): asks for a file name (offering the one opened or saved last) and
     // saves the whole questionnaire as data. True when the file was written.
-    bool Button6Click();
+    bool SaveDataButtonClick();
 
     // Replaces the window's questionnaire by the one in the file APath. A file that cannot be read or
     // that the grids would not accept is shown in an error box and changes nothing; true when opened.
@@ -229,9 +253,9 @@ private:
     QPushButton* Button3;
     QPushButton* Button2;
     // "Код для заказа…", "Открыть…" and "Сохранить данные…", between "Сбросить" and "Закрыть".
-    QPushButton* Button4;
-    QPushButton* Button5;
-    QPushButton* Button6;
+    QPushButton* OrderCodeButton;
+    QPushButton* OpenButton;
+    QPushButton* SaveDataButton;
 
     struct TBand {
         QWidget* Widget;

@@ -2,26 +2,7 @@
 // What each row of the two grids offers and what a pick does, without any widget. Every call names its
 // grid and row, so both grids go through the same functions; the questionnaire session and the walk
 // over the catalogue are built on them.
-//
-// How a front end uses them (for either grid):
-//
-// - Drop-down of row r: L = EditList(Sel, grid, r). When L.TablePos >= 0 the hidden table label shows
-//   TableLabel(CatalogTables[L.TablePos].TableNo); otherwise the label keeps its text. The drop-down
-//   (and the scratch list of the last offered items) holds the Name of every position of L.Items, in
-//   that order, from the row's full value list ValueList(grid, r).
-// - Edit style: every value cell is a drop-down list, except a row while FixedPosition(Sel, grid, r)
-//   is not -1 (no list then). No cell takes typed text.
-// - Close-up with item index k: when k < 0 nothing happens at all. Otherwise the window empties the
-//   result memos, takes the text of item k of the items last offered, and finds the first item of the
-//   row's full value list with that text, letter case ignored (-1 when none). It passes that position to
-//   Pick and repaints from the answer:
-//   * breaker grid: the value cells of ClearedRows, and the subtype row when SubtypeFixed; when
-//     AccessoryCleared the whole accessory grid (no accessory cell changes otherwise), closing and
-//     reopening its in-place editor, and gives the keyboard focus to the breaker grid; finally it disables
-//     the save command;
-//   * accessory grid: the value cells of ClearedRows; the save command is enabled exactly when
-//     Complete, and when Complete the result texts are built.
-//   A pick of the value a row already holds is a pick like any other.
+// The window drives its grids through them as its header (app/MainFrm.h) describes.
 
 #include "catalogue/ConstUnit.h"
 

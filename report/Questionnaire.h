@@ -8,8 +8,7 @@
 //
 //   FillQuestionnaire(Report, In);        // the variables and the structure's record count
 //   BindQuestionnaireData(Report, In);    // the datasets answer from In, which must outlive Prepare (the
-//                                         // window binds its frxUserDataSetNGetValue handlers instead,
-//                                         // which give the same answers from its copy of In)
+//                                         // window binds it once, to its copy of In taken at each save)
 //   if (!Report.Prepare()) ...;           // show the error's Messages
 //   ...ask for the file name...
 //   std::string Pdf = ExportQuestionnairePdf(Report, Date);

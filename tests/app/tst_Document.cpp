@@ -52,7 +52,7 @@ struct TDocumentWindow : TFilledWindow {
     // "Сохранить данные…" with the save dialog answering APath.
     bool SaveData(const QString& APath) {
         SaveAnswer = APath;
-        return Form.Button6Click();
+        return Form.SaveDataButtonClick();
     }
 };
 
@@ -202,7 +202,7 @@ private slots:
         const QStringList before = w.State();
         w.OpenAnswer = path;
         w.ChangesAnswer = TSaveChangesAnswer::Discard;
-        QTest::mouseClick(Find<QPushButton>(&w.Form, "Button5"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(&w.Form, "OpenButton"), Qt::LeftButton);
         QCOMPARE(w.Errors.size(), 1);
         QVERIFY2(w.Errors.front().startsWith(QStringLiteral("Опросный лист «плохой.rk38.json» не открыт: ")),
                  qPrintable(w.Errors.front()));

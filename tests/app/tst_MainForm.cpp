@@ -23,12 +23,14 @@ namespace {
 
 // What the focus names as it moves: the control of the window that holds the focused widget.
 QString FocusOwner(const QWidget* AForm) {
-    static const QStringList controls = {
-        QStringLiteral("Edit1"),          QStringLiteral("Edit2"),          QStringLiteral("Edit3"),
-        QStringLiteral("InspectorGrid1"), QStringLiteral("InspectorGrid2"), QStringLiteral("Edit4"),
-        QStringLiteral("Memo1"),          QStringLiteral("Memo3"),          QStringLiteral("Button1"),
-        QStringLiteral("Button3"),        QStringLiteral("Button2"),        QStringLiteral("Memo4"),
-        QStringLiteral("Button4"),        QStringLiteral("Button5"),        QStringLiteral("Button6")};
+    static const QStringList controls = {QStringLiteral("Edit1"),           QStringLiteral("Edit2"),
+                                         QStringLiteral("Edit3"),           QStringLiteral("InspectorGrid1"),
+                                         QStringLiteral("InspectorGrid2"),  QStringLiteral("Edit4"),
+                                         QStringLiteral("Memo1"),           QStringLiteral("Memo3"),
+                                         QStringLiteral("Button1"),         QStringLiteral("Button3"),
+                                         QStringLiteral("Button2"),         QStringLiteral("Memo4"),
+                                         QStringLiteral("OrderCodeButton"), QStringLiteral("OpenButton"),
+                                         QStringLiteral("SaveDataButton")};
     for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != AForm; w = w->parentWidget()) {
         if (controls.contains(w->objectName()))
             return w->objectName();
@@ -95,9 +97,11 @@ private slots:
         QTest::newRow("Button1") << QByteArray("Button1") << QStringLiteral("Сохранить в pdf");
         QTest::newRow("Button3") << QByteArray("Button3") << QStringLiteral("Сбросить");
         QTest::newRow("Button2") << QByteArray("Button2") << QStringLiteral("Закрыть");
-        QTest::newRow("Button4") << QByteArray("Button4") << QStringLiteral("Код для заказа…");
-        QTest::newRow("Button5") << QByteArray("Button5") << QStringLiteral("Открыть…");
-        QTest::newRow("Button6") << QByteArray("Button6") << QStringLiteral("Сохранить данные…");
+        QTest::newRow("OrderCodeButton")
+            << QByteArray("OrderCodeButton") << QStringLiteral("Код для заказа…");
+        QTest::newRow("OpenButton") << QByteArray("OpenButton") << QStringLiteral("Открыть…");
+        QTest::newRow("SaveDataButton")
+            << QByteArray("SaveDataButton") << QStringLiteral("Сохранить данные…");
     }
     void captions() {
         QFETCH(QByteArray, control);
@@ -204,9 +208,9 @@ private slots:
         QTest::newRow("Button3") << QByteArray("Button3") << QRect(128, 8, 75, 25);
         QTest::newRow("Button2") << QByteArray("Button2") << QRect(893, 8, 75, 25);
         // The commands added in the free part of the panel, between "Сбросить" and "Закрыть".
-        QTest::newRow("Button4") << QByteArray("Button4") << QRect(216, 8, 121, 25);
-        QTest::newRow("Button5") << QByteArray("Button5") << QRect(345, 8, 90, 25);
-        QTest::newRow("Button6") << QByteArray("Button6") << QRect(443, 8, 121, 25);
+        QTest::newRow("OrderCodeButton") << QByteArray("OrderCodeButton") << QRect(216, 8, 121, 25);
+        QTest::newRow("OpenButton") << QByteArray("OpenButton") << QRect(345, 8, 90, 25);
+        QTest::newRow("SaveDataButton") << QByteArray("SaveDataButton") << QRect(443, 8, 121, 25);
     }
     void panelControls() {
         // Within Panel2 the places count from inside its one-pixel border.
@@ -386,12 +390,14 @@ private slots:
         Find<QLineEdit>(&form, "Edit1")->setFocus();
         QTRY_COMPARE(FocusOwner(&form), QStringLiteral("Edit1"));
 
-        QStringList expected = {
-            QStringLiteral("Edit2"),          QStringLiteral("Edit3"),   QStringLiteral("InspectorGrid1"),
-            QStringLiteral("InspectorGrid2"), QStringLiteral("Edit4"),   QStringLiteral("Memo1"),
-            QStringLiteral("Memo3"),          QStringLiteral("Button1"), QStringLiteral("Button3"),
-            QStringLiteral("Button2"),        QStringLiteral("Memo4"),   QStringLiteral("Button4"),
-            QStringLiteral("Button5"),        QStringLiteral("Button6"), QStringLiteral("Edit1")};
+        QStringList expected = {QStringLiteral("Edit2"),          QStringLiteral("Edit3"),
+                                QStringLiteral("InspectorGrid1"), QStringLiteral("InspectorGrid2"),
+                                QStringLiteral("Edit4"),          QStringLiteral("Memo1"),
+                                QStringLiteral("Memo3"),          QStringLiteral("Button1"),
+                                QStringLiteral("Button3"),        QStringLiteral("Button2"),
+                                QStringLiteral("Memo4"),          QStringLiteral("OrderCodeButton"),
+                                QStringLiteral("OpenButton"),     QStringLiteral("SaveDataButton"),
+                                QStringLiteral("Edit1")};
         if (!saveEnabled)
             expected.removeAll(QStringLiteral("Button1"));
         QStringList visited;
