@@ -90,8 +90,10 @@ std::string DateParamText(const httplib::Request& AReq) {
 }
 
 // What is wrong with a request before its body is read, if anything: the path, the method, the
-// framing and size of the body, the query parameters.
-std::optional<TRefusal> Screen(const httplib::Request& AReq, const TServiceLimits& ALimits) {
+// framing and size of the body, the query parameters. The date of the pdf route's query, read once here,
+// goes to ADate.
+std::optional<TRefusal> Screen(const httplib::Request& AReq, const TServiceLimits& ALimits,
+                               std::optional<TIsoDate>& ADate) {
     const TRouteInfo* route = FindRoute(AReq.path);
     if (!route)
         return TRefusal{
@@ -126,8 +128,10 @@ std::optional<TRefusal> Screen(const httplib::Request& AReq, const TServiceLimit
             return TRefusal{400, "Неизвестный параметр запроса " + Quoted(name) + ".", ""};
         if (AReq.get_param_value_count(name) > 1)
             return TRefusal{400, "Параметр запроса " + Quoted(name) + " задан больше одного раза.", ""};
-        if (const TExpected<TIsoDate> date = ParseIsoDate(name, DateParamText(AReq)); !date)
+        const TExpected<TIsoDate> date = ParseIsoDate(name, DateParamText(AReq));
+        if (!date)
             return TRefusal{400, date.error().Message, ""};
+        ADate = *date;
     }
     return std::nullopt;
 }
@@ -265,6 +269,7 @@ public:
         FCloseAfter = false;
         FMethod.clear();
         FPath.clear();
+        FScreening.reset();
     }
 
     // The head (request line and headers) has been read: what the log needs of it.
@@ -280,6 +285,14 @@ public:
 
     // Why the request was dropped unanswered; empty while it is not.
     const std::string& DropReason() const { return FDropReason; }
+
+    // What Screen found in the head of the current request, once it has looked: its refusal, if any,
+    // and the date of its query (pdf), read once for both the 100-continue answer and the routing.
+    struct TScreening {
+        std::optional<TRefusal> Refusal;
+        std::optional<TIsoDate> Date;
+    };
+    std::optional<TScreening>& Screening() { return FScreening; }
 
     const std::string& Method() const { return FMethod; }
     const std::string& Path() const { return FPath; }
@@ -407,6 +420,7 @@ private:
     bool FCloseAfter = false;
     std::string FDropReason;
     std::string FMethod, FPath;
+    std::optional<TScreening> FScreening;
 };
 
 // The connection the calling thread serves. The HTTP library calls the handlers on the thread of the
@@ -530,7 +544,7 @@ public:
 
         set_expect_100_continue_handler([this](const httplib::Request& AReq, httplib::Response& ARes) {
             CurrentConnection->HeadRead(AReq.method, AReq.path);
-            if (const std::optional<TRefusal> refusal = Screen(AReq, FOptions.Limits)) {
+            if (const std::optional<TRefusal>& refusal = ScreenOnce(AReq).Refusal) {
                 Refuse(ARes, *refusal);
                 CurrentConnection->CloseAfterResponse();
                 return refusal->Status;
@@ -612,10 +626,20 @@ private:
         return true;
     }
 
+    // Screens the head of the current request the first time it is asked for (Screen).
+    const TConnection::TScreening& ScreenOnce(const httplib::Request& AReq) {
+        std::optional<TConnection::TScreening>& screening = CurrentConnection->Screening();
+        if (!screening) {
+            screening.emplace();
+            screening->Refusal = Screen(AReq, FOptions.Limits, screening->Date);
+        }
+        return *screening;
+    }
+
     httplib::Server::HandlerResponse PreRoute(const httplib::Request& AReq, httplib::Response& ARes) {
         TConnection& connection = *CurrentConnection;
         connection.HeadRead(AReq.method, AReq.path);
-        if (const std::optional<TRefusal> refusal = Screen(AReq, FOptions.Limits)) {
+        if (const std::optional<TRefusal>& refusal = ScreenOnce(AReq).Refusal) {
             Refuse(ARes, *refusal);
             if (DeclaresBody(AReq))
                 connection.CloseAfterResponse();
@@ -626,7 +650,8 @@ private:
             return HandlerResponse::Unhandled; // AnswerPost reads the body
         if (DeclaresBody(AReq))
             connection.CloseAfterResponse(); // a GET's body is never read
-        Answer(route.Route, AReq, std::string_view(AReq.path).substr(route.Path.size()), ARes);
+        Answer(route.Route, ScreenOnce(AReq).Date, std::string_view(AReq.path).substr(route.Path.size()),
+               ARes);
         return HandlerResponse::Handled;
     }
 
@@ -654,7 +679,7 @@ private:
                 return;
             }
         }
-        Answer(FindRoute(AReq.path)->Route, AReq, body, ARes);
+        Answer(FindRoute(AReq.path)->Route, ScreenOnce(AReq).Date, body, ARes);
     }
 
     // A JSON answer with 200, or the refusal of the input with 400.
@@ -665,8 +690,9 @@ private:
             SetError(ARes, 400, AAnswer.error().Message);
     }
 
-    // Runs the command of a route on its input (the body, or the code of the path).
-    static void Answer(TRoute ARoute, const httplib::Request& AReq, std::string_view AInput,
+    // Runs the command of a route on its input (the body, or the code of the path); ADate is the date of
+    // the query, none for now.
+    static void Answer(TRoute ARoute, const std::optional<TIsoDate>& ADate, std::string_view AInput,
                        httplib::Response& ARes) {
         try {
             switch (ARoute) {
@@ -677,9 +703,7 @@ private:
                 AnswerJson(DescribeDocument(AInput), ARes);
                 break;
             case TRoute::Pdf: {
-                const TPdfDate date = AReq.has_param("date")
-                                          ? PdfDateOf(ParseIsoDate("date", DateParamText(AReq)).value())
-                                          : NowPdfDate();
+                const TPdfDate date = ADate ? PdfDateOf(*ADate) : NowPdfDate();
                 const TExpected<TPdfAnswer> answer = PdfOfDocument(AInput, date);
                 if (!answer) {
                     SetError(ARes, 400, answer.error().Message);
