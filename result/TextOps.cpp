@@ -45,9 +45,9 @@ std::string LowerFirstChar(std::string_view AText) {
     } else if (len == 2) {
         // Every upper-case letter of the code page beyond ASCII is a two-byte sequence, and so is its
         // lower case.
-        const char32_t lower = LowerCp1251(DecodeUtf8Char(AText, 0).Code);
-        result[0] = static_cast<char>(0xC0u | (lower >> 6));
-        result[1] = static_cast<char>(0x80u | (lower & 0x3Fu));
+        std::string lower;
+        AppendUtf8(lower, LowerCp1251(DecodeUtf8Char(AText, 0).Code));
+        result.replace(0, 2, lower);
     }
     return result;
 }

@@ -47,19 +47,6 @@ char32_t FoldCode(char32_t ACode) {
     return ACode;
 }
 
-void AppendUtf8(std::string& AOut, char32_t ACode) {
-    if (ACode < 0x80) {
-        AOut.push_back(static_cast<char>(ACode));
-    } else if (ACode < 0x800) {
-        AOut.push_back(static_cast<char>(0xC0 | (ACode >> 6)));
-        AOut.push_back(static_cast<char>(0x80 | (ACode & 0x3F)));
-    } else {
-        AOut.push_back(static_cast<char>(0xE0 | (ACode >> 12)));
-        AOut.push_back(static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)));
-        AOut.push_back(static_cast<char>(0x80 | (ACode & 0x3F)));
-    }
-}
-
 // At most QuotedTextMax characters of AText for an error message, cut on a character boundary.
 std::string Excerpt(std::string_view AText) {
     std::size_t chars = 0;

@@ -1,7 +1,9 @@
 #pragma once
-// The one UTF-8 decoder: every loop over the characters of a UTF-8 text steps with DecodeUtf8Char.
+// The one UTF-8 decoder and the one encoder: every loop over the characters of a UTF-8 text steps with
+// DecodeUtf8Char, and every code point written as UTF-8 goes through AppendUtf8.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace rk38 {
@@ -39,6 +41,28 @@ constexpr TUtf8Char DecodeUtf8Char(std::string_view AText, std::size_t APos) {
     if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return {};
     return {code, length, true};
+}
+
+// Appends the UTF-8 form of ACode; a surrogate or a value past U+10FFFF, which has none, is written as
+// U+FFFD.
+inline void AppendUtf8(std::string& AOut, char32_t ACode) {
+    if (ACode > 0x10FFFF || (ACode >= 0xD800 && ACode <= 0xDFFF))
+        ACode = 0xFFFD;
+    if (ACode < 0x80) {
+        AOut.push_back(static_cast<char>(ACode));
+    } else if (ACode < 0x800) {
+        AOut.push_back(static_cast<char>(0xC0 | (ACode >> 6)));
+        AOut.push_back(static_cast<char>(0x80 | (ACode & 0x3F)));
+    } else if (ACode < 0x10000) {
+        AOut.push_back(static_cast<char>(0xE0 | (ACode >> 12)));
+        AOut.push_back(static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)));
+        AOut.push_back(static_cast<char>(0x80 | (ACode & 0x3F)));
+    } else {
+        AOut.push_back(static_cast<char>(0xF0 | (ACode >> 18)));
+        AOut.push_back(static_cast<char>(0x80 | ((ACode >> 12) & 0x3F)));
+        AOut.push_back(static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)));
+        AOut.push_back(static_cast<char>(0x80 | (ACode & 0x3F)));
+    }
 }
 
 } // namespace rk38

@@ -16,7 +16,7 @@
 namespace rk38 {
 namespace {
 
-using test::DecodeUtf8;
+using test::CodePoints;
 using test::FoldedKey;
 using test::IsCyrillicLetter;
 using test::IsLatinLetter;
@@ -333,7 +333,7 @@ TEST(ValueListsTest, LookAlikeLettersByCodePoint) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Text));
-        const std::u32string text = DecodeUtf8(c.Text);
+        const std::u32string text = CodePoints(c.Text);
         const std::size_t at = FoldedKey(c.Text).find(c.FoldedSpot);
         ASSERT_NE(at, std::u32string::npos);
         EXPECT_TRUE(text.substr(at, c.CodePoints.size()) == c.CodePoints);
@@ -347,7 +347,7 @@ TEST(ValueListsTest, OnlyTheMixedTextsHoldLatinLetters) {
     auto check = [&](std::string_view AText) {
         SCOPED_TRACE(std::string(AText));
         std::string latin;
-        for (char32_t ch : DecodeUtf8(AText)) {
+        for (char32_t ch : CodePoints(AText)) {
             if (IsLatinLetter(ch))
                 latin.push_back(static_cast<char>(ch));
             else if (ch >= 0x80)

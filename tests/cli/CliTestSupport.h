@@ -4,6 +4,7 @@
 
 #include "cascade/Cascade.h"
 #include "cli/RunCli.h"
+#include "tests/support/TempFiles.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/WorkedExamples.h"
 
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -50,39 +50,6 @@ inline TRunResult RunTool(std::vector<std::string> AArgs, std::string_view AStdi
     r.Err = err.str();
     return r;
 }
-
-// A folder of its own for one test, removed with everything in it when the object goes away.
-class TTempDir {
-public:
-    TTempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("rk38-cli-") + info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        // A random part keeps test runs of several build trees at once out of each other's folders.
-        name += "-" + std::to_string(std::random_device{}());
-        FPath = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(FPath);
-        std::filesystem::create_directories(FPath);
-    }
-    ~TTempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(FPath, ec);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    // AName is UTF-8, as every text of the tests: on Windows a plain char name would be read in the
-    // system's code page, and a Cyrillic name would become another one.
-    std::filesystem::path operator/(std::string_view AName) const {
-        return FPath / std::u8string(AName.begin(), AName.end());
-    }
-    const std::filesystem::path& Path() const { return FPath; }
-
-private:
-    std::filesystem::path FPath;
-};
 
 inline std::string ReadFileBytes(const std::filesystem::path& APath) {
     std::ifstream f(APath, std::ios::binary);

@@ -3,34 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <random>
 #include <regex>
 #include <string>
 
 namespace rk38::test {
 
-TPdfFile::TPdfFile(std::string_view ABytes) {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    // A random part keeps test runs of several build trees at once out of each other's files.
-    FPath = std::filesystem::temp_directory_path() /
-            ("rk38_" + name + "_" + std::to_string(std::random_device{}()) + ".pdf");
-    std::ofstream(FPath, std::ios::binary).write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
-}
-
-TPdfFile::~TPdfFile() {
-    std::error_code ignored;
-    std::filesystem::remove(FPath, ignored);
+TPdfFile::TPdfFile(std::string_view ABytes) : FFile(".pdf") {
+    FFile.Write(ABytes);
 }
 
 std::string TPdfFile::Quoted() const {
-    return "'" + Utf8(FPath) + "'";
+    return "'" + Utf8(FFile.Path()) + "'";
 }
 
 TToolOutput TPdfFile::Read(std::string_view ATool, std::string_view AAfter) const {

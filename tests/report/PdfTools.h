@@ -2,6 +2,7 @@
 // Test helpers: run the command-line PDF readers (qpdf, poppler's pdfinfo, pdffonts, pdftotext) on a
 // file the test writes, and read the word boxes that pdftotext -bbox reports.
 
+#include "tests/support/TempFiles.h"
 #include "tests/support/ToolRun.h"
 
 #include <filesystem>
@@ -17,16 +18,13 @@ using TToolOutput = TToolResult;
 class TPdfFile {
 public:
     explicit TPdfFile(std::string_view ABytes);
-    ~TPdfFile();
-    TPdfFile(const TPdfFile&) = delete;
-    TPdfFile& operator=(const TPdfFile&) = delete;
 
     // The output of a reader given this file, e.g. Read("pdftotext -raw", "-").
     TToolOutput Read(std::string_view ATool, std::string_view AAfter = "") const;
     std::string Quoted() const;
 
 private:
-    std::filesystem::path FPath;
+    TTempFile FFile;
 };
 
 // One word of pdftotext -bbox, in points from the top-left corner of its page.

@@ -1,4 +1,5 @@
 #include "platform/file/SaveFile.h"
+#include "tests/support/TempFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <regex>
 #include <thread>
 
@@ -60,16 +60,8 @@ std::string Failure(const fs::path& APath, std::string_view AReason) {
 class SaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FDir = fs::temp_directory_path() /
-               fs::path(u8"rk38-файлы-" + std::u8string(reinterpret_cast<const char8_t*>(
-                                              std::to_string(std::random_device{}()).c_str())));
-        fs::create_directories(FDir);
         fs::permissions(FDir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(FDir, ec);
     }
     // The names in a folder, to see that no temporary file stays behind.
     static std::vector<std::string> Entries(const fs::path& AFolder) {
@@ -80,7 +72,8 @@ protected:
         return names;
     }
     std::vector<std::string> Entries() const { return Entries(FDir); }
-    fs::path FDir;
+    const test::TTempDir FTemp{"rk38-файлы"};
+    const fs::path FDir = FTemp.Path();
 };
 
 TEST_F(SaveFileTest, WritesANewFileAndReplacesAnOldOne) {

@@ -3,7 +3,6 @@
 #include "platform/text/Hex.h"
 
 #include <fstream>
-#include <random>
 
 namespace rk38::test {
 
@@ -40,30 +39,6 @@ std::string Escaped(std::string_view ABytes, std::size_t AFrom, std::size_t ACou
            << "bytes differ at offset " << at << " (expected " << AExpected.size() << " bytes, found "
            << AFound.size() << ")\n  expected: " << Escaped(AExpected, from, 400)
            << "\n  found:    " << Escaped(AFound, from, 400);
-}
-
-TTempFile::TTempFile(std::string_view ASuffix) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "rk38-";
-    name += info != nullptr ? info->name() : "test";
-    name += "-" + std::to_string(std::random_device{}());
-    name += ASuffix;
-    for (char& c : name) {
-        if (c == '/') {
-            c = '_';
-        }
-    }
-    FPath = std::filesystem::temp_directory_path() / name;
-}
-
-TTempFile::~TTempFile() {
-    std::error_code ec;
-    std::filesystem::remove(FPath, ec);
-}
-
-void TTempFile::Write(std::string_view ABytes) const {
-    std::ofstream out(FPath, std::ios::binary);
-    out.write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
 }
 
 std::vector<std::string> NonEmptyLines(std::string_view AText) {

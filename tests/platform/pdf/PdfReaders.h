@@ -2,6 +2,7 @@
 // Test helpers: byte comparison with a readable failure, and the command-line PDF readers (qpdf,
 // poppler's pdfinfo, pdffonts, pdftotext) run on a file the test writes.
 
+#include "tests/support/TempFiles.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,6 @@ namespace rk38::test {
 
 // Succeeds when the bytes are equal; otherwise shows both, escaped, and the first differing offset.
 ::testing::AssertionResult SameBytes(std::string_view AExpected, std::string_view AFound);
-
-// A file in the temporary folder, unique to the running test, removed when the object goes away.
-class TTempFile {
-public:
-    explicit TTempFile(std::string_view ASuffix);
-    ~TTempFile();
-    TTempFile(const TTempFile&) = delete;
-    TTempFile& operator=(const TTempFile&) = delete;
-    const std::filesystem::path& Path() const { return FPath; }
-    void Write(std::string_view ABytes) const;
-
-private:
-    std::filesystem::path FPath;
-};
 
 // The lines of a text that hold more than white space.
 std::vector<std::string> NonEmptyLines(std::string_view AText);
