@@ -10,7 +10,8 @@ macro(rk38_add_subdirectories)
   endforeach()
 endmacro()
 
-# Warnings as private options of one target; -Werror behind RK38_WERROR.
+# Warnings as private options of one target; -Werror behind RK38_WERROR; the sanitizers of RK38_SANITIZE,
+# whose run-time every program linking the target then links too.
 function(rk38_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   # Standard C++ only: no GNU dialect, so the Windows and browser builds see the same language.
@@ -24,6 +25,17 @@ function(rk38_target_options target)
     # positive), which -Werror would turn into a broken release build.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
+  endif()
+  if(RK38_SANITIZE)
+    # An undefined behaviour stops the program, as a memory fault does, so that no test passes over one.
+    target_compile_options(${target} PRIVATE -fsanitize=${RK38_SANITIZE} -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      target_link_options(${target} INTERFACE -fsanitize=${RK38_SANITIZE})
+    else()
+      target_link_options(${target} PUBLIC -fsanitize=${RK38_SANITIZE})
     endif()
   endif()
 endfunction()
