@@ -18,22 +18,22 @@ struct TSelections {
     std::array<std::int8_t, BreakerRowCount> Breaker;
     std::array<std::int8_t, AccessoryRowCount> Accessory;
 
-    TSelections() { Clear(); }
-    void Clear() {
+    constexpr TSelections() { Clear(); }
+    constexpr void Clear() {
         Breaker.fill(-1);
         Accessory.fill(-1);
     }
 
     // The selections of one grid.
-    std::span<std::int8_t> Of(TGrid AGrid) {
+    constexpr std::span<std::int8_t> Of(TGrid AGrid) {
         return AGrid == TGrid::Breaker ? std::span<std::int8_t>(Breaker) : std::span<std::int8_t>(Accessory);
     }
-    std::span<const std::int8_t> Of(TGrid AGrid) const {
+    constexpr std::span<const std::int8_t> Of(TGrid AGrid) const {
         return AGrid == TGrid::Breaker ? std::span<const std::int8_t>(Breaker)
                                        : std::span<const std::int8_t>(Accessory);
     }
     // The selection of row ARow of AGrid; -1 also for a row the grid does not have.
-    std::int8_t At(TGrid AGrid, int ARow) const {
+    constexpr std::int8_t At(TGrid AGrid, int ARow) const {
         return ARow >= 0 && ARow < RowCount(AGrid) ? Of(AGrid)[static_cast<std::size_t>(ARow)]
                                                    : std::int8_t{-1};
     }

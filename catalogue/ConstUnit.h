@@ -166,6 +166,21 @@ inline constexpr int ExtendedTerminalCovers = 2; // "Удлиненные"
 
 // The full value list of row ARow of AGrid, in catalogue order; empty for a row the grid does not have.
 std::span<const TParamItem> ValueList(TGrid AGrid, int ARow);
+// The length of that list, known at compile time.
+constexpr std::size_t ValueListSize(TGrid AGrid, int ARow) {
+    constexpr std::array<std::size_t, BreakerRowCount> breaker{
+        SeriesItems.size(),          RatedCurrentItems.size(), BreakingCapacityItems.size(),
+        PolesItems.size(),           ExecutionItems.size(),    TripUnitTypeItems.size(),
+        TripUnitSubtypeItems.size(), AuxContactsItems.size(),  ShuntTripItems.size(),
+        UndervoltageItems.size(),    UvrDelayItems.size()};
+    constexpr std::array<std::size_t, AccessoryRowCount> accessory{
+        TerminalCoversItems.size(), StdHandleItems.size(),     RemoteHandleItems.size(),
+        MotorDriveItems.size(),     PhaseBarriersItems.size(), NeutralCtItems.size()};
+    if (ARow < 0 || ARow >= RowCount(AGrid))
+        return 0;
+    const auto row = static_cast<std::size_t>(ARow);
+    return AGrid == TGrid::Breaker ? breaker[row] : accessory[row];
+}
 // The caption of row ARow of AGrid ("1.1 Серия выключателя"); empty for a row the grid does not have.
 std::string_view Caption(TGrid AGrid, int ARow);
 
@@ -213,8 +228,7 @@ struct TModelRule {
 
 inline constexpr int ModelCount = 20;
 inline constexpr int ModelRuleCount = 37;
-extern const std::array<TModelEntry, ModelCount> Models;
-extern const std::array<TModelRule, ModelRuleCount> ModelRules;
+// Models and ModelRules: catalogue/Models.h, included below.
 
 // The rules of series 1 (distribution networks) for the smaller frame (РК38-02) and for the larger one
 // (РК38-06): both admit 250 А, where with an electronic trip unit only the rules of the frame
@@ -225,25 +239,16 @@ inline constexpr TPositionRange LargeFrameRules{11, 17};
 
 // ---- Code fragments and phrases --------------------------------------------------------------------
 
-extern const std::array<std::string_view, 9> ExecutionPhrases;
-extern const std::array<char, 9> ExecutionCodeDigits;
-extern const std::array<char, 9> ExecutionStructureLetters;
-extern const std::array<std::string_view, 24> CurrentCodes;
-extern const std::array<char, 2> PolesCodeLetters;
-extern const std::array<char, 9> CapacityStructureLetters;
-extern const std::array<std::string_view, 27> TripSubtypeCodes;
-extern const std::array<std::string_view, 27> TripSubtypeStructureNames;
-extern const std::array<char, 10> AuxContactsCodeLetters;
-extern const std::array<char, 3> TerminalCoversCodeLetters;
+// ExecutionPhrases, CurrentCodes, the code letters and the structure names: catalogue/Fragments.h,
+// included below.
 // Position 18 of the order code when no motor drive is fitted: the standard rotary handle's letter, else
 // the remote one's, else the letter of neither.
 inline constexpr char StdHandleCodeLetter = 'B';
 inline constexpr char RemoteHandleCodeLetter = 'C';
 inline constexpr char NoHandleCodeLetter = 'A';
-// Positions 19 and 20 of the order code, by the phase barriers' and the neutral transformer's position.
-extern const std::array<char, 2> PhaseBarriersCodeLetters;
-extern const std::array<char, 2> NeutralCtCodeLetters;
-// Entry p - 1 is the letter of motor-drive position p (1..15); the absent drive has no letter.
-extern const std::array<char, 15> MotorDriveCodeLetters;
 
 } // namespace rk38
+
+// The constant data that the result texts and the order code's decoder read at compile time.
+#include "catalogue/Fragments.h"
+#include "catalogue/Models.h"

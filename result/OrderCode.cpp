@@ -11,7 +11,6 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
-#include <vector>
 
 namespace rk38 {
 
@@ -24,7 +23,7 @@ namespace A = AccessoryRow;
 
 // A shunt trip wins, numbered by its position 1..19; an undervoltage release follows as 20..37, or as
 // 38..55 with the time-delay block, which counts only beside it; neither gives 0.
-int ReleaseNumber(const TSelections& ASel) {
+constexpr int ReleaseNumber(const TSelections& ASel) {
     const int shunt = ASel.Breaker[B::ShuntTrip];
     const int undervoltage = ASel.Breaker[B::Undervoltage];
     if (shunt > 0)
@@ -37,7 +36,7 @@ int ReleaseNumber(const TSelections& ASel) {
 }
 
 // A motor drive wins over a handle, the standard handle over the remote one.
-char HandleOrMotorLetter(const TSelections& ASel) {
+constexpr char HandleOrMotorLetter(const TSelections& ASel) {
     const int motor = ASel.Accessory[A::MotorDrive];
     if (motor > 0)
         return MotorDriveCodeLetters[static_cast<std::size_t>(motor - 1)];
@@ -48,47 +47,63 @@ char HandleOrMotorLetter(const TSelections& ASel) {
     return NoHandleCodeLetter;
 }
 
-// Appends the text of field AId, which reads only the rows the field table names for it (and the model).
-void AppendField(std::string& ACode, TCodeFieldId AId, const TSelections& ASel, int AModel) {
+// The text of one field: at most the model's code, seven characters of up to two bytes.
+struct TFieldText {
+    std::array<char, 16> Bytes{};
+    std::size_t Size = 0;
+
+    constexpr void Append(std::string_view AText) {
+        for (char c : AText)
+            Bytes[Size++] = c;
+    }
+    constexpr void Append(char AChar) { Bytes[Size++] = AChar; }
+    constexpr std::string_view View() const { return {Bytes.data(), Size}; }
+};
+
+// The text of field AId, which reads only the rows the field table names for it (and the model). The
+// decoder's tables are made from it at compile time.
+constexpr TFieldText FieldText(TCodeFieldId AId, const TSelections& ASel, int AModel) {
     const auto b = [&ASel](int ARow) {
         return static_cast<std::size_t>(ASel.Breaker[static_cast<std::size_t>(ARow)]);
     };
     const auto a = [&ASel](int ARow) { return ASel.Accessory[static_cast<std::size_t>(ARow)]; };
+    TFieldText text;
     switch (AId) {
     case TCodeFieldId::Model:
-        ACode.append(Models[static_cast<std::size_t>(AModel)].Code);
+        text.Append(Models[static_cast<std::size_t>(AModel)].Code);
         break;
     case TCodeFieldId::RatedCurrent:
-        ACode.append(CurrentCodes[b(B::RatedCurrent)]);
+        text.Append(CurrentCodes[b(B::RatedCurrent)]);
         break;
     case TCodeFieldId::Poles:
-        ACode += PolesCodeLetters[b(B::Poles)];
+        text.Append(PolesCodeLetters[b(B::Poles)]);
         break;
     case TCodeFieldId::Execution:
-        ACode += ExecutionCodeDigits[b(B::Execution)];
+        text.Append(ExecutionCodeDigits[b(B::Execution)]);
         break;
     case TCodeFieldId::TripUnitSubtype:
-        ACode.append(TripSubtypeCodes[b(B::TripUnitSubtype)]);
+        text.Append(TripSubtypeCodes[b(B::TripUnitSubtype)]);
         break;
     case TCodeFieldId::AuxContacts:
-        ACode += AuxContactsCodeLetters[b(B::AuxContacts)];
+        text.Append(AuxContactsCodeLetters[b(B::AuxContacts)]);
         break;
     case TCodeFieldId::ReleaseNumber:
-        ACode.append(TwoDigits(ReleaseNumber(ASel)));
+        text.Append(std::string_view(TwoDigitsOf(ReleaseNumber(ASel)).data(), 2));
         break;
     case TCodeFieldId::TerminalCovers:
-        ACode += TerminalCoversCodeLetters[static_cast<std::size_t>(a(A::TerminalCovers))];
+        text.Append(TerminalCoversCodeLetters[static_cast<std::size_t>(a(A::TerminalCovers))]);
         break;
     case TCodeFieldId::HandleOrMotor:
-        ACode += HandleOrMotorLetter(ASel);
+        text.Append(HandleOrMotorLetter(ASel));
         break;
     case TCodeFieldId::PhaseBarriers:
-        ACode += PhaseBarriersCodeLetters[static_cast<std::size_t>(a(A::PhaseBarriers))];
+        text.Append(PhaseBarriersCodeLetters[static_cast<std::size_t>(a(A::PhaseBarriers))]);
         break;
     case TCodeFieldId::NeutralCt:
-        ACode += NeutralCtCodeLetters[static_cast<std::size_t>(a(A::NeutralCt))];
+        text.Append(NeutralCtCodeLetters[static_cast<std::size_t>(a(A::NeutralCt))]);
         break;
     }
+    return text;
 }
 
 // ---- Decoding ----------------------------------------------------------------------------------------
@@ -110,15 +125,11 @@ constexpr std::array<bool, FillRowCount> EndsField = [] {
     return ends;
 }();
 
-std::span<const TParamItem> ListOf(TGridRow ARow) {
-    return ValueList(ARow.Grid, ARow.Row);
-}
-
 // Decodes AText into code points; AOffsets[i] is the byte offset of code point i, and one more entry
 // holds the end of the last one stored. A byte that starts no valid sequence counts as one U+FFFD.
 // Returns the total number of code points, also beyond the capacity of AOut.
-std::size_t DecodeCodePoints(std::string_view AText, std::span<char32_t> AOut,
-                             std::span<std::size_t> AOffsets) {
+constexpr std::size_t DecodeCodePoints(std::string_view AText, std::span<char32_t> AOut,
+                                       std::span<std::size_t> AOffsets) {
     std::size_t count = 0, i = 0;
     while (i < AText.size()) {
         const TUtf8Char c = DecodeUtf8Char(AText, i);
@@ -136,111 +147,125 @@ std::size_t DecodeCodePoints(std::string_view AText, std::span<char32_t> AOut,
     return count;
 }
 
-constexpr std::size_t KeyBase = 128;
+// The most texts that one field has (the release number's 56), with room to spare.
+constexpr std::size_t MaxFieldTexts = 64;
 
 // What the texts of one field (other than the model) say about its rows. Each text's row values form a
 // product of one mask per row, found by running the field's encoder over every combination of values.
 struct TFieldReader {
-    std::size_t Width = 0;                              // characters, 1 or 2, all ASCII
-    std::vector<std::int8_t> TextOfKey;                 // the key of the characters -> text, -1 none
-    std::vector<std::array<std::uint32_t, 3>> RowMasks; // per text, per row of the field
+    std::size_t Width = 0; // characters, 1 or 2, all ASCII
+    std::size_t Count = 0; // texts
+    std::array<std::array<char, 2>, MaxFieldTexts> Texts{};
+    std::array<std::array<std::uint32_t, 3>, MaxFieldTexts> RowMasks{}; // per text, per row of the field
 
-    explicit TFieldReader(const TCodeField& AField);
+    // The text whose characters stand at AChars, or -1.
+    constexpr int Find(const char32_t* AChars) const {
+        for (std::size_t i = 0; i < Width; ++i)
+            if (AChars[i] >= 0x80)
+                return -1;
+        for (std::size_t t = 0; t < Count; ++t)
+            if (static_cast<char32_t>(Texts[t][0]) == AChars[0] &&
+                (Width == 1 || static_cast<char32_t>(Texts[t][1]) == AChars[1]))
+                return static_cast<int>(t);
+        return -1;
+    }
 };
 
-TFieldReader::TFieldReader(const TCodeField& AField)
-    : Width(static_cast<std::size_t>(AField.Last - AField.First + 1)) {
-    TextOfKey.assign(Width == 1 ? KeyBase : KeyBase * KeyBase, -1);
-    std::vector<std::size_t> tuples; // per text: the combinations that give it
+// Any failure here stops the compilation: the readers are constants.
+constexpr TFieldReader MakeFieldReader(const TCodeField& AField) {
+    TFieldReader reader;
+    reader.Width = static_cast<std::size_t>(AField.Last - AField.First + 1);
+    std::array<std::size_t, MaxFieldTexts> tuples{}; // per text: the combinations that give it
     const auto count = static_cast<std::size_t>(AField.RowCount);
     std::array<int, 3> value{};
     TSelections sel;
-    const auto keyOf = [this, &AField](const std::string& AText) {
-        if (AText.size() != Width ||
-            std::any_of(AText.begin(), AText.end(), [](char c) { return (c & 0x80) != 0; }))
-            throw std::logic_error("the order-code field " + std::string(AField.Name) + " is not " +
-                                   std::to_string(Width) + " ASCII characters");
-        std::size_t key = 0;
-        for (char c : AText)
-            key = key * KeyBase + static_cast<unsigned char>(c);
-        return key;
-    };
     for (;;) {
         for (std::size_t i = 0; i < count; ++i) {
             const TGridRow row = AField.Rows[i];
             sel.Of(row.Grid)[static_cast<std::size_t>(row.Row)] = static_cast<std::int8_t>(value[i]);
         }
-        std::string text;
-        AppendField(text, AField.Id, sel, 0);
-        const std::size_t key = keyOf(text);
-        if (TextOfKey[key] < 0) {
-            TextOfKey[key] = static_cast<std::int8_t>(RowMasks.size());
-            RowMasks.push_back({});
-            tuples.push_back(0);
+        const TFieldText text = FieldText(AField.Id, sel, 0);
+        if (text.Size != reader.Width)
+            throw std::logic_error("an order-code field is not as wide as its positions");
+        std::array<char32_t, 2> chars{};
+        for (std::size_t i = 0; i < text.Size; ++i) {
+            if ((text.Bytes[i] & 0x80) != 0)
+                throw std::logic_error("an order-code field other than the model is not ASCII");
+            chars[i] = static_cast<char32_t>(text.Bytes[i]);
         }
-        const auto t = static_cast<std::size_t>(TextOfKey[key]);
+        int t = reader.Find(chars.data());
+        if (t < 0) {
+            if (reader.Count == MaxFieldTexts)
+                throw std::logic_error("an order-code field has more than MaxFieldTexts texts");
+            t = static_cast<int>(reader.Count++);
+            reader.Texts[static_cast<std::size_t>(t)] = {text.Bytes[0], text.Bytes[1]};
+        }
         for (std::size_t i = 0; i < count; ++i)
-            RowMasks[t][i] |= 1u << value[i];
-        ++tuples[t];
+            reader.RowMasks[static_cast<std::size_t>(t)][i] |= 1u << value[i];
+        ++tuples[static_cast<std::size_t>(t)];
         // The next combination, the last row fastest.
         std::size_t i = count;
-        while (i > 0 && ++value[i - 1] == static_cast<int>(ListOf(AField.Rows[i - 1]).size()))
+        while (i > 0 && ++value[i - 1] ==
+                            static_cast<int>(ValueListSize(AField.Rows[i - 1].Grid, AField.Rows[i - 1].Row)))
             value[--i] = 0;
         if (i == 0)
             break;
     }
     // A text read back as one mask per row must stand for every combination of those masks.
-    for (std::size_t t = 0; t < RowMasks.size(); ++t) {
+    for (std::size_t t = 0; t < reader.Count; ++t) {
         std::size_t product = 1;
         for (std::size_t i = 0; i < count; ++i)
-            product *= static_cast<std::size_t>(std::popcount(RowMasks[t][i]));
+            product *= static_cast<std::size_t>(std::popcount(reader.RowMasks[t][i]));
         if (product != tuples[t])
-            throw std::logic_error("a text of the order-code field " + std::string(AField.Name) +
-                                   " stands for values that are not one mask per row");
+            throw std::logic_error(
+                "a text of an order-code field stands for values that are not one mask per row");
     }
+    return reader;
 }
 
-// The readers of the code's fields and what the model rules say about series and capacity, built once.
+// The readers of the code's fields and what the model rules say about series and capacity, made at
+// compile time from the field table, the encoder and the catalogue.
 struct TReverseMaps {
     std::array<std::array<char32_t, 7>, ModelCount> ModelCodes{};
     // Per model, series and rated current: the capacities of the rules that admit the model there.
     std::array<std::array<std::array<std::uint32_t, 32>, SeriesItems.size()>, ModelCount> Capacities{};
     std::array<std::uint32_t, ModelCount> Series{}; // the series of the rules that admit the model
-    std::vector<TFieldReader> Readers;              // per field; the model's entry is empty
-
-    TReverseMaps();
+    std::array<TFieldReader, OrderCodeFields.size()> Readers{}; // per field; the model's entry is empty
 };
 
-TReverseMaps::TReverseMaps() {
+constexpr TReverseMaps MakeReverseMaps() {
+    TReverseMaps maps;
     for (std::size_t m = 0; m < ModelCount; ++m) {
         std::array<std::size_t, 8> offsets{};
-        DecodeCodePoints(Models[m].Code, ModelCodes[m], offsets);
+        if (DecodeCodePoints(Models[m].Code, maps.ModelCodes[m], offsets) != maps.ModelCodes[m].size())
+            throw std::logic_error("a model code is not seven characters");
     }
-    for (const TModelRule& rule : ModelRules)
+    for (const TModelRule& rule : ModelRules) {
+        std::uint32_t capacities = 0;
+        for (int k = 0; k < static_cast<int>(BreakingCapacityItems.size()); ++k)
+            if (rule.Capacities.Contains(k))
+                capacities |= 1u << k;
         for (int m = 1; m < ModelCount; ++m) {
             if (!rule.ModelSet.Contains(m))
                 continue;
             for (int s = 0; s < static_cast<int>(SeriesItems.size()); ++s) {
                 if (!rule.Series.Contains(s))
                     continue;
-                Series[static_cast<std::size_t>(m)] |= 1u << s;
+                maps.Series[static_cast<std::size_t>(m)] |= 1u << s;
                 for (int c = 0; c < static_cast<int>(RatedCurrentItems.size()); ++c)
-                    for (int k = 0; k < static_cast<int>(BreakingCapacityItems.size()); ++k)
-                        if (rule.Currents.Contains(c) && rule.Capacities.Contains(k))
-                            Capacities[static_cast<std::size_t>(m)][static_cast<std::size_t>(s)]
-                                      [static_cast<std::size_t>(c)] |= 1u << k;
+                    if (rule.Currents.Contains(c))
+                        maps.Capacities[static_cast<std::size_t>(m)][static_cast<std::size_t>(s)]
+                                       [static_cast<std::size_t>(c)] |= capacities;
             }
         }
-    Readers.reserve(OrderCodeFields.size());
-    Readers.emplace_back(TFieldReader{OrderCodeFields[1]}); // a placeholder for the model, never read
-    for (std::size_t k = 1; k < OrderCodeFields.size(); ++k)
-        Readers.emplace_back(OrderCodeFields[k]);
-}
-
-const TReverseMaps& Maps() {
-    static const TReverseMaps maps;
+    }
+    for (std::size_t k = 0; k < OrderCodeFields.size(); ++k)
+        if (OrderCodeFields[k].Id != TCodeFieldId::Model)
+            maps.Readers[k] = MakeFieldReader(OrderCodeFields[k]);
     return maps;
 }
+
+constexpr TReverseMaps Maps = MakeReverseMaps();
 
 enum class TFieldState { Missing, Unknown, Known };
 
@@ -253,7 +278,7 @@ struct TCodeFields {
 
 // Reads fields AFirst and later; the fields before it stay Missing and allow nothing.
 TCodeFields ReadFields(std::span<const char32_t> AChars, std::size_t ACount, std::size_t AFirst = 0) {
-    const TReverseMaps& maps = Maps();
+    const TReverseMaps& maps = Maps;
     TCodeFields f;
     for (std::size_t k = AFirst; k < OrderCodeFields.size(); ++k) {
         const TCodeField& field = OrderCodeFields[k];
@@ -272,19 +297,12 @@ TCodeFields ReadFields(std::span<const char32_t> AChars, std::size_t ACount, std
             if (known)
                 f.Allowed[B::Series] = maps.Series[static_cast<std::size_t>(f.Model)];
         } else {
-            const TFieldReader& reader = maps.Readers[k];
-            std::size_t key = 0;
-            known = true;
-            for (std::size_t i = 0; i < reader.Width && known; ++i) {
-                known = AChars[at + i] < KeyBase;
-                key = key * KeyBase + (known ? static_cast<std::size_t>(AChars[at + i]) : 0);
-            }
-            const int text = known ? reader.TextOfKey[key] : -1;
+            const int text = maps.Readers[k].Find(AChars.data() + at);
             known = text >= 0;
             if (known)
                 for (int i = 0; i < field.RowCount; ++i)
                     f.Allowed[static_cast<std::size_t>(FillIndex(field.Rows[static_cast<std::size_t>(i)]))] =
-                        reader.RowMasks[static_cast<std::size_t>(text)][static_cast<std::size_t>(i)];
+                        maps.Readers[k].RowMasks[static_cast<std::size_t>(text)][static_cast<std::size_t>(i)];
         }
         f.State[k] = known ? TFieldState::Known : TFieldState::Unknown;
     }
@@ -319,7 +337,7 @@ private:
                                    FFields.Allowed[static_cast<std::size_t>(AFill)];
         // The breaking capacity is not in the code: the model's rules admit it with the series and current.
         if (AFill == FillIndex({TGrid::Breaker, B::BreakingCapacity}))
-            candidates &= Maps().Capacities[static_cast<std::size_t>(FFields.Model)][static_cast<std::size_t>(
+            candidates &= Maps.Capacities[static_cast<std::size_t>(FFields.Model)][static_cast<std::size_t>(
                 FSel.Breaker[B::Series])][static_cast<std::size_t>(FSel.Breaker[B::RatedCurrent])];
         return candidates;
     }
@@ -406,7 +424,7 @@ std::string FieldMessage(const TCodeField& AField, TFieldState AState, std::stri
 void AppendOrderCodeFields(std::string& ACode, const TSelections& ASel, int AModel, std::size_t AFirst,
                            std::size_t ALast) {
     for (std::size_t k = AFirst; k < ALast; ++k)
-        AppendField(ACode, OrderCodeFields[k].Id, ASel, AModel);
+        ACode.append(FieldText(OrderCodeFields[k].Id, ASel, AModel).View());
 }
 
 std::string BuildOrderCode(const TSelections& ASel, int AModel) {

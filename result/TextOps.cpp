@@ -87,8 +87,10 @@ std::string DeleteChars(std::string_view AText, std::string_view AChars) {
 }
 
 std::string TwoDigits(int AValue) {
-    if (AValue >= 0 && AValue <= 99)
-        return {static_cast<char>('0' + AValue / 10), static_cast<char>('0' + AValue % 10)};
+    if (AValue >= 0 && AValue <= 99) {
+        const std::array<char, 2> digits = TwoDigitsOf(AValue);
+        return std::string(digits.data(), digits.size());
+    }
     char buffer[16];
     const int written = std::snprintf(buffer, sizeof buffer, "%.2d", AValue);
     return std::string(buffer, written > 0 ? static_cast<std::size_t>(written) : 0);

@@ -3,6 +3,7 @@
 // Windows-1251. A "character" here is one code point; a stray byte that starts no valid sequence counts
 // as one character of its own.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,5 +25,9 @@ std::string DeleteChars(std::string_view AText, std::string_view AChars);
 
 // AValue in decimal with at least two digits, a leading zero added below 10 (as "%.2d").
 std::string TwoDigits(int AValue);
+// The same for AValue 0..99, at compile time too.
+constexpr std::array<char, 2> TwoDigitsOf(int AValue) {
+    return {static_cast<char>('0' + AValue / 10), static_cast<char>('0' + AValue % 10)};
+}
 
 } // namespace rk38
