@@ -14,6 +14,7 @@
 // "growth_per_input_byte" under 10. Seen: at most 6.8 (the notes at their limit), 2.4 for the largest
 // document read (1 MiB), 4.7 for a refused 1 MiB string.
 
+#include "bench/BenchmarkMain.h"
 #include "bench/HeapCounter.h"
 #include "cli/RunCli.h"
 #include "report/TypedFields.h"
@@ -152,4 +153,4 @@ BENCHMARK(BM_PdfAtTheLimits)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+RK38_BENCHMARK_MAIN()

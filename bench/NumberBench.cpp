@@ -2,6 +2,7 @@
 // std::to_chars with the same trimming (the ratio is the figure to watch; the formatter must not be the
 // slower one).
 
+#include "bench/BenchmarkMain.h"
 #include "platform/pdf/PdfNumber.h"
 
 #include <benchmark/benchmark.h>
@@ -57,4 +58,4 @@ BENCHMARK(BM_NativeToChars);
 
 } // namespace
 
-BENCHMARK_MAIN();
+RK38_BENCHMARK_MAIN()

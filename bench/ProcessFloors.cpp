@@ -5,13 +5,17 @@
 //
 // - "pdf": rk38-cli pdf for the first worked example against the durable-save floor, a C program that
 //   saves 11 KB the same way (temporary file, fsync, rename, fsync of the folder). Targets: wall time at
-//   most 1.8 times the floor's, peak memory at most 4 MB. The CPU time (user + system) is printed beside
-//   it: the preparation and the export, without the disk's fsync latency, which under disk contention
-//   can be ten times the rest.
-// - "decode", "offers", "describe": against /bin/true, at most 1.5 times its wall time.
+//   most 1.2 times the floor's, CPU time (user + system) at most 1.3 times, peak memory at most 4 MB. The
+//   CPU time is the preparation and the export, without the disk's fsync latency, which under disk
+//   contention can be ten times the rest.
+// - "decode": against /bin/true, at most 1.5 times its wall time and 1.1 times its CPU time.
+// - "offers", "describe": against /bin/true, at most 1.5 times its wall time.
+// The peak memory is the program's own (PeakKiB in bench/ProcessRun.h), the median of five runs. The
+// machine's load is printed before and after the runs.
 // With --callgrind each command also runs once under valgrind's callgrind, whose instruction count stays
 // the same however loaded the machine is (the wall and CPU times do not: other programs share the cores).
 
+#include "bench/MachineLoad.h"
 #include "bench/ProcessRun.h"
 
 #include <algorithm>
@@ -19,7 +23,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -31,7 +34,8 @@ struct TCase {
     std::vector<std::string> Command;
     std::string FloorName;
     std::vector<std::string> Floor;
-    double Target; // the largest ratio of wall times allowed
+    double Target;    // the largest ratio of wall times allowed
+    double CpuTarget; // the largest ratio of CPU times allowed, 0 for none
 };
 
 } // namespace
@@ -67,19 +71,22 @@ int main(int argc, char** argv) {
           "2024-03-15T10:30:00+03:00"},
          "durable save",
          {floor, folder + "/floors-floor.pdf"},
-         1.8},
-        {"decode", {cli, "decode", "РК3802F25B1A7102BBBA"}, "/bin/true", trueCommand, 1.5},
-        {"offers", {cli, "offers", "--input", configuration}, "/bin/true", trueCommand, 1.5},
-        {"describe", {cli, "describe", "--input", configuration}, "/bin/true", trueCommand, 1.5},
+         1.2,
+         1.3},
+        {"decode", {cli, "decode", "РК3802F25B1A7102BBBA"}, "/bin/true", trueCommand, 1.5, 1.1},
+        {"offers", {cli, "offers", "--input", configuration}, "/bin/true", trueCommand, 1.5, 0},
+        {"describe", {cli, "describe", "--input", configuration}, "/bin/true", trueCommand, 1.5, 0},
     };
 
-    std::printf("%u cores; %d paired runs each; medians; other programs may be loading the machine\n",
-                std::thread::hardware_concurrency(), runs);
-    std::printf("%-9s %-13s %9s %9s %9s %9s %7s %7s %7s %9s\n", "command", "floor", "wall ms", "cpu ms",
-                "floor ms", "floor cpu", "wall x", "cpu x", "target", "peak KiB");
+    std::printf("%d paired runs each; medians\n", runs);
+    PrintLoad("machine load");
+    std::printf("%-9s %-13s %9s %9s %9s %9s %7s %7s %7s %7s %9s\n", "command", "floor", "wall ms", "cpu ms",
+                "floor ms", "floor cpu", "wall x", "target", "cpu x", "target", "peak KiB");
     bool failed = false;
     for (const TCase& c : cases) {
         std::vector<double> wall, cpu, floorWall, floorCpu, wallRatio, peak;
+        for (int i = 0; i < 5; ++i)
+            peak.push_back(PeakKiB(c.Command));
         for (int i = -2; i < runs; ++i) { // two warm-up pairs
             const std::optional<TRun> a = RunOnce(c.Command), b = RunOnce(c.Floor);
             if (!a || !b) {
@@ -94,16 +101,19 @@ int main(int argc, char** argv) {
             floorWall.push_back(b->WallMs);
             floorCpu.push_back(b->CpuMs);
             wallRatio.push_back(a->WallMs / b->WallMs);
-            peak.push_back(a->PeakKiB);
         }
         if (wall.empty())
             continue;
         // CPU times are counted in whole clock ticks on some kernels: a ratio of medians stays finite.
         const double cpuX = Median(cpu) / std::max(Median(floorCpu), 1e-3);
         const double wallX = Median(wallRatio);
-        std::printf("%-9s %-13s %9.3f %9.3f %9.3f %9.3f %7.2f %7.2f %6.1f%s %9.0f%s\n", c.Name.c_str(),
+        char cpuTarget[16] = "      -";
+        if (c.CpuTarget > 0)
+            std::snprintf(cpuTarget, sizeof cpuTarget, "%6.1f%s", c.CpuTarget,
+                          cpuX <= c.CpuTarget ? " " : "!");
+        std::printf("%-9s %-13s %9.3f %9.3f %9.3f %9.3f %7.2f %6.1f%s %7.2f %s %9.0f%s\n", c.Name.c_str(),
                     c.FloorName.c_str(), Median(wall), Median(cpu), Median(floorWall), Median(floorCpu),
-                    wallX, cpuX, c.Target, wallX <= c.Target ? " " : "!", Median(peak),
+                    wallX, c.Target, wallX <= c.Target ? " " : "!", cpuX, cpuTarget, Median(peak),
                     c.Name == "pdf" ? (Median(peak) <= 4096 ? "  (target 4096)" : "! (target 4096)") : "");
         if (callgrind) {
             const double ia = Instructions(c.Command), ib = Instructions(c.Floor);
@@ -111,5 +121,6 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("'!' marks a figure over its target\n");
+    PrintLoad("machine load after the runs");
     return failed ? 1 : 0;
 }

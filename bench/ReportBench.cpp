@@ -4,6 +4,7 @@
 // allocation functions; the counter "peak_per_text_byte" is the highest number of bytes held at once
 // during one run, less what was held before it, divided by the size of the text.
 
+#include "bench/BenchmarkMain.h"
 #include "bench/HeapCounter.h"
 #include "platform/pdf/PdfExport.h"
 #include "report/Questionnaire.h"
@@ -107,4 +108,4 @@ BENCHMARK(BM_AdditionalInfo)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Uni
 
 } // namespace
 
-BENCHMARK_MAIN();
+RK38_BENCHMARK_MAIN()

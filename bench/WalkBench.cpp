@@ -2,6 +2,7 @@
 // models and building the order code of each, shared out over one or more threads in the chunks that
 // verify uses; and how evenly those chunks can keep N cores busy.
 
+#include "bench/BenchmarkMain.h"
 #include "cascade/Walk.h"
 #include "result/OrderCode.h"
 #include "result/Result.h"
@@ -136,4 +137,4 @@ BENCHMARK(BM_WalkResolve)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iter
 
 } // namespace
 
-BENCHMARK_MAIN();
+RK38_BENCHMARK_MAIN()

@@ -13,6 +13,7 @@
 // same however loaded the machine is (times do not: other programs share the cores).
 
 #include "app/MainFrm.h"
+#include "bench/MachineLoad.h"
 #include "bench/ProcessRun.h"
 #include "platform/grid/InspectorGrid.h"
 
@@ -27,7 +28,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -84,8 +84,8 @@ template <class F> double PerPick(int ARuns, F APick) {
 }
 
 int Measure(int argc, char** argv, int ARuns, bool ACallgrind) {
-    std::printf("%u cores; medians; other programs may be loading the machine\n",
-                std::thread::hardware_concurrency());
+    std::printf("medians\n");
+    PrintLoad("machine load");
 
     std::vector<double> rk38, hello, ratios;
     for (int i = -1; i < ARuns; ++i) {
@@ -148,6 +148,7 @@ int Measure(int argc, char** argv, int ARuns, bool ACallgrind) {
     const double pickX = grid / plain;
     std::printf("pick: breaker row %d %.3f ms, plain drop-down %.3f ms, ratio %.2f, target 2.0%s\n", last,
                 grid, plain, pickX, pickX <= 2.0 ? "" : " !");
+    PrintLoad("machine load after the runs");
     return 0;
 }
 

@@ -85,8 +85,10 @@ rss_after=$(rss_kib)
 
 cores=$(nproc)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
-printf 'rk38-cli serve on loopback: %s connections, %s s per endpoint, wrk with %s threads; %s cores, load average %s\n' \
-  "$connections" "$seconds" "$wrk_threads" "$cores" "$load"
+# Busy: the programs that wait for a core outnumber half the cores (wrk and the service among them).
+busy=$(awk -v l="${load%% *}" -v c="$cores" 'BEGIN { if (l > c / 2) print " - BUSY MACHINE: figures may be off" }')
+printf 'rk38-cli serve on loopback: %s connections, %s s per endpoint, wrk with %s threads; %s cores, load average %s%s\n' \
+  "$connections" "$seconds" "$wrk_threads" "$cores" "$load" "$busy"
 report() {
   awk -v n="$1" -v r="$2" -v p="$3" -v c="$4" -v rt="$5" -v pt="$p99_target_ms" 'BEGIN {
     printf "%-9s %8.0f req/s (target %d: ratio %.2f)   p99 %6.2f ms (target %d: ratio %.2f)   service CPU %.3f ms/request\n",

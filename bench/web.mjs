@@ -4,6 +4,7 @@
 //   node bench/web.mjs [build/web/site]
 
 import { readFileSync } from 'node:fs';
+import { availableParallelism, loadavg } from 'node:os';
 import { resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { gzipSync } from 'node:zlib';
@@ -23,6 +24,15 @@ function median(runs, action) {
     times.sort((a, b) => a - b);
     return times[Math.floor(times.length / 2)];
 }
+
+// The machine's load beside the figures; busy when the programs waiting for a core outnumber half the cores.
+function printLoad(when) {
+    const [one, five, fifteen] = loadavg();
+    const cores = availableParallelism();
+    const busy = one > cores / 2 ? ' - BUSY MACHINE: times may be off' : '';
+    console.log(`${when}: load average ${one.toFixed(2)}, ${five.toFixed(2)}, ${fifteen.toFixed(2)} on ${cores} cores${busy}`);
+}
+printLoad('machine load');
 
 const loadStart = performance.now();
 const { load } = await import(resolve(site, 'rk38.mjs'));
@@ -49,3 +59,4 @@ const rows = [
 ];
 for (const [name, value, target, unit] of rows)
     console.log(`${name.padEnd(40)} ${value.toFixed(3).padStart(10)} ${unit}  target ${target} ${unit}  ratio ${(value / target).toFixed(2)}`);
+printLoad('machine load after the runs');
