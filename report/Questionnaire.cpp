@@ -3,6 +3,8 @@
 #include "catalogue/ConstUnit.h"
 #include "platform/pdf/PdfExport.h"
 
+#include <algorithm>
+
 namespace rk38 {
 
 namespace {
@@ -30,11 +32,14 @@ std::string QuotedLiteral(std::string_view AText) {
     std::string result;
     result.reserve(AText.size() + 2);
     result.push_back('\'');
-    for (char c : AText) {
-        if (c == '\'') {
-            result.push_back('\'');
+    // Whole runs between apostrophes at a time, each apostrophe written twice.
+    for (std::size_t i = 0; i < AText.size();) {
+        const std::size_t quote = std::min(AText.find('\'', i), AText.size());
+        result.append(AText.substr(i, quote - i));
+        if (quote < AText.size()) {
+            result += "''";
         }
-        result.push_back(c);
+        i = quote + 1;
     }
     result.push_back('\'');
     return result;
@@ -58,15 +63,15 @@ std::vector<std::string> MemoLines(std::string_view AText) {
 std::string MemoText(std::string_view AText) {
     std::string s;
     s.reserve(AText.size());
-    for (std::size_t i = 0; i < AText.size(); ++i) {
-        if (AText[i] == '\r' || AText[i] == '\n') {
-            if (AText[i] == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n') {
-                ++i;
-            }
-            s += "\r\n";
-        } else {
-            s += AText[i];
+    // Whole lines at a time; every line break, of whichever kind, becomes CR LF.
+    for (std::size_t i = 0; i < AText.size();) {
+        const std::size_t end = std::min(AText.find_first_of("\r\n", i), AText.size());
+        s.append(AText.substr(i, end - i));
+        if (end == AText.size()) {
+            break;
         }
+        s += "\r\n";
+        i = end + (AText[end] == '\r' && end + 1 < AText.size() && AText[end + 1] == '\n' ? 2 : 1);
     }
     return s;
 }

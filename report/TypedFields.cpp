@@ -22,18 +22,23 @@ const TTypedFieldRule& TypedFieldRule(TTypedField AField) {
 }
 
 TTextSize TypedTextSize(std::string_view AText) {
-    TTextSize size;
-    for (std::size_t i = 0; i < AText.size(); ++i) {
-        const char c = AText[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n')
-                ++i;
-            ++size.Lines;
-            ++size.Chars;
-        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++size.Chars;
-        }
+    // One pass without branches over the bytes: the characters are the bytes that continue none, the
+    // line breaks CR, LF and CR LF, a pair counting once as a character and as a break.
+    std::size_t continuations = 0, breaks = 0;
+    for (const char c : AText) {
+        const auto b = static_cast<unsigned char>(c);
+        continuations += (b & 0xC0) == 0x80;
+        breaks += b == '\r' || b == '\n';
     }
+    std::size_t pairs = 0;
+    if (breaks != 0) {
+        for (std::size_t at = AText.find("\r\n"); at != std::string_view::npos;
+             at = AText.find("\r\n", at + 2))
+            ++pairs;
+    }
+    TTextSize size;
+    size.Chars = AText.size() - continuations - pairs;
+    size.Lines = 1 + breaks - pairs;
     return size;
 }
 

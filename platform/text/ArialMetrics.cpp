@@ -12,9 +12,8 @@ const TFontMetrics& ArialMetrics(bool ABold) {
 double TextWidthPx(std::string_view AUtf8, bool ABold, double ASizePt) {
     const TFontMetrics& metrics = ArialMetrics(ABold);
     long units = 0;
-    for (char byte : Utf8ToCp1251(AUtf8)) {
-        units += metrics.Widths[static_cast<unsigned char>(byte)];
-    }
+    for (std::size_t i = 0, length = 1; i < AUtf8.size(); i += length)
+        units += metrics.Widths[Cp1251ByteAt(AUtf8, i, length)];
     return static_cast<double>(units) / 1000.0 * ASizePt * 96.0 / 72.0;
 }
 

@@ -51,9 +51,24 @@ constexpr std::array<TReverseEntry, 127> Reverse = MakeReverse();
 
 } // namespace
 
+constinit const std::array<unsigned char, 0x80> CyrillicCp1251Bytes = [] {
+    std::array<unsigned char, 0x80> bytes{};
+    for (std::size_t i = 0; i < UpperHalf.size(); ++i) {
+        const char32_t code = UpperHalf[i];
+        if (i + 0x80 != Unassigned && code >= CyrillicFirst && code < CyrillicFirst + bytes.size())
+            bytes[code - CyrillicFirst] = static_cast<unsigned char>(i + 0x80);
+    }
+    return bytes;
+}();
+
 std::optional<unsigned char> ToCp1251Byte(char32_t ACode) {
     if (ACode < 0x80) {
         return static_cast<unsigned char>(ACode);
+    }
+    if (ACode - CyrillicFirst < CyrillicCp1251Bytes.size()) {
+        if (const unsigned char byte = CyrillicCp1251Bytes[ACode - CyrillicFirst]; byte != 0)
+            return byte;
+        return std::nullopt;
     }
     auto it = std::lower_bound(Reverse.begin(), Reverse.end(), TReverseEntry{ACode, 0});
     if (it != Reverse.end() && it->first == ACode) {
@@ -89,12 +104,29 @@ std::string EncodeUtf8(std::u32string_view ACodes) {
     return result;
 }
 
+unsigned char Cp1251ByteOfSequence(std::string_view AText, std::size_t APos, std::size_t& ALength) {
+    const TUtf8Char c = DecodeUtf8Char(AText, APos);
+    ALength = c.Length;
+    return c.Valid ? ToCp1251Byte(c.Code).value_or('?') : '?';
+}
+
+void AppendUtf8AsCp1251(std::string& AOut, std::string_view AUtf8) {
+    // No more bytes than the UTF-8 text has: written in place, then cut to length.
+    const std::size_t start = AOut.size();
+    AOut.resize(start + AUtf8.size());
+    char* out = AOut.data() + start;
+    std::size_t i = 0, length = 1;
+    while (i < AUtf8.size()) {
+        *out++ = static_cast<char>(Cp1251ByteAt(AUtf8, i, length));
+        i += length;
+    }
+    AOut.resize(static_cast<std::size_t>(out - AOut.data()));
+}
+
 std::string Utf8ToCp1251(std::string_view AUtf8) {
     std::string result;
     result.reserve(AUtf8.size());
-    for (char32_t code : DecodeUtf8(AUtf8)) {
-        result.push_back(static_cast<char>(ToCp1251Byte(code).value_or('?')));
-    }
+    AppendUtf8AsCp1251(result, AUtf8);
     return result;
 }
 

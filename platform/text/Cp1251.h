@@ -2,6 +2,8 @@
 // Windows-1251, the code page of the questionnaire file. Texts are UTF-8 everywhere else; this is the
 // one place that maps between the two.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +25,35 @@ std::string EncodeUtf8(std::u32string_view ACodes);
 
 // The Windows-1251 bytes of a UTF-8 text; a character the code page lacks becomes '?'.
 std::string Utf8ToCp1251(std::string_view AUtf8);
+// The same bytes appended to AOut.
+void AppendUtf8AsCp1251(std::string& AOut, std::string_view AUtf8);
+
+// The bytes of the Cyrillic block U+0400..U+047F, where nearly every character of the texts lies; 0 for a
+// character the code page lacks (no character maps to byte 0).
+inline constexpr char32_t CyrillicFirst = 0x0400;
+extern const std::array<unsigned char, 0x80> CyrillicCp1251Bytes;
+
+// Cp1251ByteAt for any character but ASCII.
+unsigned char Cp1251ByteOfSequence(std::string_view AText, std::size_t APos, std::size_t& ALength);
+
+// The byte of the one character that starts at AText[APos] (APos < AText.size()), as Utf8ToCp1251 gives it,
+// with the character's length in bytes in ALength: an invalid sequence is one '?' per byte.
+inline unsigned char Cp1251ByteAt(std::string_view AText, std::size_t APos, std::size_t& ALength) {
+    const auto lead = static_cast<unsigned char>(AText[APos]);
+    ALength = 1;
+    if (lead < 0x80)
+        return lead;
+    // The Cyrillic block, two bytes D0 or D1 and a continuation: the bulk of every text.
+    if ((lead & 0xFE) == 0xD0 && APos + 1 < AText.size()) {
+        const auto next = static_cast<unsigned char>(AText[APos + 1]);
+        if ((next & 0xC0) == 0x80) {
+            ALength = 2;
+            const unsigned char byte = CyrillicCp1251Bytes[((lead & 1u) << 6) | (next & 0x3Fu)];
+            return byte != 0 ? byte : '?';
+        }
+    }
+    return Cp1251ByteOfSequence(AText, APos, ALength);
+}
 
 // The UTF-8 text of Windows-1251 bytes; the unassigned byte 0x98 becomes U+FFFD.
 std::string Cp1251ToUtf8(std::string_view ABytes);

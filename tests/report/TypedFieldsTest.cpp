@@ -54,5 +54,30 @@ TEST(TypedFieldHint, SaysWhyTheTextCannotBeTheFieldsOrNothing) {
         EXPECT_EQ(TypedFieldHint(c.Field, c.Text), c.Hint) << c.Text;
 }
 
+// Characters and lines as the user counts them: a Cyrillic letter is one character, CR LF one line break
+// and one character, as a lone CR or LF is.
+TEST(TypedTextSize, CountsCharactersAndLinesAsTyped) {
+    struct TCase {
+        std::string Text;
+        std::size_t Chars, Lines;
+    };
+    for (const auto& c : {
+             TCase{"", 0, 1},
+             TCase{"abc", 3, 1},
+             TCase{"Жук ёж", 6, 1},
+             TCase{"a\r\nb", 3, 2},
+             TCase{"a\rb\nc", 5, 3},
+             TCase{"\r\r\n", 2, 3},
+             TCase{"\r\n\n", 2, 3},
+             TCase{"\n\r", 2, 3},
+             TCase{"ш\r\nш\r", 4, 3},
+             TCase{"€\xF0\x9F\x98\x80", 2, 1},
+         }) {
+        const TTextSize size = TypedTextSize(c.Text);
+        EXPECT_EQ(size.Chars, c.Chars) << c.Text;
+        EXPECT_EQ(size.Lines, c.Lines) << c.Text;
+    }
+}
+
 } // namespace
 } // namespace rk38

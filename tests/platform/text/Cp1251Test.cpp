@@ -5,6 +5,10 @@
 namespace rk38 {
 namespace {
 
+std::string CodePoint(char32_t ACode) {
+    return std::to_string(static_cast<unsigned long>(ACode));
+}
+
 TEST(Cp1251, EveryAssignedByteRoundTrips) {
     int assigned = 0;
     for (int b = 0; b < 256; ++b) {
@@ -79,6 +83,28 @@ TEST(Cp1251, InvalidUtf8YieldsOneReplacementPerBadByte) {
     for (const TCase& c : cases) {
         EXPECT_EQ(DecodeUtf8(c.Input), c.Expected) << c.Input;
     }
+}
+
+// The Cyrillic block takes a short path of its own; every character of it, and every broken form of its
+// two-byte sequences, converts as the code point does (or as one '?' per bad byte).
+TEST(Cp1251, TheCyrillicBlockConvertsAsItsCodePoints) {
+    for (char32_t code = 0x0400; code < 0x0480; ++code) {
+        const std::string utf8 = EncodeUtf8(std::u32string(1, code));
+        const std::string expected(1, static_cast<char>(ToCp1251Byte(code).value_or('?')));
+        EXPECT_EQ(Utf8ToCp1251(utf8), expected) << CodePoint(code);
+        EXPECT_EQ(Utf8ToCp1251("a" + utf8 + "b"), "a" + expected + "b") << CodePoint(code);
+        std::size_t length = 0;
+        EXPECT_EQ(Cp1251ByteAt(utf8, 0, length), static_cast<unsigned char>(expected[0]));
+        EXPECT_EQ(length, 2u);
+    }
+    EXPECT_EQ(Utf8ToCp1251("\xD0\x96\xD1\x91"), "\xC6\xB8"); // Ж ё
+    EXPECT_EQ(Utf8ToCp1251("\xD0"), "?");                    // truncated at the end
+    EXPECT_EQ(Utf8ToCp1251("\xD1z"), "?z");                  // no continuation
+    EXPECT_EQ(Utf8ToCp1251("\xD0\xD0\x96"), "?\xC6");        // a lead before a whole sequence
+    EXPECT_EQ(Utf8ToCp1251("\xD0\x80"), "?");                // U+0400, not in the code page
+    std::string appended = "x";
+    AppendUtf8AsCp1251(appended, "\xD0\xAF\xE2\x84\x96"); // Я №
+    EXPECT_EQ(appended, "x\xDF\xB9");
 }
 
 TEST(Cp1251, EncodeUtf8RoundTripsAndReplacesNonCharacters) {
