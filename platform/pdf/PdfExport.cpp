@@ -2,6 +2,7 @@
 
 #include "platform/pdf/PdfWriter.h"
 #include "platform/text/ArialMetrics.h"
+#include "platform/text/ArialMetricsData.h"
 #include "platform/text/Cp1251.h"
 #include "platform/text/Hex.h"
 
@@ -9,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -46,6 +48,70 @@ constexpr std::array<std::string_view, 128> UpperGlyphNames = {
     "afii10090",  "afii10091",      "afii10092",      "afii10093",      "afii10094",    "afii10095",
     "afii10096",  "afii10097",
 };
+
+// A text made at compile time, at most 2048 bytes.
+struct TConstText {
+    std::array<char, 2048> Bytes{};
+    std::size_t Size = 0;
+
+    constexpr void Add(char AChar) { Bytes[Size++] = AChar; }
+    constexpr void Add(std::string_view AText) {
+        for (char c : AText)
+            Add(c);
+    }
+    constexpr void AddInt(int AValue) { // 0 or more
+        char digits[12]{};
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + AValue % 10);
+            AValue /= 10;
+        } while (AValue != 0);
+        while (n > 0)
+            Add(digits[--n]);
+    }
+    constexpr std::string_view View() const { return {Bytes.data(), Size}; }
+};
+
+// The glyph names go into the file as PDF names without escapes: letters, digits and full stops.
+constexpr bool IsPlainName(std::string_view AName) {
+    for (char c : AName)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'))
+            return false;
+    return true;
+}
+
+// The font's /Widths array as TPdfArray writes it: "[", the widths from FirstChar to LastChar separated by
+// one blank, "]".
+constexpr TConstText WidthsArray(const TFontMetrics& AMetrics) {
+    TConstText text;
+    text.Add('[');
+    for (int b = FirstChar; b <= LastChar; ++b) {
+        if (b != FirstChar)
+            text.Add(' ');
+        text.AddInt(AMetrics.Widths[static_cast<std::size_t>(b)]);
+    }
+    text.Add(']');
+    return text;
+}
+
+// The encoding's /Differences array: the upper half of the code page from 0x80 on, by glyph name.
+constexpr TConstText DifferencesArray() {
+    TConstText text;
+    text.Add('[');
+    text.AddInt(0x80);
+    for (std::string_view glyph : UpperGlyphNames) {
+        if (!IsPlainName(glyph))
+            throw std::logic_error("a glyph name needs escapes as a PDF name");
+        text.Add(" /");
+        text.Add(glyph);
+    }
+    text.Add(']');
+    return text;
+}
+
+constexpr TConstText RegularWidths = WidthsArray(ArialRegularMetrics);
+constexpr TConstText BoldWidths = WidthsArray(ArialBoldMetrics);
+constexpr TConstText Differences = DifferencesArray();
 
 struct TFontObjects {
     int Font = 0, Descriptor = 0;
@@ -108,20 +174,11 @@ void WriteFont(TPdfFile& AFile, const TFontObjects& AObjects, bool ABold, int AT
         TPdfDict font = object.Dict();
         font.Name("Type", "Font").Name("Subtype", "TrueType").Name("BaseFont", name);
         font.Int("FirstChar", FirstChar).Int("LastChar", LastChar);
-        {
-            TPdfArray widths = font.Array("Widths");
-            for (int b = FirstChar; b <= LastChar; ++b) {
-                widths.Int(metrics.Widths[static_cast<std::size_t>(b)]);
-            }
-        }
+        font.Raw("Widths", (ABold ? BoldWidths : RegularWidths).View());
         {
             TPdfDict encoding = font.Dict("Encoding");
             encoding.Name("Type", "Encoding").Name("BaseEncoding", "WinAnsiEncoding");
-            TPdfArray differences = encoding.Array("Differences");
-            differences.Int(0x80);
-            for (std::string_view glyph : UpperGlyphNames) {
-                differences.Name(glyph);
-            }
+            encoding.Raw("Differences", Differences.View());
         }
         font.Ref("FontDescriptor", AObjects.Descriptor).Ref("ToUnicode", AToUnicode);
     }
@@ -145,10 +202,39 @@ double RoundTo2(double AValue) {
     return std::round(AValue * 100.0) / 100.0;
 }
 
+// Reserves the objects that every file has, in the order of their numbers.
+TLayout ReserveFixedObjects(TPdfFile& AFile) {
+    TLayout layout;
+    layout.Catalog = AFile.NewObject();
+    layout.Pages = AFile.NewObject();
+    layout.Info = AFile.NewObject();
+    layout.ToUnicode = AFile.NewObject();
+    layout.Regular = {AFile.NewObject(), AFile.NewObject()};
+    layout.Bold = {AFile.NewObject(), AFile.NewObject()};
+    return layout;
+}
+
+// The objects that are the same in every file: the ToUnicode map, compressed, and both fonts with their
+// descriptors; written once per process and copied into each file.
+const TPdfPreparedObjects& FontObjects() {
+    static const TPdfPreparedObjects objects = [] {
+        TPdfFile file;
+        const TLayout layout = ReserveFixedObjects(file);
+        WriteStreamObject(file, layout.ToUnicode, ToUnicodeCMap());
+        WriteFont(file, layout.Regular, false, layout.ToUnicode);
+        WriteFont(file, layout.Bold, true, layout.ToUnicode);
+        return file.Prepared(layout.ToUnicode);
+    }();
+    return objects;
+}
+
 } // namespace
 
 std::string PageContentStream(const TPreparedPage& APage, double AHeightPt) {
     TPdfContent content;
+    // About 40 bytes an item: the stream grows without copying; one buffer holds each text's bytes.
+    content.Reserve(APage.Items.size() * 48);
+    std::string bytes;
     const auto x = [](double APx) { return APx * PointsPerPixel; };
     const auto y = [AHeightPt](double APx) { return AHeightPt - APx * PointsPerPixel; };
     for (const TPageItem& item : APage.Items) {
@@ -168,6 +254,8 @@ std::string PageContentStream(const TPreparedPage& APage, double AHeightPt) {
                 continue; // nothing would be drawn
             }
             const TRectPx& clip = text->Clip;
+            bytes.clear();
+            AppendUtf8AsCp1251(bytes, text->Text);
             content.Save()
                 .Rect(x(clip.Left), y(clip.Top + clip.Height), x(clip.Width), x(clip.Height))
                 .Clip()
@@ -176,12 +264,12 @@ std::string PageContentStream(const TPreparedPage& APage, double AHeightPt) {
                 .Font(text->Bold ? "F2" : "F1", text->SizePt)
                 .FillRgb(text->Color.R, text->Color.G, text->Color.B)
                 .MoveText(x(text->X), y(text->Baseline))
-                .ShowText(Utf8ToCp1251(text->Text))
+                .ShowText(bytes)
                 .EndText()
                 .Restore();
         }
     }
-    return content.Bytes();
+    return content.TakeBytes();
 }
 
 double PageWidthPt(const TPreparedPage& APage) {
@@ -211,13 +299,7 @@ std::string FormatPdfDate(const TPdfDate& ADate) {
 
 std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate) {
     TPdfFile file("1.5");
-    TLayout layout;
-    layout.Catalog = file.NewObject();
-    layout.Pages = file.NewObject();
-    layout.Info = file.NewObject();
-    layout.ToUnicode = file.NewObject();
-    layout.Regular = {file.NewObject(), file.NewObject()};
-    layout.Bold = {file.NewObject(), file.NewObject()};
+    TLayout layout = ReserveFixedObjects(file);
     for (std::size_t i = 0; i < AReport.Pages.size(); ++i) {
         layout.PageObjects.push_back(file.NewObject());
         layout.ContentObjects.push_back(file.NewObject());
@@ -250,9 +332,7 @@ std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate) {
             .Text("CreationDate", date)
             .Text("ModDate", date);
     }
-    WriteStreamObject(file, layout.ToUnicode, ToUnicodeCMap());
-    WriteFont(file, layout.Regular, false, layout.ToUnicode);
-    WriteFont(file, layout.Bold, true, layout.ToUnicode);
+    file.WritePrepared(FontObjects());
 
     for (std::size_t i = 0; i < AReport.Pages.size(); ++i) {
         const TPreparedPage& page = AReport.Pages[i];

@@ -21,7 +21,7 @@ void AppendScaled(std::string& AOut, bool ANegative, std::uint64_t AScaled, int 
         return;
     }
     // Filled from the right: the fraction without its trailing zeros, the point, the whole part.
-    std::array<char, 32> text{};
+    std::array<char, 32> text; // filled from the right, read only where filled
     char* end = text.data() + text.size();
     char* p = end;
     std::uint64_t whole = AScaled / Pow10[static_cast<std::size_t>(ADecimals)];

@@ -34,17 +34,22 @@ bool IsRegularNameChar(unsigned char AChar) {
 
 } // namespace
 
-std::string PdfName(std::string_view AName) {
-    std::string out = "/";
+void AppendPdfName(std::string& AOut, std::string_view AName) {
+    AOut.push_back('/');
     for (char c : AName) {
         const auto byte = static_cast<unsigned char>(c);
         if (IsRegularNameChar(byte)) {
-            out.push_back(c);
+            AOut.push_back(c);
         } else {
-            out.push_back('#');
-            AppendHexByte(out, byte);
+            AOut.push_back('#');
+            AppendHexByte(AOut, byte);
         }
     }
+}
+
+std::string PdfName(std::string_view AName) {
+    std::string out;
+    AppendPdfName(out, AName);
     return out;
 }
 
@@ -97,13 +102,13 @@ TPdfDict::~TPdfDict() {
 
 std::string& TPdfDict::Key(std::string_view AKey) {
     FOut += ' ';
-    FOut += PdfName(AKey);
+    AppendPdfName(FOut, AKey);
     FOut += ' ';
     return FOut;
 }
 
 TPdfDict& TPdfDict::Name(std::string_view AKey, std::string_view AName) {
-    Key(AKey) += PdfName(AName);
+    AppendPdfName(Key(AKey), AName);
     return *this;
 }
 
@@ -159,7 +164,7 @@ std::string& TPdfArray::Item() {
 }
 
 TPdfArray& TPdfArray::Name(std::string_view AName) {
-    Item() += PdfName(AName);
+    AppendPdfName(Item(), AName);
     return *this;
 }
 
@@ -230,6 +235,32 @@ std::string TPdfFile::Finish(int ARoot, int AInfo) {
     return std::move(FBytes);
 }
 
+TPdfPreparedObjects TPdfFile::Prepared(int AFirst) const {
+    if (AFirst < 1 || static_cast<std::size_t>(AFirst) > FOffsets.size() ||
+        FOffsets[static_cast<std::size_t>(AFirst) - 1] == Unwritten) {
+        throw std::logic_error("PDF object " + std::to_string(AFirst) + " is not written");
+    }
+    const std::size_t start = FOffsets[static_cast<std::size_t>(AFirst) - 1];
+    TPdfPreparedObjects objects;
+    objects.Bytes = FBytes.substr(start);
+    for (std::size_t i = 0; i < FOffsets.size(); ++i) {
+        if (FOffsets[i] != Unwritten && FOffsets[i] >= start) {
+            objects.Offsets.emplace_back(static_cast<int>(i + 1), FOffsets[i] - start);
+        }
+    }
+    return objects;
+}
+
+void TPdfFile::WritePrepared(const TPdfPreparedObjects& AObjects) {
+    for (const auto& [number, offset] : AObjects.Offsets) {
+        CheckUnwritten(number);
+    }
+    for (const auto& [number, offset] : AObjects.Offsets) {
+        FOffsets[static_cast<std::size_t>(number) - 1] = FBytes.size() + offset;
+    }
+    FBytes += AObjects.Bytes;
+}
+
 // --- TPdfObject -----------------------------------------------------------------------------------
 
 void TPdfFile::CheckUnwritten(int ANumber) const {
@@ -262,15 +293,85 @@ TPdfArray TPdfObject::Array() {
 
 // --- TPdfStreamObject -----------------------------------------------------------------------------
 
+namespace {
+
+// zlib's compressor, made once per thread and reset for each stream that has the window and memory of the
+// last one (deflateReset gives the output a new one would); the service and the browser write many.
+class TDeflater {
+public:
+    TDeflater() = default;
+    TDeflater(const TDeflater&) = delete;
+    TDeflater& operator=(const TDeflater&) = delete;
+    ~TDeflater() { End(); }
+
+    // Compresses ABytes into FOut (its bytes from 0 to the returned size); false when zlib fails.
+    bool Compress(std::string_view ABytes, std::size_t& ASize) {
+        // A window no larger than the input keeps zlib's working memory, and the time spent faulting it
+        // in, in proportion to the small streams a questionnaire has; the output stays a function of the
+        // input. The fastest level: page content is repetitive and shrinks nearly as well as at the best
+        // level.
+        int windowBits = 9;
+        while (windowBits < 15 && (std::size_t{1} << windowBits) < ABytes.size() + 262) {
+            ++windowBits;
+        }
+        const int memLevel = std::clamp(windowBits - 7, 1, 8);
+        if (FReady && windowBits == FWindowBits && memLevel == FMemLevel) {
+            FReady = deflateReset(&FStream) == Z_OK;
+        } else {
+            End();
+            FStream = z_stream{};
+            FReady = deflateInit2(&FStream, Z_BEST_SPEED, Z_DEFLATED, windowBits, memLevel,
+                                  Z_DEFAULT_STRATEGY) == Z_OK;
+            FWindowBits = windowBits;
+            FMemLevel = memLevel;
+        }
+        if (!FReady) {
+            return false;
+        }
+        const std::size_t bound = deflateBound(&FStream, static_cast<uLong>(ABytes.size()));
+        if (FOut.size() < bound) {
+            FOut.resize(bound);
+        }
+        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ABytes.data()));
+        FStream.avail_in = static_cast<uInt>(ABytes.size());
+        FStream.next_out = reinterpret_cast<Bytef*>(FOut.data());
+        FStream.avail_out = static_cast<uInt>(bound);
+        const int rc = deflate(&FStream, Z_FINISH);
+        ASize = FStream.total_out;
+        return rc == Z_STREAM_END;
+    }
+
+    std::string_view Output(std::size_t ASize) const { return std::string_view(FOut).substr(0, ASize); }
+
+private:
+    void End() {
+        if (FReady) {
+            deflateEnd(&FStream);
+        }
+        FReady = false;
+    }
+
+    z_stream FStream{};
+    bool FReady = false;
+    int FWindowBits = 0;
+    int FMemLevel = 0;
+    std::string FOut;
+};
+
+TDeflater& ThreadDeflater() {
+    thread_local TDeflater deflater;
+    return deflater;
+}
+
+} // namespace
+
 void WriteStreamObject(TPdfFile& AFile, int ANumber, std::string_view AData,
                        std::span<const TPdfStreamKey> AKeys, bool ACompress) {
-    std::string packed;
-    if (ACompress) {
-        // zlib fails only for lack of memory; the stream then goes out uncompressed, still a valid file.
-        packed = FlateCompress(AData);
-    }
-    const bool compressed = !packed.empty();
-    const std::string_view body = compressed ? std::string_view(packed) : AData;
+    // zlib fails only for lack of memory; the stream then goes out uncompressed, still a valid file.
+    TDeflater& deflater = ThreadDeflater();
+    std::size_t packedSize = 0;
+    const bool compressed = ACompress && deflater.Compress(AData, packedSize);
+    const std::string_view body = compressed ? deflater.Output(packedSize) : AData;
     TPdfObject object(AFile, ANumber);
     {
         TPdfDict dict = object.Dict();
@@ -288,30 +389,12 @@ void WriteStreamObject(TPdfFile& AFile, int ANumber, std::string_view AData,
 }
 
 std::string FlateCompress(std::string_view ABytes) {
-    // A window no larger than the input keeps zlib's working memory, and the time spent faulting it in,
-    // in proportion to the small streams a questionnaire has; the output stays a function of the input.
-    // The fastest level: page content is repetitive and shrinks nearly as well as at the best level.
-    int windowBits = 9;
-    while (windowBits < 15 && (std::size_t{1} << windowBits) < ABytes.size() + 262) {
-        ++windowBits;
-    }
-    const int memLevel = std::clamp(windowBits - 7, 1, 8);
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    TDeflater& deflater = ThreadDeflater();
+    std::size_t size = 0;
+    if (!deflater.Compress(ABytes, size)) {
         return {};
     }
-    std::string out(deflateBound(&stream, static_cast<uLong>(ABytes.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ABytes.data()));
-    stream.avail_in = static_cast<uInt>(ABytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int rc = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (rc != Z_STREAM_END) {
-        return {};
-    }
-    return out;
+    return std::string(deflater.Output(size));
 }
 
 // --- TPdfContent ----------------------------------------------------------------------------------
@@ -338,12 +421,22 @@ TPdfContent& TPdfContent::LineWidth(double AW) {
     return Num(AW).Op("w");
 }
 
+// None and all of a component, the usual ones, are written without the arithmetic.
+TPdfContent& TPdfContent::Component(std::uint8_t AValue) {
+    if (AValue == 0 || AValue == 255) {
+        FOut += AValue == 0 ? '0' : '1';
+        FOut += ' ';
+        return *this;
+    }
+    return Num(AValue / 255.0);
+}
+
 TPdfContent& TPdfContent::FillRgb(std::uint8_t AR, std::uint8_t AG, std::uint8_t AB) {
-    return Num(AR / 255.0).Num(AG / 255.0).Num(AB / 255.0).Op("rg");
+    return Component(AR).Component(AG).Component(AB).Op("rg");
 }
 
 TPdfContent& TPdfContent::StrokeRgb(std::uint8_t AR, std::uint8_t AG, std::uint8_t AB) {
-    return Num(AR / 255.0).Num(AG / 255.0).Num(AB / 255.0).Op("RG");
+    return Component(AR).Component(AG).Component(AB).Op("RG");
 }
 
 TPdfContent& TPdfContent::MoveTo(double AX, double AY) {
@@ -377,7 +470,7 @@ TPdfContent& TPdfContent::EndText() {
 }
 
 TPdfContent& TPdfContent::Font(std::string_view AResource, double ASize) {
-    FOut += PdfName(AResource);
+    AppendPdfName(FOut, AResource);
     FOut += ' ';
     return Num(ASize).Op("Tf");
 }
@@ -391,8 +484,18 @@ TPdfContent& TPdfContent::TextMatrix(double AA, double AB, double AC, double AD,
 }
 
 TPdfContent& TPdfContent::ShowText(std::string_view ABytes) {
-    FOut += PdfHexString(ABytes);
-    FOut += ' ';
+    // The hex string of PdfHexString, written in place.
+    const std::size_t at = FOut.size();
+    FOut.resize(at + 2 * ABytes.size() + 3);
+    char* p = FOut.data() + at;
+    *p++ = '<';
+    for (char c : ABytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *p++ = HexDigit(byte >> 4);
+        *p++ = HexDigit(byte);
+    }
+    *p++ = '>';
+    *p = ' ';
     return Op("Tj");
 }
 

@@ -13,12 +13,15 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rk38 {
 
 // A name token with its slash; bytes outside the regular printable characters are written as #xx.
 std::string PdfName(std::string_view AName);
+// The same appended to AOut.
+void AppendPdfName(std::string& AOut, std::string_view AName);
 
 // A literal string "(...)": backslash and parentheses escaped, other bytes outside printable ASCII as \ddd.
 std::string PdfLiteralString(std::string_view ABytes);
@@ -75,6 +78,13 @@ private:
     std::string& FOut;
 };
 
+// Objects written once and copied into every file that reserves the same numbers for them: their bytes,
+// one after the other, and the number and offset in those bytes of each.
+struct TPdfPreparedObjects {
+    std::string Bytes;
+    std::vector<std::pair<int, std::size_t>> Offsets;
+};
+
 // The file being written: the header, the byte buffer and the offset of every indirect object.
 class TPdfFile {
 public:
@@ -87,6 +97,13 @@ public:
     // Appends the cross-reference table and a trailer with /Size, /Root and /Info, and hands over the
     // bytes. Throws std::logic_error when a reserved object was never written or one was written twice.
     std::string Finish(int ARoot, int AInfo);
+
+    // The objects written so far from the one numbered AFirst on (which must be written), to be copied
+    // into other files with WritePrepared.
+    TPdfPreparedObjects Prepared(int AFirst) const;
+    // Appends objects made by Prepared in a file that reserved the same numbers. Throws std::logic_error
+    // unless each of their numbers is reserved here and not yet written.
+    void WritePrepared(const TPdfPreparedObjects& AObjects);
 
 private:
     friend class TPdfObject;
@@ -167,10 +184,15 @@ public:
     TPdfContent& ShowText(std::string_view ABytes); // Tj
 
     const std::string& Bytes() const { return FOut; }
+    // The operations written, leaving the content empty.
+    std::string TakeBytes() { return std::move(FOut); }
+    // Room for AByteCount bytes of operations, so that the stream grows without copying.
+    void Reserve(std::size_t AByteCount) { FOut.reserve(AByteCount); }
 
 private:
     TPdfContent& Op(std::string_view AOperator);
     TPdfContent& Num(double AValue);
+    TPdfContent& Component(std::uint8_t AValue);
     std::string FOut;
 };
 

@@ -13,23 +13,33 @@ namespace {
 constexpr double WidthTolerance = 1e-9;
 
 // The Windows-1251 byte of the character at AText[AIndex] ('?' for one the code page lacks) and the
-// number of bytes it takes. An invalid sequence is one character per byte, as Utf8ToCp1251 reads it, so
-// that lines measure the same as the text that is finally drawn.
+// number of bytes it takes, as the text is finally drawn, so that lines measure the same.
 unsigned char NextChar(std::string_view AText, std::size_t AIndex, std::size_t& ALength) {
-    const TUtf8Char c = DecodeUtf8Char(AText, AIndex);
-    ALength = c.Length;
-    if (!c.Valid) {
-        return '?';
-    }
-    const char32_t code = c.Code;
-    if (code < 0x80) {
-        return static_cast<unsigned char>(code);
-    }
-    // The basic Cyrillic letters are the bulk of every text here: skip the table search for them.
-    if (code >= 0x0410 && code <= 0x044F) {
-        return static_cast<unsigned char>(code - 0x0410 + 0xC0);
-    }
-    return ToCp1251Byte(code).value_or('?');
+    return Cp1251ByteAt(AText, AIndex, ALength);
+}
+
+// The width in pixels of every byte in one font and size. The template has a few of them: the last ones
+// asked for are kept, per thread.
+const std::array<double, 256>& CharWidths(bool ABold, double ASizePt) {
+    struct TEntry {
+        bool Bold = false;
+        double SizePt = -1;
+        std::array<double, 256> Widths{};
+    };
+    thread_local std::array<TEntry, 4> entries;
+    thread_local std::size_t next = 0;
+    for (const TEntry& e : entries)
+        if (e.SizePt == ASizePt && e.Bold == ABold)
+            return e.Widths;
+    TEntry& entry = entries[next];
+    next = (next + 1) % entries.size();
+    const TFontMetrics& metrics = ArialMetrics(ABold);
+    const double scale = ASizePt * PxPerPt / 1000.0;
+    for (std::size_t b = 0; b < entry.Widths.size(); ++b)
+        entry.Widths[b] = metrics.Widths[b] * scale;
+    entry.Bold = ABold;
+    entry.SizePt = ASizePt;
+    return entry.Widths;
 }
 
 } // namespace
@@ -48,12 +58,7 @@ double BaselineOffsetPx(double ASizePt, bool ABold) {
 
 std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool ABold, double ASizePt,
                                  bool AWordWrap) {
-    const TFontMetrics& metrics = ArialMetrics(ABold);
-    const double scale = ASizePt * PxPerPt / 1000.0;
-    std::array<double, 256> widths{};
-    for (std::size_t b = 0; b < widths.size(); ++b) {
-        widths[b] = metrics.Widths[b] * scale;
-    }
+    const std::array<double, 256>& widths = CharWidths(ABold, ASizePt);
 
     std::vector<TTextLine> lines;
     const std::size_t size = AText.size();

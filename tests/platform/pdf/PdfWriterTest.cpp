@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <thread>
 
 namespace rk38 {
 namespace {
@@ -111,6 +112,67 @@ TEST(PdfFile, CompressedStreamInflatesToItsData) {
     const std::string head =
         "1 0 obj\n<< /Length " + std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n";
     EXPECT_NE(bytes.find(head + packed + "\nendstream\nendobj\n"), std::string::npos);
+}
+
+// The compressor is kept per thread and reset between streams: whatever came before, a stream comes out
+// as a new compressor, on a thread of its own, makes it.
+TEST(PdfFile, AReusedCompressorGivesTheBytesOfANewOne) {
+    std::string large, small = "q\n0 0 1 rg\n";
+    for (int i = 0; i < 3000; ++i)
+        large += std::to_string(i * 7 % 1013) + " " + std::to_string(i) + " m\n";
+    const auto fresh = [](const std::string& AData) {
+        std::string packed;
+        std::thread([&] { packed = FlateCompress(AData); }).join();
+        return packed;
+    };
+    const std::string largeAlone = fresh(large), smallAlone = fresh(small);
+    ASSERT_FALSE(largeAlone.empty());
+    ASSERT_FALSE(smallAlone.empty());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(SameBytes(largeAlone, FlateCompress(large)));
+        EXPECT_TRUE(SameBytes(largeAlone, FlateCompress(large))); // the same window: reset, not made anew
+        EXPECT_TRUE(SameBytes(smallAlone, FlateCompress(small)));
+    }
+    TPdfFile file;
+    const int object = file.NewObject();
+    WriteStreamObject(file, object, large);
+    EXPECT_NE(file.Finish(object, object).find(largeAlone), std::string::npos);
+}
+
+// Objects prepared in one file go into another that reserved the same numbers, at offsets of their own:
+// the file is the one that writes them in place.
+TEST(PdfFile, PreparedObjectsAreCopiedWithTheirOffsets) {
+    const auto writeTail = [](TPdfFile& AFile) {
+        TPdfObject(AFile, 2).Dict().Name("Type", "Font").Int("FirstChar", 32);
+        WriteStreamObject(AFile, 3, "BT /F1 10 Tf ET");
+    };
+    TPdfFile prepared;
+    for (int i = 0; i < 3; ++i)
+        prepared.NewObject();
+    writeTail(prepared);
+    const TPdfPreparedObjects objects = prepared.Prepared(2);
+    ASSERT_EQ(objects.Offsets.size(), 2u);
+
+    const auto head = [](TPdfFile& AFile) {
+        for (int i = 0; i < 3; ++i)
+            AFile.NewObject();
+        TPdfObject(AFile, 1).Dict().Name("Type", "Catalog").Text("Title", "a (b) c");
+    };
+    TPdfFile direct, copied;
+    head(direct);
+    writeTail(direct);
+    head(copied);
+    copied.WritePrepared(objects);
+    EXPECT_TRUE(SameBytes(direct.Finish(1, 1), copied.Finish(1, 1)));
+
+    TPdfFile twice;
+    head(twice);
+    twice.WritePrepared(objects);
+    EXPECT_THROW(twice.WritePrepared(objects), std::logic_error); // objects 2 and 3 are written
+    TPdfFile fewer;
+    fewer.NewObject();
+    EXPECT_THROW(fewer.WritePrepared(objects), std::logic_error); // object 2 is not reserved
+    EXPECT_THROW(prepared.Prepared(1), std::logic_error);         // object 1 is not written
 }
 
 TEST(PdfFile, MisusedObjectNumbersAreRefused) {
