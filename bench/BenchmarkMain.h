@@ -21,5 +21,7 @@ inline int RunBenchmarks(int argc, char** argv) {
 
 } // namespace rk38::bench
 
-#define RK38_BENCHMARK_MAIN()                                                                                 \
-    int main(int argc, char** argv) { return rk38::bench::RunBenchmarks(argc, argv); }
+#define RK38_BENCHMARK_MAIN()                                                                                \
+    int main(int argc, char** argv) {                                                                        \
+        return rk38::bench::RunBenchmarks(argc, argv);                                                       \
+    }

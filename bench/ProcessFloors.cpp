@@ -10,6 +10,12 @@
 //   contention can be ten times the rest.
 // - "decode": against /bin/true, at most 1.5 times its wall time and 1.1 times its CPU time.
 // - "offers", "describe": against /bin/true, at most 1.5 times its wall time.
+// - "limits": rk38-cli pdf for a questionnaire with every typed field at its limit (the three one-line
+//   fields at 500 characters, the notes at 10000, Cyrillic as typed) against the pdf command for the first
+//   worked example: at most 2 times its wall time, CPU time and instructions.
+// With --callgrind the instruction counts have targets too: pdf at most 1.6 M, decode at most 0.35 M; and
+// checking and converting the typed texts (CheckTypedField and AppendUtf8AsCp1251, counted alone with
+// callgrind's --toggle-collect in the "limits" run) at most 30 instructions per typed character.
 // The peak memory is the program's own (PeakKiB in bench/ProcessRun.h), the median of five runs. The
 // machine's load is printed before and after the runs.
 // With --callgrind each command also runs once under valgrind's callgrind, whose instruction count stays
@@ -34,9 +40,23 @@ struct TCase {
     std::vector<std::string> Command;
     std::string FloorName;
     std::vector<std::string> Floor;
-    double Target;    // the largest ratio of wall times allowed
-    double CpuTarget; // the largest ratio of CPU times allowed, 0 for none
+    double Target;                // the largest ratio of wall times allowed
+    double CpuTarget;             // the largest ratio of CPU times allowed, 0 for none
+    double InstructionTarget = 0; // with --callgrind: the most instructions (or, for "limits", the ratio)
 };
+
+// "ш" ACount times: a Cyrillic letter, two bytes of UTF-8, one character.
+std::string Letters(std::size_t ACount, std::string_view AGap = "") {
+    std::string s;
+    for (std::size_t i = 0; i < ACount; ++i) {
+        s += "ш";
+        s += AGap;
+    }
+    return s;
+}
+
+constexpr std::size_t LimitOneLineChars = 500, LimitNotesChars = 10000;
+constexpr std::size_t LimitTypedChars = 3 * LimitOneLineChars + LimitNotesChars;
 
 } // namespace
 
@@ -61,21 +81,32 @@ int main(int argc, char** argv) {
         << R"({"breaker": [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0], "accessories": [1, 1, 0, 0, 0, 0],
  "organisation": "ООО «Электромонтаж»", "address": "г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67",
  "contact": "Иванов Пётр Сергеевич", "quantity": 12, "notes": "Поставка во втором квартале"})";
+    const std::string limits = folder + "/floors-limits.json";
+    {
+        const std::string line = Letters(LimitOneLineChars);
+        std::ofstream(limits)
+            << R"({"breaker": [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0], "accessories": [1, 1, 0, 0, 0, 0],)"
+            << R"( "organisation": ")" << line << R"(", "address": ")" << line << R"(", "contact": ")" << line
+            << R"(", "notes": ")" << Letters(LimitNotesChars / 2, " ") << "\"}";
+    }
     std::ofstream(configuration)
         << R"({"breaker": [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0], "accessories": [1, 1, 0, 0, 0, 0]})";
 
     const std::vector<std::string> trueCommand{"/bin/true"};
+    const std::vector<std::string> pdfCommand{cli,        "pdf",
+                                              "--input",  questionnaire,
+                                              "--output", folder + "/floors.pdf",
+                                              "--date",   "2024-03-15T10:30:00+03:00"};
+    const std::vector<std::string> limitsCommand{cli,        "pdf",
+                                                 "--input",  limits,
+                                                 "--output", folder + "/floors-limits.pdf",
+                                                 "--date",   "2024-03-15T10:30:00+03:00"};
     const std::vector<TCase> cases{
-        {"pdf",
-         {cli, "pdf", "--input", questionnaire, "--output", folder + "/floors.pdf", "--date",
-          "2024-03-15T10:30:00+03:00"},
-         "durable save",
-         {floor, folder + "/floors-floor.pdf"},
-         1.2,
-         1.3},
-        {"decode", {cli, "decode", "РК3802F25B1A7102BBBA"}, "/bin/true", trueCommand, 1.5, 1.1},
+        {"pdf", pdfCommand, "durable save", {floor, folder + "/floors-floor.pdf"}, 1.2, 1.3, 1.6e6},
+        {"decode", {cli, "decode", "РК3802F25B1A7102BBBA"}, "/bin/true", trueCommand, 1.5, 1.1, 0.35e6},
         {"offers", {cli, "offers", "--input", configuration}, "/bin/true", trueCommand, 1.5, 0},
         {"describe", {cli, "describe", "--input", configuration}, "/bin/true", trueCommand, 1.5, 0},
+        {"limits", limitsCommand, "pdf", pdfCommand, 2.0, 2.0, 2.0},
     };
 
     std::printf("%d paired runs each; medians\n", runs);
@@ -117,7 +148,23 @@ int main(int argc, char** argv) {
                     c.Name == "pdf" ? (Median(peak) <= 4096 ? "  (target 4096)" : "! (target 4096)") : "");
         if (callgrind) {
             const double ia = Instructions(c.Command), ib = Instructions(c.Floor);
-            std::printf("%-9s instructions %.0f, floor %.0f, ratio %.2f\n", c.Name.c_str(), ia, ib, ia / ib);
+            char target[64] = "";
+            if (c.Name == "limits")
+                std::snprintf(target, sizeof target, ", target ratio %.1f%s", c.InstructionTarget,
+                              ia / ib <= c.InstructionTarget ? "" : " !");
+            else if (c.InstructionTarget > 0)
+                std::snprintf(target, sizeof target, ", target %.2f M%s", c.InstructionTarget / 1e6,
+                              ia <= c.InstructionTarget ? "" : " !");
+            std::printf("%-9s instructions %.0f, floor %.0f, ratio %.2f%s\n", c.Name.c_str(), ia, ib, ia / ib,
+                        target);
+            if (c.Name == "limits") {
+                const double check = Instructions(c.Command, "rk38::CheckTypedField*");
+                const double convert = Instructions(c.Command, "rk38::AppendUtf8AsCp1251*");
+                const double perChar = (check + convert) / static_cast<double>(LimitTypedChars);
+                std::printf("typed texts: checking %.1f + converting %.1f instructions per character, target "
+                            "30%s\n",
+                            check / LimitTypedChars, convert / LimitTypedChars, perChar <= 30 ? "" : " !");
+            }
         }
     }
     std::printf("'!' marks a figure over its target\n");

@@ -113,9 +113,12 @@ inline double Median(std::vector<double> AValues) {
     return n == 0 ? 0 : n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
 }
 
-// The instructions that callgrind counts for the whole process, or -1 when valgrind cannot run it.
-inline double Instructions(const std::vector<std::string>& AArgs) {
+// The instructions that callgrind counts for the whole process, or only within the functions that match
+// AOnlyIn (callgrind's --toggle-collect pattern), or -1 when valgrind cannot run it.
+inline double Instructions(const std::vector<std::string>& AArgs, const std::string& AOnlyIn = "") {
     std::string command = "valgrind --tool=callgrind --callgrind-out-file=/dev/null";
+    if (!AOnlyIn.empty())
+        command += " '--toggle-collect=" + AOnlyIn + "'";
     for (const std::string& a : AArgs)
         command += " '" + a + "'";
     command += " </dev/null 2>&1 >/dev/null";
