@@ -6,8 +6,12 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <zlib.h>
 
@@ -295,8 +299,8 @@ TPdfArray TPdfObject::Array() {
 
 namespace {
 
-// zlib's compressor, made once per thread and reset for each stream that has the window and memory of the
-// last one (deflateReset gives the output a new one would); the service and the browser write many.
+// zlib's compressor, made once and reset for each stream that has the window and memory of the last one
+// (deflateReset gives the output a new one would); the service and the browser write many.
 class TDeflater {
 public:
     TDeflater() = default;
@@ -358,20 +362,62 @@ private:
     std::string FOut;
 };
 
-TDeflater& ThreadDeflater() {
-    thread_local TDeflater deflater;
-    return deflater;
-}
+// The compressors not in use, shared by the threads: one is taken for a stream and given back after it.
+// As many stay as there are cores, which is as many as can compress at once; one more is made anew
+// when all are taken, and freed when it comes back to a full pool.
+class TDeflaterPool {
+public:
+    std::unique_ptr<TDeflater> Take() {
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            if (!FIdle.empty()) {
+                std::unique_ptr<TDeflater> deflater = std::move(FIdle.back());
+                FIdle.pop_back();
+                return deflater;
+            }
+        }
+        return std::make_unique<TDeflater>();
+    }
+
+    void GiveBack(std::unique_ptr<TDeflater> ADeflater) {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        if (FIdle.size() < FMaxIdle) {
+            FIdle.push_back(std::move(ADeflater));
+        }
+    }
+
+private:
+    std::mutex FMutex;
+    std::vector<std::unique_ptr<TDeflater>> FIdle;
+    const std::size_t FMaxIdle = std::max(1u, std::thread::hardware_concurrency());
+};
+
+// A compressor of the pool while it is in use.
+class TDeflaterLease {
+public:
+    TDeflaterLease() : FDeflater(Pool().Take()) {}
+    ~TDeflaterLease() { Pool().GiveBack(std::move(FDeflater)); }
+    TDeflaterLease(const TDeflaterLease&) = delete;
+    TDeflaterLease& operator=(const TDeflaterLease&) = delete;
+    TDeflater* operator->() const { return FDeflater.get(); }
+
+private:
+    static TDeflaterPool& Pool() {
+        static TDeflaterPool pool;
+        return pool;
+    }
+    std::unique_ptr<TDeflater> FDeflater;
+};
 
 } // namespace
 
 void WriteStreamObject(TPdfFile& AFile, int ANumber, std::string_view AData,
                        std::span<const TPdfStreamKey> AKeys, bool ACompress) {
     // zlib fails only for lack of memory; the stream then goes out uncompressed, still a valid file.
-    TDeflater& deflater = ThreadDeflater();
+    const TDeflaterLease deflater;
     std::size_t packedSize = 0;
-    const bool compressed = ACompress && deflater.Compress(AData, packedSize);
-    const std::string_view body = compressed ? deflater.Output(packedSize) : AData;
+    const bool compressed = ACompress && deflater->Compress(AData, packedSize);
+    const std::string_view body = compressed ? deflater->Output(packedSize) : AData;
     TPdfObject object(AFile, ANumber);
     {
         TPdfDict dict = object.Dict();
@@ -389,12 +435,12 @@ void WriteStreamObject(TPdfFile& AFile, int ANumber, std::string_view AData,
 }
 
 std::string FlateCompress(std::string_view ABytes) {
-    TDeflater& deflater = ThreadDeflater();
+    const TDeflaterLease deflater;
     std::size_t size = 0;
-    if (!deflater.Compress(ABytes, size)) {
+    if (!deflater->Compress(ABytes, size)) {
         return {};
     }
-    return std::string(deflater.Output(size));
+    return std::string(deflater->Output(size));
 }
 
 // --- TPdfContent ----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace rk38 {
 namespace {
@@ -114,25 +115,32 @@ TEST(PdfFile, CompressedStreamInflatesToItsData) {
     EXPECT_NE(bytes.find(head + packed + "\nendstream\nendobj\n"), std::string::npos);
 }
 
-// The compressor is kept per thread and reset between streams: whatever came before, a stream comes out
-// as a new compressor, on a thread of its own, makes it.
+// Compressors are kept and reset between streams, and shared by the threads: whatever came before, and
+// however many threads compress at once, a stream comes out as a new compressor makes it.
 TEST(PdfFile, AReusedCompressorGivesTheBytesOfANewOne) {
     std::string large, small = "q\n0 0 1 rg\n";
     for (int i = 0; i < 3000; ++i)
         large += std::to_string(i * 7 % 1013) + " " + std::to_string(i) + " m\n";
-    const auto fresh = [](const std::string& AData) {
-        std::string packed;
-        std::thread([&] { packed = FlateCompress(AData); }).join();
-        return packed;
-    };
-    const std::string largeAlone = fresh(large), smallAlone = fresh(small);
+    // Each is made by a new compressor: the first one, then one made anew for the larger window.
+    const std::string smallAlone = FlateCompress(small), largeAlone = FlateCompress(large);
     ASSERT_FALSE(largeAlone.empty());
     ASSERT_FALSE(smallAlone.empty());
+    EXPECT_LT(largeAlone.size(), large.size());
     for (int round = 0; round < 2; ++round) {
-        EXPECT_TRUE(SameBytes(largeAlone, FlateCompress(large)));
         EXPECT_TRUE(SameBytes(largeAlone, FlateCompress(large))); // the same window: reset, not made anew
         EXPECT_TRUE(SameBytes(smallAlone, FlateCompress(small)));
+        EXPECT_TRUE(SameBytes(smallAlone, FlateCompress(small)));
     }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(8, 0);
+    for (std::size_t t = 0; t < mismatches.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+                mismatches[t] += (FlateCompress(i % 2 ? large : small) != (i % 2 ? largeAlone : smallAlone));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(mismatches.size(), 0));
     TPdfFile file;
     const int object = file.NewObject();
     WriteStreamObject(file, object, large);
