@@ -97,12 +97,16 @@ extern "C" {
 
 // Runs command ACommand (0 offers, 1 describe, 2 pdf, 3 decode, 4 the row captions, the order code's
 // length and the quantity's range, 5 a pick) on the UTF-8 text AInput of ALength bytes (a JSON document,
-// or the order code for decode); ADate is the ISO 8601 moment of the PDF.
+// or the order code for decode); ADate, of ADateLength bytes, is the ISO 8601 moment of the PDF (all of
+// it: a NUL inside is no end of the text but a character that no moment has).
 // Returns 0 with the answer, 1 for bad input and 2 for another failure with the message, each in the
 // buffer of Rk38ResultData and Rk38ResultSize until the next call.
-EMSCRIPTEN_KEEPALIVE int Rk38Run(int ACommand, const char* AInput, std::size_t ALength, const char* ADate) {
-    return Guarded(
-        [&] { return Run(static_cast<TWebCommand>(ACommand), std::string_view(AInput, ALength), ADate); });
+EMSCRIPTEN_KEEPALIVE int Rk38Run(int ACommand, const char* AInput, std::size_t ALength, const char* ADate,
+                                 std::size_t ADateLength) {
+    return Guarded([&] {
+        return Run(static_cast<TWebCommand>(ACommand), std::string_view(AInput, ALength),
+                   std::string_view(ADate, ADateLength));
+    });
 }
 
 // Whether the typed field named AKey ("organisation", "address", "contact" or "notes") may hold the

@@ -102,7 +102,10 @@ export interface Rk38 {
 }
 
 export interface LoadOptions {
-    /** The bytes of rk38-core.wasm, for a caller that carries them; otherwise read from beside rk38.mjs. */
+    /** Where rk38-core.wasm is (its address, for a host that serves it elsewhere) or its bytes, for a
+     *  caller that carries them; otherwise it is taken from beside rk38.mjs. */
+    wasm?: URL | string | Uint8Array | ArrayBuffer;
+    /** The bytes of rk38-core.wasm: the older name of wasm. */
     wasmBinary?: Uint8Array | ArrayBuffer;
 }
 

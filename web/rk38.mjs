@@ -10,18 +10,63 @@ const Status = { success: 0, refused: 1 };
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-// The .wasm beside this module: read from disk under Node (its fetch() takes no file: address), fetched
-// over the network in a browser.
-async function readWasm() {
-    const url = new URL('./rk38-core.wasm', import.meta.url);
+// The .wasm beside this module, unless load() is given its address or its bytes.
+const WasmName = 'rk38-core.wasm';
+const defaultWasm = () => new URL(`./${WasmName}`, import.meta.url);
+
+// A Node.js built-in module, or null outside Node.js. No import statement names it, so that a bundler
+// building for the browser never reaches it.
+async function nodeModule(name) {
+    const node = globalThis.process;
+    if (typeof node?.versions?.node !== 'string')
+        return null;
+    if (typeof node.getBuiltinModule === 'function')
+        return node.getBuiltinModule(name);
+    const specifier = name;
+    return import(specifier);
+}
+
+// Why the core did not start, in Russian: the page's security policy, the network, or the file.
+function loadError(error, where) {
+    const text = String(error?.message ?? error);
+    if (/Content.Security.Policy|unsafe-eval|CSP/i.test(text))
+        return new Error('Модуль WebAssembly не запущен: политика безопасности страницы (Content-Security-Policy) ' +
+            "не разрешает его; нужен источник 'wasm-unsafe-eval' в script-src.", { cause: error });
+    if (error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError)
+        return new Error(`Модуль ${where} не запущен: это не файл rk38-core.wasm этой версии.`, { cause: error });
+    if (error?.code === 'ENOENT')
+        return new Error(`Не удалось загрузить модуль ${where}: нет такого файла.`, { cause: error });
+    if (error?.code === 'EACCES')
+        return new Error(`Не удалось загрузить модуль ${where}: нет доступа к файлу.`, { cause: error });
+    if (error instanceof TypeError)
+        return new Error(`Не удалось загрузить модуль ${where}: нет связи с сервером.`, { cause: error });
+    // The module's own messages are Russian already; anything else keeps its words only as the cause.
+    return /[а-яё]/i.test(text) ? error : new Error(`Модуль ${where} не запущен.`, { cause: error });
+}
+
+const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+
+// Compiles and instantiates the core from AWasm: its bytes, or its address (fetched and compiled while
+// it streams in, so that the browser also keeps the compiled code in its cache).
+async function instantiate(wasm, imports) {
+    if (isBytes(wasm))
+        return WebAssembly.instantiate(wasm, imports);
+    const url = new URL(String(wasm), import.meta.url);
     if (url.protocol === 'file:') {
-        const { readFile } = await import('node:fs/promises');
-        return readFile(url);
+        const fs = await nodeModule('node:fs/promises');
+        if (fs === null)
+            throw new Error(`Модуль ${url.pathname} открыт с диска: браузер не загружает .wasm по адресу file:; ` +
+                'передайте его байты в load({ wasm }).');
+        return WebAssembly.instantiate(await fs.readFile(url), imports);
     }
-    const response = await fetch(url);
+    const response = await fetch(url, { credentials: 'same-origin' });
     if (!response.ok)
         throw new Error(`Не удалось загрузить модуль ${url.pathname}: ответ ${response.status}.`);
-    return new Uint8Array(await response.arrayBuffer());
+    const type = response.headers.get('Content-Type') ?? '';
+    if (typeof WebAssembly.instantiateStreaming === 'function' && type.split(';')[0].trim() === 'application/wasm')
+        return WebAssembly.instantiateStreaming(response, imports);
+    // A host that serves the file with another type: compiled once it is all here.
+    return WebAssembly.instantiate(await response.arrayBuffer(), imports);
 }
 
 function pad(number, width = 2) {
@@ -32,7 +77,7 @@ function pad(number, width = 2) {
 // local offset; a string goes to the core as it stands; nothing means now.
 function isoDate(date) {
     if (typeof date === 'string')
-        return date;
+        return date; // the core refuses any text that is not one moment, a NUL or trailing junk too
     const moment = date === undefined ? new Date() : date;
     if (!(moment instanceof Date) || Number.isNaN(moment.getTime()))
         throw new Error('Параметр «date»: ожидается дата (Date или строка по ISO 8601).');
@@ -43,8 +88,33 @@ function isoDate(date) {
         `${sign}${pad(Math.abs(offset) / 60)}:${pad(Math.abs(offset) % 60)}`;
 }
 
+// The JSON text of a document: a text as it stands, anything else as JSON.stringify writes it; what
+// JSON cannot hold is refused in Russian, as the core refuses a bad document.
 function documentText(value) {
-    return typeof value === 'string' ? value : (JSON.stringify(value) ?? 'null');
+    if (typeof value === 'string')
+        return value;
+    try {
+        return JSON.stringify(value, (key, item) => {
+            if (typeof item === 'bigint')
+                throw new TypeError(`Документ: число ${item}n (BigInt) не записывается в JSON; передайте его как Number.`);
+            return item;
+        }) ?? 'null';
+    } catch (error) {
+        if (error instanceof TypeError && error.message.startsWith('Документ:'))
+            throw new Error(error.message);
+        if (error instanceof TypeError)
+            throw new Error('Документ: объект ссылается сам на себя (циклическая ссылка), его нельзя записать в JSON.');
+        throw new Error(`Документ не записывается в JSON: ${error?.message ?? error}`);
+    }
+}
+
+// The options of a call: an object, or nothing (undefined or null).
+function optionsOf(options, call) {
+    if (options === undefined || options === null)
+        return {};
+    if (typeof options !== 'object')
+        throw new Error(`Параметр ${call}: ожидается объект с параметрами или ничего.`);
+    return options;
 }
 
 // A configuration with the pick AChange ({grid, row, value}) in it, as the core's pick command reads it.
@@ -57,7 +127,7 @@ function bind(core) {
     // calls the core), and copies the status and the answer out before the next call replaces them.
     function call(texts, invoke) {
         const bytes = texts.map((text) => encoder.encode(text));
-        const at = core._malloc(bytes.reduce((size, b) => size + b.length, 0));
+        const at = core._malloc(Math.max(1, bytes.reduce((size, b) => size + b.length, 0)));
         let status;
         try {
             let next = at;
@@ -74,8 +144,8 @@ function bind(core) {
         return { status, answer: core.HEAPU8.slice(data, data + core._Rk38ResultSize()) };
     }
     function run(command, input, date = '') {
-        const { status, answer } = call([input, `${date}\0`],
-            ([[text, length], [moment]]) => core._Rk38Run(command, text, length, moment));
+        const { status, answer } = call([input, date],
+            ([[text, length], [moment, momentLength]]) => core._Rk38Run(command, text, length, moment, momentLength));
         if (status !== Status.success)
             throw new Error(decoder.decode(answer));
         return answer;
@@ -94,7 +164,8 @@ function bind(core) {
     return Object.freeze({
         offers: (configuration) => json(Command.offers, documentText(configuration)),
         describe: (configuration) => json(Command.describe, documentText(configuration)),
-        pdf: (questionnaire, { date } = {}) => run(Command.pdf, documentText(questionnaire), isoDate(date)),
+        pdf: (questionnaire, options) =>
+            run(Command.pdf, documentText(questionnaire), isoDate(optionsOf(options, 'pdf()').date)),
         decode: (code) => json(Command.decode, String(code)),
         captions: () => json(Command.captions, ''),
         pick: (configuration, change) => json(Command.pick, pickDocument(configuration, change)),
@@ -104,15 +175,27 @@ function bind(core) {
 
 let loading = null;
 
-// Loads the core once; every later call resolves to the same object. AOptions.wasmBinary: the bytes of
-// rk38-core.wasm, for a caller that carries them itself; otherwise they are read from beside the module.
-export function load({ wasmBinary } = {}) {
-    loading ??= (wasmBinary ? Promise.resolve(wasmBinary) : readWasm())
-        .then((binary) => createCore({ wasmBinary: binary }))
-        .then(bind)
-        .catch((error) => {
-            loading = null;
-            throw error;
-        });
+// Loads the core once; every later call resolves to the same object. AOptions.wasm: the address of
+// rk38-core.wasm (a URL or a text) or its bytes, for a host that serves it elsewhere or carries it
+// itself; otherwise it is taken from beside this module. (wasmBinary is the older name of its bytes.)
+export function load(options) {
+    if (options !== undefined && options !== null && typeof options !== 'object')
+        return Promise.reject(new Error('Параметр load(): ожидается объект { wasm } или ничего.'));
+    const wasm = options?.wasm ?? options?.wasmBinary ?? defaultWasm();
+    const where = isBytes(wasm) ? WasmName : String(wasm);
+    loading ??= new Promise((done, fail) => {
+        const failed = (error) => fail(loadError(error, where));
+        createCore({
+            instantiateWasm(imports, receive) {
+                instantiate(wasm, imports).then(({ instance, module }) => receive(instance, module), failed);
+                return {};
+            },
+            // The glue's own words go nowhere: a failure is this module's Russian message.
+            printErr() {},
+        }).then(done, failed);
+    }).then(bind).catch((error) => {
+        loading = null;
+        throw error;
+    });
     return loading;
 }

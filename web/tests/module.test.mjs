@@ -2,10 +2,13 @@
 // the same PDF bytes as the native core for the same questionnaire and date.
 
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { describe, test } from 'node:test';
 
 import {
-    Example1, Example1Texts, Example2, Example2OtherTexts, Example2Texts, Worked, cli, loadModule, nativePdf,
+    Example1, Example1Texts, Example2, Example2OtherTexts, Example2Texts, Worked, cli, loadModule, nativePdf, siteDir,
 } from './support.mjs';
 
 const rk38 = await loadModule();
@@ -147,6 +150,33 @@ describe('bad input', () => {
         assert.throws(() => rk38.pdf(Example1, { date: new Date(Number.NaN) }), /Параметр «date»/);
     });
 
+    test('a date with a NUL or anything after the moment is refused', () => {
+        const table = [
+            ['2024-05-17\0junk', '2024-05-17\\u0000junk'],
+            ['2024-05-17T10:30:00+03:00\0', '2024-05-17T10:30:00+03:00\\u0000'],
+            ['2024-05-17T10:30:00+03:00junk', '2024-05-17T10:30:00+03:00junk'],
+            ['2024-05-17 ', '2024-05-17 '],
+        ];
+        for (const [date, shown] of table)
+            assert.throws(() => rk38.pdf(Example1, { date }),
+                { message: `Параметр «date»: «${shown}» — не дата по ISO 8601 (например, 2024-05-17T10:30:00+03:00).` });
+    });
+
+    test('JavaScript-level misuse is refused in Russian too', () => {
+        const cyclic = { breaker: [] };
+        cyclic.self = cyclic;
+        const table = [
+            [() => rk38.offers({ breaker: [1n] }), 'Документ: число 1n (BigInt) не записывается в JSON; передайте его как Number.'],
+            [() => rk38.pdf({ ...Example1, quantity: 12n }), 'Документ: число 12n (BigInt) не записывается в JSON; передайте его как Number.'],
+            [() => rk38.describe(cyclic), 'Документ: объект ссылается сам на себя (циклическая ссылка), его нельзя записать в JSON.'],
+            [() => rk38.pdf(Example1, 'now'), 'Параметр pdf(): ожидается объект с параметрами или ничего.'],
+        ];
+        for (const [call, message] of table)
+            assert.throws(call, (error) => error instanceof Error && error.message === message, message);
+        // null options are no options.
+        assert.equal(Buffer.from(rk38.pdf(Example1, null)).toString('latin1', 0, 8), '%PDF-1.5');
+    });
+
     test('the module goes on after a refusal', () => {
         assert.throws(() => rk38.offers('['));
         assert.equal(rk38.describe({ ...Example2, model: 'РК38-06' }).order_code, Example2Texts.order_code);
@@ -217,5 +247,29 @@ describe('PDF bytes', () => {
             `${String(Math.abs(offset) % 60).padStart(2, '0')}`;
         const bytes = rk38.pdf(Example1, { date: moment });
         assert.ok(Buffer.from(bytes).equals(nativePdf(Example1, `2024-05-17T10:30:00${zone}`)));
+    });
+});
+
+// load() takes the .wasm's address or its bytes; a file that is no core is refused in Russian.
+describe('loading', () => {
+    const wasmUrl = new URL('rk38-core.wasm', pathToFileURL(join(siteDir, 'rk38.mjs')));
+    const fresh = async () => (await import(`${pathToFileURL(join(siteDir, 'rk38.mjs')).href}?${Math.random()}`)).load;
+
+    test('from its address or its bytes, the same core', async () => {
+        for (const wasm of [wasmUrl, wasmUrl.href, readFileSync(wasmUrl), readFileSync(wasmUrl).buffer]) {
+            const load = await fresh();
+            const core = await load({ wasm });
+            assert.equal(core.describe({ ...Example2, model: 'РК38-06' }).order_code, Example2Texts.order_code);
+        }
+    });
+
+    test('what is no core, or no options object, is refused in Russian', async () => {
+        const load = await fresh();
+        await assert.rejects(load({ wasm: new Uint8Array([1, 2, 3]) }),
+            { message: 'Модуль rk38-core.wasm не запущен: это не файл rk38-core.wasm этой версии.' });
+        const missing = new URL('nothing.wasm', wasmUrl);
+        await assert.rejects(load({ wasm: missing }), { message: `Не удалось загрузить модуль ${missing.href}: нет такого файла.` });
+        await assert.rejects(load(7), { message: 'Параметр load(): ожидается объект { wasm } или ничего.' });
+        assert.equal((await load(null)).captions().order_code_length, 20);
     });
 });
