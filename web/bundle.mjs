@@ -1,13 +1,17 @@
-// Makes the built page one self-contained file: node web/bundle.mjs SITE_FOLDER writes its index.html
-// from web/site/index.html with the built files of SITE_FOLDER. The page's script,
-// the module, the WebAssembly glue and the .wasm itself (base64) go inline into index.html, and so does
-// the style sheet, so that the page also works opened from disk (browsers load no module scripts or
-// .wasm files from file: addresses). The separate files stay beside it for web shops.
+// Finishes the built site: node web/bundle.mjs SITE_FOLDER OFFLINE_PAGE BROTLI GZIP.
+// - SITE_FOLDER/index.html: web/site/index.html with the rows' captions written in (the core's, asked
+//   here), so that the whole form paints before the script and the .wasm arrive;
+// - OFFLINE_PAGE: the same page as one self-contained file, which also works opened from disk
+//   (browsers load no module scripts or .wasm files from file: addresses): the page's script, the
+//   module, the WebAssembly glue, the .wasm itself (base64), the style sheet and the icon inline;
+// - beside every file of the site its gzip (.gz) and brotli (.br) copy, for a host that serves them
+//   precompressed (tools/rk38 web does).
 
-import { readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const site = process.argv[2];
+const [site, offlinePage, brotli = 'brotli', gzip = 'gzip'] = process.argv.slice(2);
 const read = (name) => readFileSync(join(site, name), 'utf8');
 
 // Replaces the one occurrence of APattern in AText, failing loudly when the sources changed shape.
@@ -18,23 +22,49 @@ function replaceOnce(text, pattern, replacement, what) {
     return parts[0] + replacement + parts[1];
 }
 
+const escape = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
+
+// The rows of one grid as the page's script takes them over: a caption and an empty list each.
+const rowsHtml = (grid, captions) => captions.map((caption, row) =>
+    `\n        <div class="row"><label for="${grid}-${row}">${escape(caption)}</label>` +
+    `<select id="${grid}-${row}" aria-required="true"></select>` +
+    '<p class="value-full" aria-hidden="true" hidden></p></div>').join('') + '\n      ';
+
+const { load } = await import(join(site, 'rk38.mjs'));
+const captions = (await load()).captions();
+
+let page = readFileSync(join(import.meta.dirname, 'site', 'index.html'), 'utf8');
+page = replaceOnce(page, '<!--breaker rows-->', rowsHtml('breaker', captions.breaker), 'the breaker rows');
+page = replaceOnce(page, '<!--accessory rows-->', rowsHtml('accessories', captions.accessories), 'the accessory rows');
+writeFileSync(join(site, 'index.html'), page);
+
+// The single file.
 const glue = replaceOnce(read('rk38-core.mjs'), 'export default createRk38Core;', '', 'the glue\'s export');
 const module = replaceOnce(read('rk38.mjs'), "import createCore from './rk38-core.mjs';", '', 'the module\'s import')
     .replace(/^export /gm, '');
 const app = replaceOnce(read('app.mjs'), "import { load } from './rk38.mjs';", '', 'the page\'s import');
 const wasm = readFileSync(join(site, 'rk38-core.wasm')).toString('base64');
-
 const script = [
     'const createCore = (() => {', glue, 'return createRk38Core;', '})();',
     'const { load: loadCore } = (() => {', module, 'return { load };', '})();',
     `const wasmBase64 = '${wasm}';`,
-    'const load = () => loadCore({ wasmBinary: Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0)) });',
+    'const load = () => loadCore({ wasm: Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0)) });',
     app,
 ].join('\n').replaceAll('</script', '<\\/script');
-
-let page = readFileSync(join(import.meta.dirname, 'site', 'index.html'), 'utf8');
-page = replaceOnce(page, '<script type="module" src="app.mjs"></script>',
+let single = page.replace(/^<link rel="(modulepreload|preload)".*\n/gm, '');
+single = replaceOnce(single, '<script type="module" src="app.mjs"></script>',
     `<script type="module">\n${script}\n</script>`, 'the page\'s script tag');
-page = replaceOnce(page, '<link rel="stylesheet" href="style.css">',
+single = replaceOnce(single, '<link rel="stylesheet" href="style.css">',
     `<style>\n${read('style.css')}</style>`, 'the style sheet link');
-writeFileSync(join(site, 'index.html'), page);
+const icon = `data:image/svg+xml;base64,${readFileSync(join(site, 'rk38.svg')).toString('base64')}`;
+single = single.replaceAll('"rk38.svg"', `"${icon}"`);
+writeFileSync(offlinePage, single);
+
+// The precompressed copies, each made anew from its file.
+for (const name of readdirSync(site)) {
+    if (/\.(gz|br)$/.test(name))
+        continue;
+    const file = join(site, name);
+    execFileSync(gzip, ['-9', '-n', '-k', '-f', file]);
+    execFileSync(brotli, ['-q', '11', '-k', '-f', file]);
+}

@@ -1,10 +1,16 @@
 // The questionnaire page: the rows offer what the core offers after the rows above, a pick clears the
 // rows below, a complete configuration shows its texts (asking for the model when two fit), and the
-// PDF is the core's. The page keeps the configuration in its address so that a link reopens it.
+// PDF is the core's. The page keeps the configuration in its address so that a link reopens it, and
+// what the user typed in the tab's session storage (never in the address), so that a reload, back and
+// forward lose nothing. The form is painted before the core arrives and waits, disabled, until it is
+// ready.
 
 import { load } from './rk38.mjs';
 
 const PdfFileName = 'Опросный лист.pdf';
+// Where the typed fields wait for a reload: this tab only, gone with it.
+const StorageKey = 'rk38-questionnaire';
+const TypedIds = ['organisation', 'address', 'contact', 'notes'];
 
 const $ = (id) => document.getElementById(id);
 
@@ -20,10 +26,49 @@ function showHint(field, message) {
     hintTimer = setTimeout(() => { hint.hidden = true; }, 5000);
 }
 
+function showStatus(message) {
+    $('status').textContent = message;
+}
+
+// The page's settings (the JSON in the page's head), for a web shop that embeds it.
+function pageSettings() {
+    try {
+        const settings = JSON.parse($('rk38-settings')?.textContent ?? '{}');
+        return {
+            send: settings.send === true,
+            sendTo: typeof settings.send_to === 'string' ? settings.send_to : '',
+            parentOrigin: typeof settings.parent_origin === 'string' ? settings.parent_origin : '',
+        };
+    } catch {
+        return { send: false, sendTo: '', parentOrigin: '' };
+    }
+}
+
+// The tab's session storage, or nothing where the browser keeps none (a sandboxed frame, storage off).
+const session = {
+    read() {
+        try {
+            return JSON.parse(sessionStorage.getItem(StorageKey) ?? 'null');
+        } catch {
+            return null;
+        }
+    },
+    write(value) {
+        try {
+            if (value === null)
+                sessionStorage.removeItem(StorageKey);
+            else
+                sessionStorage.setItem(StorageKey, JSON.stringify(value));
+        } catch {
+            // Without storage the page works as before: a reload starts empty.
+        }
+    },
+};
+
 // Refuses, as one, every typed, pasted, dropped or composed input after which the field would hold
 // what the core's rules for it refuse (a character outside Windows-1251, a control character, too
 // long a text): the field keeps the text it had, and the core's hint says why, as in the window.
-function guardTypedField(core, field) {
+function guardTypedField(core, field, changed) {
     let kept = { value: field.value, start: 0, end: 0 };
     const keep = () => {
         kept = { value: field.value, start: field.selectionStart, end: field.selectionEnd };
@@ -36,6 +81,7 @@ function guardTypedField(core, field) {
         const hint = core.typedFieldHint(field.id, field.value);
         if (hint === null) {
             keep();
+            changed();
             return;
         }
         field.value = kept.value;
@@ -49,45 +95,103 @@ function guardTypedField(core, field) {
     field.addEventListener('compositionend', check);
 }
 
+// A read-only box as high as its whole text (where CSS's field-sizing does not do it), so that nothing
+// of it hides behind a scroll bar, on the screen or on paper.
+function fitHeight(box) {
+    if (CSS.supports?.('field-sizing', 'content'))
+        return;
+    box.style.height = 'auto';
+    box.style.height = `${box.scrollHeight + box.offsetHeight - box.clientHeight}px`;
+}
+
+// The width of AText in the font of AElement, for telling whether a list's value is cut.
+const measure = (() => {
+    let context = null;
+    return (element, text) => {
+        context ??= document.createElement('canvas').getContext('2d');
+        if (!context)
+            return 0;
+        const style = getComputedStyle(element);
+        context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+        return context.measureText(text).width;
+    };
+})();
+
 class TQuestionnairePage {
     constructor(core) {
         this.core = core;
+        this.settings = pageSettings();
         this.captions = core.captions();
         this.take(core.pick({}));
-        this.breakerSelects = this.buildRows($('breaker-rows'), 'breaker', this.captions.breaker);
-        this.accessorySelects = this.buildRows($('accessory-rows'), 'accessories', this.captions.accessories);
+        this.breakerSelects = this.rows($('breaker-rows'), 'breaker', this.captions.breaker);
+        this.accessorySelects = this.rows($('accessory-rows'), 'accessories', this.captions.accessories);
         this.description = null;
-        for (const field of document.querySelectorAll('[data-typed-field]'))
-            guardTypedField(core, field);
+        this.restoreTyped();
+        for (const id of TypedIds)
+            guardTypedField(core, $(id), () => this.keepTyped());
         const { min, max } = this.captions.quantity;
-        Object.assign($('quantity'), { min: String(min), max: String(max), value: String(min) });
-        $('quantity').addEventListener('change', () => this.checkQuantity());
+        Object.assign($('quantity'), { min: String(min), max: String(max) });
+        $('quantity').addEventListener('change', () => {
+            this.checkQuantity();
+            this.keepTyped();
+        });
+        $('quantity').addEventListener('input', () => this.keepTyped());
         $('order-code').addEventListener('change', () => this.openCode($('order-code').value));
         $('order-code').addEventListener('paste', () => {
             setTimeout(() => this.openCode($('order-code').value));
         });
+        $('order-code').addEventListener('input', () => $('order-code').removeAttribute('aria-invalid'));
         $('save').addEventListener('click', () => this.save());
-        $('reset').addEventListener('click', () => this.reset());
-        window.addEventListener('hashchange', () => this.openAddress());
+        $('send').hidden = !this.settings.send;
+        $('send').addEventListener('click', () => this.send());
+        $('reset').addEventListener('click', () => this.askReset());
+        window.addEventListener('hashchange', () => this.openAddress(true));
+        new ResizeObserver(() => this.showFullValues()).observe($('breaker-rows'));
         this.refresh();
-        this.openAddress();
+        this.openAddress(false);
     }
 
-    buildRows(container, grid, captions) {
+    // The rows of AContainer as the page was built with them (their captions are the core's, written
+    // in at build time so that they paint before the core is here), or made now.
+    rows(container, grid, captions) {
         return captions.map((caption, row) => {
             const id = `${grid}-${row}`;
-            const line = document.createElement('div');
-            line.className = 'row';
-            const label = document.createElement('label');
-            label.htmlFor = id;
-            label.textContent = caption;
-            const select = document.createElement('select');
-            select.id = id;
+            let select = document.getElementById(id);
+            if (!select) {
+                const line = document.createElement('div');
+                line.className = 'row';
+                const label = Object.assign(document.createElement('label'), { htmlFor: id, textContent: caption });
+                select = Object.assign(document.createElement('select'), { id });
+                select.setAttribute('aria-required', 'true');
+                const full = Object.assign(document.createElement('p'), { className: 'value-full', hidden: true });
+                full.setAttribute('aria-hidden', 'true');
+                line.append(label, select, full);
+                container.append(line);
+            }
             select.addEventListener('change', () => this.pick(grid, row, select.value));
-            line.append(label, select);
-            container.append(line);
             return select;
         });
+    }
+
+    // The typed fields of the tab's last visit, where the core's rules still let the fields hold them.
+    restoreTyped() {
+        const kept = session.read();
+        if (kept === null || typeof kept !== 'object')
+            return;
+        for (const id of TypedIds) {
+            if (typeof kept[id] === 'string' && this.core.typedFieldHint(id, kept[id]) === null)
+                $(id).value = kept[id];
+        }
+        if (typeof kept.quantity === 'string')
+            $('quantity').value = kept.quantity;
+        this.checkQuantity(false);
+    }
+
+    keepTyped() {
+        const typed = { quantity: $('quantity').value };
+        for (const id of TypedIds)
+            typed[id] = $(id).value;
+        session.write(typed);
     }
 
     // The rows as the core holds them after a pick (the rows below cleared) or after opening a
@@ -117,6 +221,7 @@ class TQuestionnairePage {
         this.fill(this.breakerSelects, offers.breaker, this.config.breaker);
         this.fill(this.accessorySelects, offers.accessories, this.config.accessories);
         this.showTexts(null);
+        this.showFullValues();
     }
 
     fill(selects, offers, values) {
@@ -128,12 +233,32 @@ class TQuestionnairePage {
         });
     }
 
+    // Below every list whose value is wider than the list, the whole value, so that nothing picked is
+    // cut off (a narrow phone, the long texts of some rows).
+    showFullValues() {
+        for (const select of [...this.breakerSelects, ...this.accessorySelects]) {
+            const full = select.nextElementSibling;
+            const text = select.value;
+            const style = getComputedStyle(select);
+            const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 20;
+            const cut = text !== '' && room > 0 && measure(select, text) > room;
+            full.textContent = cut ? text : '';
+            full.hidden = !cut;
+        }
+    }
+
     // The texts of the complete configuration, the model asked for when two fit.
     async resolve() {
         let description = this.core.describe(this.config);
         if (this.config.model === null && description.candidates.length > 1) {
-            this.config.model = await chooseModel(description.candidates);
+            const choice = await chooseModel(description.candidates, this.settings.send);
+            this.config.model = choice.model;
             description = this.core.describe(this.config);
+            this.showTexts(description);
+            this.remember();
+            if (choice.send)
+                this.send();
+            return;
         }
         this.showTexts(description);
         this.remember();
@@ -145,6 +270,9 @@ class TQuestionnairePage {
         $('structure').value = description?.structure ?? '';
         $('order-code').value = description?.order_code ?? '';
         $('save').disabled = description === null;
+        $('send').disabled = description === null;
+        fitHeight($('description'));
+        fitHeight($('structure'));
     }
 
     // The address holds the order code of a configuration that has one, the row values otherwise.
@@ -160,25 +288,53 @@ class TQuestionnairePage {
             if (config.breaker.length > 0)
                 fragment = `config=${encodeURIComponent(JSON.stringify(config))}`;
         }
-        history.replaceState(null, '', fragment ? `#${fragment}` : location.pathname + location.search);
+        const address = fragment ? `#${fragment}` : location.pathname + location.search;
+        if (address !== (location.hash || location.pathname + location.search))
+            history.replaceState(null, '', address);
     }
 
-    // Opens the configuration of the address; false when the address names none.
-    openAddress() {
+    // Opens the configuration of the address. An address without one (going back to the page's own)
+    // shows empty rows when AEmpty; the typed fields stay.
+    openAddress(empty) {
         const params = new URLSearchParams(location.hash.slice(1));
-        if (params.has('code'))
-            return this.openCode(params.get('code')), true;
-        if (!params.has('config'))
-            return false;
+        if (params.has('code')) {
+            this.openCode(params.get('code'));
+            return;
+        }
+        if (!params.has('config')) {
+            if (empty)
+                this.clearRows();
+            return;
+        }
+        let config;
         try {
-            const config = JSON.parse(params.get('config'));
+            config = JSON.parse(params.get('config'));
+        } catch {
+            this.refused('Ссылка не открыта: конфигурация в ней повреждена (это не JSON).');
+            return;
+        }
+        if (config === null || typeof config !== 'object' || Array.isArray(config)) {
+            this.refused('Ссылка не открыта: конфигурация в ней — не объект с полями breaker и accessories.');
+            return;
+        }
+        try {
             // Refuses what the rows would not offer.
             this.apply(this.core.pick(config), config.model ?? null);
         } catch (error) {
-            this.refresh();
-            showStatus(`Ссылка не открыта: ${error.message}`);
+            this.refused(`Ссылка не открыта: ${error.message}`);
         }
-        return true;
+    }
+
+    // A link that opens nothing: empty rows, and why.
+    refused(message) {
+        this.clearRows();
+        showStatus(message);
+    }
+
+    clearRows() {
+        this.take(this.core.pick({}));
+        this.refresh();
+        this.remember();
     }
 
     apply(picked, model) {
@@ -186,38 +342,49 @@ class TQuestionnairePage {
         this.settle();
     }
 
-    // A pasted order code opens its configuration and model.
+    // A pasted order code opens its configuration and model. A code that opens nothing is refused: the
+    // field returns to the code of what the page shows, and its hint says why.
     openCode(text) {
         const code = text.trim();
+        const field = $('order-code');
         const hint = $('order-code-hint');
+        const current = this.description?.order_code ?? '';
         hint.textContent = '';
-        if (code === '' || code === this.description?.order_code)
+        field.removeAttribute('aria-invalid');
+        if (code === '' || code === current) {
+            field.value = current;
             return;
+        }
         try {
             const decoded = this.core.decode(code);
             this.apply(this.core.pick({ breaker: decoded.breaker, accessories: decoded.accessories }),
                 decoded.model.index);
         } catch (error) {
             const length = this.captions.order_code_length;
-            hint.textContent = code.length < length ? `Код для заказа состоит из ${length} знаков.` : error.message;
+            field.value = current;
+            field.setAttribute('aria-invalid', 'true');
+            hint.textContent = [...code].length < length ? `Код для заказа состоит из ${length} знаков.` : error.message;
         }
     }
 
-    checkQuantity() {
+    // The quantity as it will print: a whole number in the range, written as digits ("1e3" shows as
+    // 1000); out of the range or no number, the nearest bound with a hint.
+    checkQuantity(hint = true) {
         const field = $('quantity');
         const { min, max } = this.captions.quantity;
-        const value = Number(field.value);
-        if (Number.isInteger(value) && value >= min && value <= max)
+        const value = field.value.trim() === '' ? Number.NaN : Number(field.value);
+        if (Number.isInteger(value) && value >= min && value <= max) {
+            field.value = String(value);
             return;
+        }
         field.value = String(Number.isFinite(value) ? Math.min(Math.max(Math.round(value), min), max) : min);
-        showHint(field, `Количество — целое число от ${min} до ${max}.`);
+        if (hint)
+            showHint(field, `Количество — целое число от ${min} до ${max}.`);
     }
 
-    save() {
-        if (!this.description)
-            return;
+    questionnaire() {
         this.checkQuantity();
-        const questionnaire = {
+        return {
             ...this.config,
             organisation: $('organisation').value,
             address: $('address').value,
@@ -225,8 +392,13 @@ class TQuestionnairePage {
             quantity: Number($('quantity').value),
             notes: $('notes').value,
         };
+    }
+
+    save() {
+        if (!this.description)
+            return;
         try {
-            const bytes = this.core.pdf(questionnaire, { date: new Date() });
+            const bytes = this.core.pdf(this.questionnaire(), { date: new Date() });
             const url = URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }));
             const link = document.createElement('a');
             link.href = url;
@@ -241,41 +413,85 @@ class TQuestionnairePage {
         }
     }
 
+    // Hands the finished questionnaire to the shop that embeds the page: the event
+    // "rk38-questionnaire" on the window (its detail: the questionnaire document, the order code, the
+    // PDF's bytes), the same as a message to the frame's parent when the settings name its origin, and
+    // a POST to the settings' address unless a listener of the event cancelled it.
+    async send() {
+        if (!this.description)
+            return;
+        let detail;
+        try {
+            const questionnaire = this.questionnaire();
+            const pdf = this.core.pdf(questionnaire, { date: new Date() });
+            detail = { questionnaire, order_code: this.description.order_code, pdf };
+        } catch (error) {
+            showStatus(error.message);
+            return;
+        }
+        const event = new CustomEvent('rk38-questionnaire', { detail, cancelable: true });
+        const handled = !window.dispatchEvent(event);
+        if (this.settings.parentOrigin && window.parent !== window)
+            window.parent.postMessage({ type: 'rk38-questionnaire', ...detail }, this.settings.parentOrigin);
+        if (handled || !this.settings.sendTo) {
+            showStatus('Опросный лист передан.');
+            return;
+        }
+        const body = new FormData();
+        body.append('questionnaire', new Blob([JSON.stringify(detail.questionnaire)], { type: 'application/json' }),
+            'questionnaire.json');
+        body.append('order_code', detail.order_code);
+        body.append('pdf', new Blob([detail.pdf], { type: 'application/pdf' }), PdfFileName);
+        showStatus('Опросный лист отправляется…');
+        try {
+            const response = await fetch(this.settings.sendTo, { method: 'POST', body, credentials: 'same-origin' });
+            showStatus(response.ok ? 'Опросный лист отправлен.'
+                : `Опросный лист не отправлен: сервер ответил ${response.status}.`);
+        } catch {
+            showStatus('Опросный лист не отправлен: нет связи с сервером.');
+        }
+    }
+
+    // "Сбросить" empties the form only once the user confirms it.
+    askReset() {
+        const dialog = $('reset-confirm');
+        dialog.returnValue = '';
+        dialog.addEventListener('close', () => {
+            if (dialog.returnValue === 'reset')
+                this.reset();
+        }, { once: true });
+        dialog.showModal();
+    }
+
     reset() {
-        for (const id of ['organisation', 'address', 'contact', 'notes', 'order-code'])
+        for (const id of [...TypedIds, 'order-code'])
             $(id).value = '';
         $('quantity').value = String(this.captions.quantity.min);
         $('order-code-hint').textContent = '';
+        $('order-code').removeAttribute('aria-invalid');
         showStatus('');
-        this.take(this.core.pick({}));
-        this.refresh();
-        this.remember();
+        session.write(null);
+        this.clearRows();
     }
 }
 
-function showStatus(message) {
-    $('status').textContent = message;
-}
-
 // The model-choice dialog: one button per candidate, the first the default; "Отмена", Esc or closing
-// declines. Resolves to the chosen model's index, 0 when declined.
-function chooseModel(candidates) {
+// declines; where the page can send the questionnaire, "Отправить опросный лист" declines and sends
+// it. Resolves to the chosen model's index, 0 when declined, and whether to send.
+function chooseModel(candidates, canSend) {
     const dialog = $('model-choice');
     const buttons = $('model-buttons');
-    buttons.replaceChildren(...candidates.map((model) => {
-        const button = document.createElement('button');
-        button.value = String(model.index);
-        button.textContent = model.name;
-        return button;
-    }));
-    const cancel = document.createElement('button');
-    cancel.value = '0';
-    cancel.textContent = 'Отмена';
+    const button = (text, value) => Object.assign(document.createElement('button'), { textContent: text, value });
+    buttons.replaceChildren(...candidates.map((model) => button(model.name, String(model.index))));
+    if (canSend)
+        buttons.append(button('Отправить опросный лист', 'send'));
+    const cancel = button('Отмена', '0');
     cancel.className = 'secondary';
     buttons.append(cancel);
     dialog.returnValue = '';
     return new Promise((done) => {
-        dialog.addEventListener('close', () => done(Number(dialog.returnValue) || 0), { once: true });
+        dialog.addEventListener('close', () => done(dialog.returnValue === 'send' ? { model: 0, send: true }
+            : { model: Number(dialog.returnValue) || 0, send: false }), { once: true });
         dialog.showModal();
         buttons.firstElementChild.focus();
     });
@@ -284,7 +500,12 @@ function chooseModel(candidates) {
 try {
     const core = await load();
     window.rk38Page = new TQuestionnairePage(core);
+    $('fields').disabled = false;
+    $('questionnaire').removeAttribute('aria-busy');
+    if ($('status').textContent === 'Загрузка опросного листа…')
+        showStatus('');
     document.documentElement.dataset.ready = 'true';
+    performance.mark?.('rk38-ready');
 } catch (error) {
     showStatus(`Опросный лист не загружен: ${error.message}`);
 }

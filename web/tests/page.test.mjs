@@ -3,16 +3,13 @@
 // PDF at a fixed clock, Esc in the dialog, links that reopen a configuration, refused characters.
 
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
-import { chromium } from 'playwright-core';
-
-import { serve } from '../serve.mjs';
-import { Example1Texts, Example2Texts, Worked, nativePdf, siteDir } from './support.mjs';
+import { startSite } from './browser.mjs';
+import { Example1Texts, Example2Texts, Worked, nativePdf, offlinePage, siteDir } from './support.mjs';
 
 const BreakerCaptions = [
     '1.1 Серия выключателя',
@@ -42,24 +39,17 @@ const clock = '2024-05-17T10:30:00+03:00';
 const screenshots = resolve(siteDir, '..', 'screenshots');
 mkdirSync(screenshots, { recursive: true });
 
-let server;
+let site;
 let browser;
 let base;
 
 before(async () => {
-    server = await serve(siteDir, 0);
-    base = `http://127.0.0.1:${server.address().port}/`;
-    const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-    browser = await chromium.launch({
-        executablePath,
-        args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-            '--disable-component-update', '--disable-sync'],
-    });
+    site = await startSite(siteDir);
+    ({ browser, base } = site);
 });
 
 after(async () => {
-    await browser?.close();
-    await new Promise((done) => server ? server.close(done) : done());
+    await site?.close();
 });
 
 async function openPage(hash = '', viewport = { width: 1366, height: 768 }, address = base) {
@@ -172,6 +162,9 @@ describe('the page', () => {
         await code.fill('РК3802F');
         await code.press('Enter');
         assert.equal(await reopened.locator('#order-code-hint').textContent(), 'Код для заказа состоит из 20 знаков.');
+        // What is shown is what is kept: the refused code leaves the field, which is marked invalid.
+        assert.equal(await code.inputValue(), '');
+        assert.equal(await code.getAttribute('aria-invalid'), 'true');
         await code.fill(Example1Texts.order_code);
         await code.press('Enter');
         assert.equal(await valueOf(reopened, BreakerCaptions[0]), Worked.example1.breaker_texts[0]);
@@ -179,11 +172,15 @@ describe('the page', () => {
         await code.fill('РК3816F25B1A7102BBBA');
         await code.press('Enter');
         assert.match(await reopened.locator('#order-code-hint').textContent(), /^Код для заказа: поле «номинальный ток»/);
+        assert.equal(await code.inputValue(), Example1Texts.order_code);
+        assert.equal(await valueOf(reopened, BreakerCaptions[0]), Worked.example1.breaker_texts[0]);
+        assert.equal(await valueOf(reopened, 'Описание'), Example1Texts.description);
+        assert.equal(new URL(reopened.url()).hash, `#code=${encodeURIComponent(Example1Texts.order_code)}`);
         await Promise.all([context.close(), second.close()]);
     });
 
-    test('opened from disk, the page works the same and saves the same bytes', async () => {
-        const { page, context, errors } = await openPage('', undefined, pathToFileURL(join(siteDir, 'index.html')).href);
+    test('opened from disk, the single-file page works the same and saves the same bytes', async () => {
+        const { page, context, errors } = await openPage('', undefined, pathToFileURL(offlinePage).href);
         await fillExample2(page);
         await page.getByRole('dialog').getByRole('button', { name: 'РК38-06', exact: true }).click();
         assert.equal(await valueOf(page, 'Описание'), Example2Texts.description);
@@ -195,10 +192,23 @@ describe('the page', () => {
         await context.close();
     });
 
-    test('"Сбросить" empties the form; a bad link leaves it empty with a hint', async () => {
+    test('"Сбросить" asks, then empties the form; a bad link leaves it empty with a hint', async () => {
         const { page, context } = await openPage(`#code=${encodeURIComponent(Example2Texts.order_code)}`);
         await page.getByLabel('Наименование организации', { exact: true }).fill('ООО «Ромашка»');
+        const confirm = page.getByRole('dialog', { name: 'Сбросить опросный лист?' });
         await page.getByRole('button', { name: 'Сбросить', exact: true }).click();
+        await confirm.getByRole('button', { name: 'Отмена', exact: true }).click();
+        await confirm.waitFor({ state: 'hidden' });
+        assert.equal(await valueOf(page, 'Наименование организации'), 'ООО «Ромашка»');
+        assert.equal(await valueOf(page, 'Описание'), Example2Texts.description);
+        await page.getByRole('button', { name: 'Сбросить', exact: true }).click();
+        assert.equal(await confirm.getByText('Все поля опросного листа и выбранные строки будут очищены.').count(), 1);
+        await page.keyboard.press('Escape');
+        await confirm.waitFor({ state: 'hidden' });
+        assert.equal(await valueOf(page, 'Наименование организации'), 'ООО «Ромашка»');
+        await page.getByRole('button', { name: 'Сбросить', exact: true }).click();
+        await confirm.getByRole('button', { name: 'Сбросить', exact: true }).click();
+        await confirm.waitFor({ state: 'hidden' });
         for (const name of ['Наименование организации', BreakerCaptions[0], AccessoryCaptions[5], 'Описание', 'Код для заказа'])
             assert.equal(await valueOf(page, name), '', name);
         assert.equal(await valueOf(page, 'Количество данного типоисполнения, шт.'), '1');
@@ -258,6 +268,12 @@ describe('the page', () => {
         await quantity.fill('0');
         await quantity.blur();
         assert.equal(await quantity.inputValue(), '1');
+        // Shown as it will print.
+        for (const [typed, shown] of [['1e3', '1000'], ['012', '12'], ['7.0', '7'], ['2.5', '3'], ['', '1']]) {
+            await quantity.fill(typed);
+            await quantity.blur();
+            assert.equal(await quantity.inputValue(), shown, typed);
+        }
 
         await fillExample2(page);
         await page.getByRole('dialog').getByRole('button', { name: 'РК38-02', exact: true }).click();

@@ -8,6 +8,8 @@ import { join, resolve } from 'node:path';
 
 const root = resolve(import.meta.dirname, '..', '..');
 export const siteDir = resolve(root, process.env.RK38_SITE ?? 'build/web/site');
+// The page as one file, for opening from disk.
+export const offlinePage = resolve(root, process.env.RK38_OFFLINE_PAGE ?? join(siteDir, '..', 'offline', 'rk38.html'));
 export const cliPath = resolve(root, process.env.RK38_CLI ?? 'build/default/cli/rk38-cli');
 
 export async function loadModule() {
