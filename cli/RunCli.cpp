@@ -17,11 +17,6 @@ std::filesystem::path PathOfUtf8(const std::string& AText) {
     return std::filesystem::path(std::u8string(AText.begin(), AText.end()));
 }
 
-std::string TooLargeMessage() {
-    return "Входные данные больше " + std::to_string(MaxInputBytes / 1024) + " КиБ (" +
-           std::to_string(MaxInputBytes) + " байт): такой документ не читается.";
-}
-
 // The input document, refused beyond MaxInputBytes without reading further (also from /dev/zero).
 TExpected<std::string> ReadInput(const TCliArgs& AArgs, std::istream& AIn) {
     std::string text;
@@ -41,7 +36,7 @@ TExpected<std::string> ReadInput(const TCliArgs& AArgs, std::istream& AIn) {
         text = std::move(*read);
     }
     if (text.size() > MaxInputBytes)
-        return TError{TooLargeMessage()};
+        return TError{DocumentTooLargeMessage()};
     return text;
 }
 

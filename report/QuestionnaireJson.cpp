@@ -80,6 +80,13 @@ TError RowError(const TSelections& ASel, const TRow& ARow, std::string_view APro
     return rk38::RowError(ASel, ARow.Grid, ARow.Index, AProblem);
 }
 
+// A refusal of the document's key AKey.
+TError KeyError(std::string_view AKey, std::string AMessage) {
+    TError error{std::move(AMessage)};
+    error.Field = std::string(AKey);
+    return error;
+}
+
 constexpr std::array<std::string_view, 3> ConfigurationKeys{BreakerKey, AccessoriesKey, ModelKey};
 constexpr std::array<std::string_view, 8> QuestionnaireKeys{
     BreakerKey, AccessoriesKey, ModelKey, OrganisationKey, AddressKey, ContactKey, QuantityKey, NotesKey};
@@ -98,9 +105,10 @@ TExpected<void> CheckKeys(const TJson& AObject, std::span<const std::string_view
         for (std::string_view k : AKeys)
             if (hint.empty())
                 hint = LookAlikeHint(item.key(), k);
-        return TError{std::string(AOwner) + (AOwner.empty() ? "Неизвестный" : "неизвестный") + " ключ " +
-                      Quoted(item.key()) + (hint.empty() ? "" : " (" + hint + ")") +
-                      "; допустимые ключи: " + allowed + "."};
+        return KeyError(item.key(), std::string(AOwner) + (AOwner.empty() ? "Неизвестный" : "неизвестный") +
+                                        " ключ " + Quoted(item.key()) +
+                                        (hint.empty() ? "" : " (" + hint + ")") +
+                                        "; допустимые ключи: " + allowed + ".");
     }
     return {};
 }
@@ -133,9 +141,11 @@ TExpected<int> PositionOf(const TSelections& ASel, const TRow& ARow, const TJson
                                 std::to_string(list.size() - 1) + ")");
         return static_cast<int>(*v);
     }
-    return TError{"Строка " + Quoted(ARow.Caption()) +
-                  ": значение должно быть текстом, номером позиции или null, а не " +
-                  std::string(KindOf(AValue)) + "."};
+    return RowRefusal(ARow.Grid, ARow.Index,
+                      "Строка " + Quoted(ARow.Caption()) +
+                          ": значение должно быть текстом, номером позиции или null, а не " +
+                          std::string(KindOf(AValue)) + ".",
+                      OfferedTexts(ASel, ARow.Grid, ARow.Index));
 }
 
 // Picks the values of one grid's array top-down in ASession, as the user would in the grid.
@@ -147,11 +157,12 @@ TExpected<void> ReadRows(const TJson& ADoc, std::string_view AKey, TGrid AGrid,
     const bool accessory = AGrid == TGrid::Accessory;
     const int rowCount = RowCount(AGrid);
     if (!it->is_array())
-        return TError{"Ключ " + Quoted(AKey) + " должен быть массивом значений строк, а не " +
-                      std::string(KindOf(*it)) + "."};
+        return KeyError(AKey, "Ключ " + Quoted(AKey) + " должен быть массивом значений строк, а не " +
+                                  std::string(KindOf(*it)) + ".");
     if (it->size() > static_cast<std::size_t>(rowCount))
-        return TError{"Ключ " + Quoted(AKey) + ": значений " + std::to_string(it->size()) + ", а строк " +
-                      (accessory ? "аксессуаров " : "выключателя ") + std::to_string(rowCount) + "."};
+        return KeyError(AKey, "Ключ " + Quoted(AKey) + ": значений " + std::to_string(it->size()) +
+                                  ", а строк " + (accessory ? "аксессуаров " : "выключателя ") +
+                                  std::to_string(rowCount) + ".");
     for (int r = 0; r < static_cast<int>(it->size()); ++r) {
         const TRow row{AGrid, r};
         const TJson& value = (*it)[static_cast<std::size_t>(r)];
@@ -174,13 +185,13 @@ TExpected<std::string> ReadString(const TJson& ADoc, std::string_view AKey, TTyp
     if (it == ADoc.end())
         return std::string();
     if (!it->is_string())
-        return TError{"Ключ " + Quoted(AKey) + " должен быть строкой, а не " + std::string(KindOf(*it)) +
-                      "."};
+        return KeyError(AKey, "Ключ " + Quoted(AKey) + " должен быть строкой, а не " +
+                                  std::string(KindOf(*it)) + ".");
     std::string text = it->get<std::string>();
     // The same rules as the window's fields: what Windows-1251 holds, no control characters but the tab
     // (and the line breaks of the notes), and the length limits.
     if (const TExpected<void> checked = CheckTypedField(AField, text); !checked)
-        return checked.error();
+        return KeyError(AKey, checked.error().Message);
     return text;
 }
 
@@ -195,15 +206,15 @@ TExpected<int> ReadQuantity(const TJson& ADoc) {
         it->is_number_integer() || (it->is_number_float() && std::isfinite(it->get<double>()) &&
                                     it->get<double>() == std::trunc(it->get<double>()));
     if (!whole)
-        return TError{"Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range + ", а не " +
-                      std::string(KindOf(*it)) + "."};
+        return KeyError(QuantityKey, "Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range +
+                                         ", а не " + std::string(KindOf(*it)) + ".");
     const std::optional<std::int64_t> v =
         it->is_number_float() && std::fabs(it->get<double>()) < 1e18
             ? std::optional<std::int64_t>(static_cast<std::int64_t>(it->get<double>()))
             : IntegerOf(*it);
     if (!v || *v < MinQuantity || *v > MaxQuantity)
-        return TError{"Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range + ", а не " +
-                      it->dump() + "."};
+        return KeyError(QuantityKey, "Ключ " + Quoted(QuantityKey) + ": количество должно быть " + range +
+                                         ", а не " + it->dump() + ".");
     return static_cast<int>(*v);
 }
 
@@ -359,7 +370,25 @@ std::optional<TTypedField> TypedFieldOfKey(std::string_view AKey) {
     return std::nullopt;
 }
 
+TJson ErrorJson(const TError& AError) {
+    TJson answer{{"error", AError.Message}};
+    if (!AError.Row.empty())
+        answer["row"] = AError.Row;
+    if (!AError.Field.empty())
+        answer["field"] = AError.Field;
+    if (AError.Offered)
+        answer["offered"] = *AError.Offered;
+    return answer;
+}
+
+std::string DocumentTooLargeMessage() {
+    return "Входные данные больше " + std::to_string(MaxDocumentBytes / 1024) + " КиБ (" +
+           std::to_string(MaxDocumentBytes) + " байт): такой документ не читается.";
+}
+
 TExpected<TJson> ParseJsonDocument(std::string_view AText) {
+    if (AText.size() > MaxDocumentBytes)
+        return TError{DocumentTooLargeMessage()};
     if (AText.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return TError{"Входные данные пусты: ожидался один документ JSON."};
     // The parser takes a NUL byte for the end of the input: what follows it would go unread.
@@ -396,8 +425,9 @@ TExpected<TConfigurationInput> ReadConfiguration(const TJson& ADoc, TQuestionnai
     TConfigurationInput in;
     if (const auto it = ADoc.find(ModelKey); it != ADoc.end()) {
         if (!it->is_null() && !it->is_string() && !it->is_number_integer())
-            return TError{"Ключ " + Quoted(ModelKey) + " должен быть названием модели или её номером, а не " +
-                          std::string(KindOf(*it)) + "."};
+            return KeyError(ModelKey, "Ключ " + Quoted(ModelKey) +
+                                          " должен быть названием модели или её номером, а не " +
+                                          std::string(KindOf(*it)) + ".");
         in.Model = *it;
     }
     TQuestionnaireFields fields;
@@ -421,22 +451,22 @@ TExpected<TConfigurationInput> ReadConfiguration(const TJson& ADoc, TQuestionnai
 TExpected<TPick> ReadPick(const TJson& APick, TQuestionnaireSession& ASession) {
     const std::string owner = "Ключ " + Quoted(PickKey) + ": ";
     if (!APick.is_object())
-        return TError{owner + "выбор должен быть объектом с ключами " + Quoted(PickGridKey) + ", " +
-                      Quoted(PickRowKey) + " и " + Quoted(PickValueKey) + ", а не " +
-                      std::string(KindOf(APick)) + "."};
+        return KeyError(PickKey, owner + "выбор должен быть объектом с ключами " + Quoted(PickGridKey) +
+                                     ", " + Quoted(PickRowKey) + " и " + Quoted(PickValueKey) + ", а не " +
+                                     std::string(KindOf(APick)) + ".");
     constexpr std::array<std::string_view, 3> pickKeys{PickGridKey, PickRowKey, PickValueKey};
     if (const TExpected<void> checked = CheckKeys(APick, pickKeys, owner); !checked)
         return checked.error();
     const auto grid = APick.find(PickGridKey);
     if (grid == APick.end() || !grid->is_string() || (*grid != BreakerKey && *grid != AccessoriesKey))
-        return TError{owner + Quoted(PickGridKey) + " должен быть " + Quoted(BreakerKey) + " или " +
-                      Quoted(AccessoriesKey) + "."};
+        return KeyError(PickKey, owner + Quoted(PickGridKey) + " должен быть " + Quoted(BreakerKey) +
+                                     " или " + Quoted(AccessoriesKey) + ".");
     const TGrid picked = *grid == BreakerKey ? TGrid::Breaker : TGrid::Accessory;
     const auto row = APick.find(PickRowKey);
     const std::optional<std::int64_t> index = row == APick.end() ? std::nullopt : IntegerOf(*row);
     if (!index || *index < 0 || *index >= RowCount(picked))
-        return TError{owner + Quoted(PickRowKey) + " должен быть целым числом от 0 до " +
-                      std::to_string(RowCount(picked) - 1) + "."};
+        return KeyError(PickKey, owner + Quoted(PickRowKey) + " должен быть целым числом от 0 до " +
+                                     std::to_string(RowCount(picked) - 1) + ".");
     const TRow target{picked, static_cast<int>(*index)};
     const auto value = APick.find(PickValueKey);
     const TExpected<int> read =
@@ -451,10 +481,22 @@ TExpected<void> RequireComplete(const TSelections& ASel) {
         for (int r = 0; r < RowCount(grid); ++r) {
             const TRow row{grid, r};
             if (row.Selection(ASel) < 0)
-                return TError{"Конфигурация заполнена не полностью: строка " + Quoted(row.Caption()) +
-                              " не заполнена; " + OfferText(ASel, grid, r) + "."};
+                return RowRefusal(grid, r,
+                                  "Конфигурация заполнена не полностью: строка " + Quoted(row.Caption()) +
+                                      " не заполнена; " + OfferText(ASel, grid, r) + ".",
+                                  OfferedTexts(ASel, grid, r));
         }
     return {};
+}
+
+// A refusal of the model asked for, with the models that fit in its place.
+TError ModelRefusal(const std::vector<int>& ACandidates, std::string AMessage) {
+    TError error = KeyError(ModelKey, std::move(AMessage));
+    std::vector<std::string> names;
+    for (int m : ACandidates)
+        names.emplace_back(Models[static_cast<std::size_t>(m)].Name);
+    error.Offered = std::move(names);
+    return error;
 }
 
 TExpected<int> PickRequestedModel(const std::vector<int>& ACandidates, const TJson& AModel,
@@ -463,11 +505,12 @@ TExpected<int> PickRequestedModel(const std::vector<int>& ACandidates, const TJs
         if (ACandidates.size() < 2)
             return ACandidates.empty() ? 0 : ACandidates.front();
         if (AChoiceRequired)
-            return TError{"Конфигурации подходят " +
-                          CountText(ACandidates.size(), "модель", "модели", "моделей") + ": " +
-                          ModelListText(ACandidates) +
-                          "; укажите одну ключом «model» (название или номер) или \"model\": 0, чтобы "
-                          "намеренно оставить модель не определённой, как при отказе от выбора в окне."};
+            return ModelRefusal(
+                ACandidates,
+                "Конфигурации подходят " + CountText(ACandidates.size(), "модель", "модели", "моделей") +
+                    ": " + ModelListText(ACandidates) +
+                    "; укажите одну ключом «model» (название или номер) или \"model\": 0, чтобы "
+                    "намеренно оставить модель не определённой, как при отказе от выбора в окне.");
         return 0;
     }
     const std::string* name = AModel.is_string() ? &AModel.get_ref<const std::string&>() : nullptr;
@@ -493,7 +536,7 @@ TExpected<int> PickRequestedModel(const std::vector<int>& ACandidates, const TJs
                 message += " В " + Quoted(*name) + " " + hint + ".";
         }
     }
-    return TError{message};
+    return ModelRefusal(ACandidates, message);
 }
 
 TJson ModelJson(int AModel) {

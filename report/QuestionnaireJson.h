@@ -35,8 +35,17 @@ inline constexpr std::size_t MaxJsonValues = 10000;
 inline constexpr std::size_t MaxJsonDepth = 8;
 
 // One JSON document and nothing after it but white space; refused with the line and column of the first
-// error, a key given twice in one object, a number too large for a double, or a broken limit.
+// error, a key given twice in one object, a number too large for a double, or a broken limit (its size
+// too).
 TExpected<TJson> ParseJsonDocument(std::string_view AText);
+
+// Why a document larger than MaxDocumentBytes is not read.
+std::string DocumentTooLargeMessage();
+
+// A refusal as a program reads it: {"error": the message, "row": "1.2", "field": the document's key,
+// "offered": [what the row or the model offers in its place]}, each but "error" only where the refusal
+// has it.
+TJson ErrorJson(const TError& AError);
 
 // A configuration as the grids hold it after the user has picked its values top-down, and the model
 // asked for (null when none).

@@ -48,17 +48,38 @@ std::string OfferText(const TSelections& ASel, TGrid AGrid, int ARow) {
     return s;
 }
 
+std::vector<std::string> OfferedTexts(const TSelections& ASel, TGrid AGrid, int ARow) {
+    std::vector<std::string> texts;
+    for (std::int8_t p : EditList(ASel, AGrid, ARow).Items)
+        texts.emplace_back(ValueList(AGrid, ARow)[static_cast<std::size_t>(p)].Name);
+    return texts;
+}
+
+TError RowRefusal(TGrid AGrid, int ARow, std::string AMessage,
+                  std::optional<std::vector<std::string>> AOffered) {
+    const bool breaker = AGrid == TGrid::Breaker;
+    TError error{std::move(AMessage)};
+    error.Row = (breaker ? "1." : "2.") + std::to_string(ARow + 1);
+    error.Field = breaker ? "breaker" : "accessories";
+    error.Offered = std::move(AOffered);
+    return error;
+}
+
 TError RowError(const TSelections& ASel, TGrid AGrid, int ARow, std::string_view AProblem) {
-    return TError{"Строка " + Quoted(Caption(AGrid, ARow)) + ": " + std::string(AProblem) + "; " +
-                  OfferText(ASel, AGrid, ARow) + "."};
+    return RowRefusal(AGrid, ARow,
+                      "Строка " + Quoted(Caption(AGrid, ARow)) + ": " + std::string(AProblem) + "; " +
+                          OfferText(ASel, AGrid, ARow) + ".",
+                      OfferedTexts(ASel, AGrid, ARow));
 }
 
 TError FixedRowError(TGrid AGrid, int ARow, int AFixed) {
     std::string message =
         "Строка " + Quoted(Caption(AGrid, ARow)) + ": значение задано номинальным током и не выбирается";
-    if (AFixed >= 0)
-        message += "; оно равно " + Quoted(ValueList(AGrid, ARow)[static_cast<std::size_t>(AFixed)].Name);
-    return TError{message + "."};
+    if (AFixed < 0)
+        return RowRefusal(AGrid, ARow, message + ".");
+    const std::string value(ValueList(AGrid, ARow)[static_cast<std::size_t>(AFixed)].Name);
+    return RowRefusal(AGrid, ARow, message + "; оно равно " + Quoted(value) + ".",
+                      std::vector<std::string>{value});
 }
 
 } // namespace rk38

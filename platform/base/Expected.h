@@ -12,12 +12,18 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace rk38 {
 
-// Why an operation has no value: one Russian message, ready for the user.
+// Why an operation has no value: one Russian message, ready for the user, and where a program that
+// reads the refusal finds what it is about: the row ("1.2") or the document's key ("quantity") that
+// was refused, and what the row (or the model) offers in its place.
 struct TError {
     std::string Message;
+    std::string Row = {};
+    std::string Field = {};
+    std::optional<std::vector<std::string>> Offered = {};
 
     friend bool operator==(const TError&, const TError&) = default;
 };

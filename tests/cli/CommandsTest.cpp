@@ -562,6 +562,55 @@ TEST(CommandFunctions, RefuseByTheirResult) {
     EXPECT_EQ(answer->OrderCode, Example1.Result.OrderCode);
 }
 
+// A refusal as a program reads it (the service's and the browser module's): the message, and the row,
+// the key and what is offered in its place where the refusal is about them.
+TEST(CommandFunctions, RefusalsNameTheRowTheKeyAndWhatIsOffered) {
+    const TPdfDate date{2024, 5, 17, 9, 30, 0, 180};
+    const auto refusalJson = [](const auto& AAnswer) {
+        return AAnswer ? TJson() : ErrorJson(AAnswer.error());
+    };
+    const TJson currents = OffersOfDocument(R"({"breaker": [0]})").value()["breaker"][1];
+    const TJson example2 = ConfigurationJson(Example2);
+    struct TCase {
+        std::string Name;
+        TJson Refusal;
+        TJson Expected; // all but "error"
+    };
+    const std::vector<TCase> cases{
+        {"a value not offered",
+         refusalJson(OffersOfDocument(R"({"breaker": [0, "150 А"]})")),
+         {{"row", "1.2"}, {"field", "breaker"}, {"offered", currents}}},
+        {"a row that offers nothing yet",
+         refusalJson(OffersOfDocument(R"({"breaker": [0, 13], "accessories": [0]})")),
+         {{"row", "2.1"}, {"field", "accessories"}, {"offered", TJson::array()}}},
+        {"an incomplete configuration",
+         refusalJson(DescribeDocument(R"({"breaker": [0]})")),
+         {{"row", "1.2"}, {"field", "breaker"}, {"offered", currents}}},
+        {"a quantity out of range",
+         refusalJson(PdfOfDocument(R"({"breaker": [0], "quantity": 0})", date)),
+         {{"field", "quantity"}}},
+        {"a line break in a one-line field",
+         refusalJson(PdfOfDocument(R"({"contact": "a\nb"})", date)),
+         {{"field", "contact"}}},
+        {"an unknown key", refusalJson(OffersOfDocument(R"({"breakers": []})")), {{"field", "breakers"}}},
+        {"two models and none asked for",
+         refusalJson(PdfOfDocument(example2.dump(), date)),
+         {{"field", "model"}, {"offered", {"РК38-02", "РК38-06"}}}},
+        {"not JSON", refusalJson(OffersOfDocument("{")), TJson::object()},
+        {"too large a document", refusalJson(OffersOfDocument(std::string(MaxDocumentBytes + 1, ' '))),
+         TJson::object()},
+    };
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(c.Refusal.is_object()) << c.Name;
+        TJson rest = c.Refusal;
+        rest.erase("error");
+        EXPECT_EQ(rest, c.Expected) << c.Name;
+        EXPECT_FALSE(c.Refusal.value("error", "").empty()) << c.Name;
+    }
+    EXPECT_EQ(cases.back().Refusal["error"],
+              "Входные данные больше 1024 КиБ (1048576 байт): такой документ не читается.");
+}
+
 // The rows of a document after its pick, as the grids hold them: what the browser page shows.
 TJson PickedOf(TJson ADoc, const TJson& APick) {
     if (!APick.is_null())
