@@ -26,12 +26,16 @@ enum TWebStatus { WebSuccess = 0, WebBadInput = 1, WebFailure = 2 };
 // The answer of the last call: JSON text, the PDF's bytes or the message.
 std::string GResult;
 
+// The refusal of the input, as JSON (ErrorJson: the message, and the row, key and offers it is about).
+TWebStatus Refuse(const TError& AError) {
+    GResult = DumpJson(ErrorJson(AError), false);
+    return WebBadInput;
+}
+
 // A JSON answer, or the refusal of the input.
 TWebStatus Answer(const TExpected<TJson>& AAnswer) {
-    if (!AAnswer) {
-        GResult = AAnswer.error().Message;
-        return WebBadInput;
-    }
+    if (!AAnswer)
+        return Refuse(AAnswer.error());
     GResult = DumpJson(*AAnswer, false);
     return WebSuccess;
 }
@@ -44,11 +48,14 @@ TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view A
         return Answer(DescribeDocument(AInput));
     case TWebCommand::Pdf: {
         const TExpected<TIsoDate> date = ParseIsoDate("date", ADate);
-        if (!date)
-            return Answer(date.error());
+        if (!date) {
+            TError refusal = date.error();
+            refusal.Field = "date";
+            return Refuse(refusal);
+        }
         const TExpected<TPdfAnswer> answer = PdfOfDocument(AInput, PdfDateOf(*date));
         if (!answer)
-            return Answer(answer.error());
+            return Refuse(answer.error());
         if (!answer->Pdf) {
             GResult = answer->Pdf.error().Message;
             return WebFailure;
@@ -99,8 +106,9 @@ extern "C" {
 // length and the quantity's range, 5 a pick) on the UTF-8 text AInput of ALength bytes (a JSON document,
 // or the order code for decode); ADate, of ADateLength bytes, is the ISO 8601 moment of the PDF (all of
 // it: a NUL inside is no end of the text but a character that no moment has).
-// Returns 0 with the answer, 1 for bad input and 2 for another failure with the message, each in the
-// buffer of Rk38ResultData and Rk38ResultSize until the next call.
+// Returns 0 with the answer, 1 for bad input with its refusal as JSON ({"error": the message, "row",
+// "field", "offered"}) and 2 for another failure with the message, each in the buffer of Rk38ResultData
+// and Rk38ResultSize until the next call.
 EMSCRIPTEN_KEEPALIVE int Rk38Run(int ACommand, const char* AInput, std::size_t ALength, const char* ADate,
                                  std::size_t ADateLength) {
     return Guarded([&] {

@@ -1,11 +1,34 @@
 // The RK38 questionnaire in JavaScript: the program's own core compiled to WebAssembly. load() gives an
 // object whose functions take and give the JSON documents of rk38-cli (see the README) and refuse bad
-// input with an Error whose message is the tool's Russian message.
+// input with an Rk38Error: its message is the tool's Russian message, and beside it the row, the key
+// and what the row offers, as the service's refusals carry them.
 
 import createCore from './rk38-core.mjs';
 
 const Command = { offers: 0, describe: 1, pdf: 2, decode: 3, captions: 4, pick: 5 };
 const Status = { success: 0, refused: 1 };
+
+// A refusal of the module: the Russian message, and where the refusal has them, the row ("1.2"), the
+// document's key ("quantity") and what the row or the model offers in its place. toJSON() gives the
+// object that the service answers a refused request with.
+export class Rk38Error extends Error {
+    constructor({ error, row, field, offered }, options) {
+        super(error, options);
+        this.name = 'Rk38Error';
+        if (row !== undefined)
+            this.row = row;
+        if (field !== undefined)
+            this.field = field;
+        if (offered !== undefined)
+            this.offered = offered;
+    }
+
+    toJSON() {
+        return { error: this.message, row: this.row, field: this.field, offered: this.offered };
+    }
+}
+
+const refusal = (error, details = {}, options = undefined) => new Rk38Error({ error, ...details }, options);
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -30,18 +53,18 @@ async function nodeModule(name) {
 function loadError(error, where) {
     const text = String(error?.message ?? error);
     if (/Content.Security.Policy|unsafe-eval|CSP/i.test(text))
-        return new Error('Модуль WebAssembly не запущен: политика безопасности страницы (Content-Security-Policy) ' +
-            "не разрешает его; нужен источник 'wasm-unsafe-eval' в script-src.", { cause: error });
+        return refusal('Модуль WebAssembly не запущен: политика безопасности страницы (Content-Security-Policy) ' +
+            "не разрешает его; нужен источник 'wasm-unsafe-eval' в script-src.", {}, { cause: error });
     if (error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError)
-        return new Error(`Модуль ${where} не запущен: это не файл rk38-core.wasm этой версии.`, { cause: error });
+        return refusal(`Модуль ${where} не запущен: это не файл rk38-core.wasm этой версии.`, {}, { cause: error });
     if (error?.code === 'ENOENT')
-        return new Error(`Не удалось загрузить модуль ${where}: нет такого файла.`, { cause: error });
+        return refusal(`Не удалось загрузить модуль ${where}: нет такого файла.`, {}, { cause: error });
     if (error?.code === 'EACCES')
-        return new Error(`Не удалось загрузить модуль ${where}: нет доступа к файлу.`, { cause: error });
+        return refusal(`Не удалось загрузить модуль ${where}: нет доступа к файлу.`, {}, { cause: error });
     if (error instanceof TypeError)
-        return new Error(`Не удалось загрузить модуль ${where}: нет связи с сервером.`, { cause: error });
+        return refusal(`Не удалось загрузить модуль ${where}: нет связи с сервером.`, {}, { cause: error });
     // The module's own messages are Russian already; anything else keeps its words only as the cause.
-    return /[а-яё]/i.test(text) ? error : new Error(`Модуль ${where} не запущен.`, { cause: error });
+    return /[а-яё]/i.test(text) ? error : refusal(`Модуль ${where} не запущен.`, {}, { cause: error });
 }
 
 const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
@@ -55,13 +78,13 @@ async function instantiate(wasm, imports) {
     if (url.protocol === 'file:') {
         const fs = await nodeModule('node:fs/promises');
         if (fs === null)
-            throw new Error(`Модуль ${url.pathname} открыт с диска: браузер не загружает .wasm по адресу file:; ` +
+            throw refusal(`Модуль ${url.pathname} открыт с диска: браузер не загружает .wasm по адресу file:; ` +
                 'передайте его байты в load({ wasm }).');
         return WebAssembly.instantiate(await fs.readFile(url), imports);
     }
     const response = await fetch(url, { credentials: 'same-origin' });
     if (!response.ok)
-        throw new Error(`Не удалось загрузить модуль ${url.pathname}: ответ ${response.status}.`);
+        throw refusal(`Не удалось загрузить модуль ${url.pathname}: ответ ${response.status}.`);
     const type = response.headers.get('Content-Type') ?? '';
     if (typeof WebAssembly.instantiateStreaming === 'function' && type.split(';')[0].trim() === 'application/wasm')
         return WebAssembly.instantiateStreaming(response, imports);
@@ -80,7 +103,7 @@ function isoDate(date) {
         return date; // the core refuses any text that is not one moment, a NUL or trailing junk too
     const moment = date === undefined ? new Date() : date;
     if (!(moment instanceof Date) || Number.isNaN(moment.getTime()))
-        throw new Error('Параметр «date»: ожидается дата (Date или строка по ISO 8601).');
+        throw refusal('Параметр «date»: ожидается дата (Date или строка по ISO 8601).', { field: 'date' });
     const offset = -moment.getTimezoneOffset();
     const sign = offset < 0 ? '-' : '+';
     return `${pad(moment.getFullYear(), 4)}-${pad(moment.getMonth() + 1)}-${pad(moment.getDate())}` +
@@ -96,15 +119,15 @@ function documentText(value) {
     try {
         return JSON.stringify(value, (key, item) => {
             if (typeof item === 'bigint')
-                throw new TypeError(`Документ: число ${item}n (BigInt) не записывается в JSON; передайте его как Number.`);
+                throw refusal(`Документ: число ${item}n (BigInt) не записывается в JSON; передайте его как Number.`);
             return item;
         }) ?? 'null';
     } catch (error) {
-        if (error instanceof TypeError && error.message.startsWith('Документ:'))
-            throw new Error(error.message);
+        if (error instanceof Rk38Error)
+            throw error;
         if (error instanceof TypeError)
-            throw new Error('Документ: объект ссылается сам на себя (циклическая ссылка), его нельзя записать в JSON.');
-        throw new Error(`Документ не записывается в JSON: ${error?.message ?? error}`);
+            throw refusal('Документ: объект ссылается сам на себя (циклическая ссылка), его нельзя записать в JSON.');
+        throw refusal(`Документ не записывается в JSON: ${error?.message ?? error}`);
     }
 }
 
@@ -113,7 +136,7 @@ function optionsOf(options, call) {
     if (options === undefined || options === null)
         return {};
     if (typeof options !== 'object')
-        throw new Error(`Параметр ${call}: ожидается объект с параметрами или ничего.`);
+        throw refusal(`Параметр ${call}: ожидается объект с параметрами или ничего.`, { field: 'options' });
     return options;
 }
 
@@ -146,8 +169,10 @@ function bind(core) {
     function run(command, input, date = '') {
         const { status, answer } = call([input, date],
             ([[text, length], [moment, momentLength]]) => core._Rk38Run(command, text, length, moment, momentLength));
+        if (status === Status.refused)
+            throw new Rk38Error(JSON.parse(decoder.decode(answer)));
         if (status !== Status.success)
-            throw new Error(decoder.decode(answer));
+            throw refusal(decoder.decode(answer));
         return answer;
     }
     const json = (command, input) => JSON.parse(decoder.decode(run(command, input)));
@@ -159,7 +184,7 @@ function bind(core) {
             return null;
         if (status === Status.refused)
             return decoder.decode(answer);
-        throw new Error(decoder.decode(answer));
+        throw refusal(decoder.decode(answer));
     }
     return Object.freeze({
         offers: (configuration) => json(Command.offers, documentText(configuration)),
@@ -180,7 +205,7 @@ let loading = null;
 // itself; otherwise it is taken from beside this module. (wasmBinary is the older name of its bytes.)
 export function load(options) {
     if (options !== undefined && options !== null && typeof options !== 'object')
-        return Promise.reject(new Error('Параметр load(): ожидается объект { wasm } или ничего.'));
+        return Promise.reject(refusal('Параметр load(): ожидается объект { wasm } или ничего.'));
     const wasm = options?.wasm ?? options?.wasmBinary ?? defaultWasm();
     const where = isBytes(wasm) ? WasmName : String(wasm);
     loading ??= new Promise((done, fail) => {

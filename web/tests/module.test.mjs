@@ -12,6 +12,7 @@ import {
 } from './support.mjs';
 
 const rk38 = await loadModule();
+const { Rk38Error } = await import(pathToFileURL(join(siteDir, 'rk38.mjs')).href);
 
 describe('worked examples', () => {
     test('two candidates: the model asked for, or undetermined without one', () => {
@@ -136,6 +137,47 @@ describe('bad input', () => {
             assert.throws(call, (error) => error instanceof Error && error.message === native.stderr);
         });
     }
+
+    test('the limits of rk38-cli on a document: its size, its values, its nesting', () => {
+        const table = [
+            ['larger than 1 MiB', `{"breaker": []}${' '.repeat(1024 * 1024)}`],
+            ['more than 10000 values', JSON.stringify({ breaker: [], notes: 'x', extra: Array(10001).fill(0) })],
+            ['nested deeper than 8', `{"breaker": ${'['.repeat(9)}${']'.repeat(9)}}`],
+        ];
+        for (const [name, input] of table) {
+            const native = cli(['offers'], input);
+            assert.equal(native.status, 2, name);
+            assert.throws(() => rk38.offers(input), { message: native.stderr }, name);
+        }
+    });
+
+    test('a refusal names its row, its key and what is offered, as the service does', () => {
+        const currents = rk38.offers({ breaker: [0] }).breaker[1];
+        const two = Worked.example2.result;
+        const table = [
+            [() => rk38.offers({ breaker: [0, '150 А'] }), { row: '1.2', field: 'breaker', offered: currents }],
+            [() => rk38.describe({ breaker: [0] }), { row: '1.2', field: 'breaker', offered: currents }],
+            [() => rk38.pick({}, { grid: 'accessories', row: 0, value: 0 }), { row: '2.1', field: 'accessories', offered: [] }],
+            [() => rk38.pdf({ ...Example1, quantity: 0 }), { field: 'quantity' }],
+            [() => rk38.pdf({ ...Example1, contact: 'a\nb' }), { field: 'contact' }],
+            [() => rk38.pdf(Example2), { field: 'model', offered: [Worked.example2.other.name, two.name] }],
+            [() => rk38.offers({ breakers: [] }), { field: 'breakers' }],
+            [() => rk38.pdf(Example1, { date: 'вчера' }), { field: 'date' }],
+            [() => rk38.pdf(Example1, 7), { field: 'options' }],
+            [() => rk38.offers('{'), {}],
+            [() => rk38.offers({ breaker: [1n] }), {}],
+        ];
+        for (const [call, fields] of table) {
+            assert.throws(call, (error) => {
+                assert.ok(error instanceof Rk38Error && error instanceof Error);
+                assert.equal(error.name, 'Rk38Error');
+                assert.deepEqual({ row: error.row, field: error.field, offered: error.offered },
+                    { row: undefined, field: undefined, offered: undefined, ...fields });
+                assert.deepEqual(JSON.parse(JSON.stringify(error)), { error: error.message, ...fields });
+                return true;
+            });
+        }
+    });
 
     test('an order code that no configuration produces', () => {
         const native = cli(['decode', 'РК3816F25B1A7102BBBA']);
