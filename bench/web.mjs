@@ -1,6 +1,7 @@
 // The WebAssembly module under Node, against its targets: loading at most 50 ms, a questionnaire PDF at
 // most 5 ms, offers at most 0.5 ms, the .wasm under 1 MB and 300 KB gzipped. Prints each figure with
-// its ratio to the target (below 1 is within it); not a test.
+// its ratio to the target (below 1 is within it); not a test. Needs only the web build (the site or
+// the npm package folder), no native build.
 //   node bench/web.mjs [build/web/site]
 
 import { readFileSync } from 'node:fs';
@@ -9,7 +10,17 @@ import { resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { gzipSync } from 'node:zlib';
 
-import { Example1 } from '../web/tests/support.mjs';
+// Worked example 2 with the model asked for and the customer's fields.
+const Questionnaire = {
+    breaker: [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1],
+    accessories: [0, 0, 0, 7, 1, 0],
+    model: 'РК38-06',
+    organisation: 'ООО «Электромонтаж»',
+    address: 'г. Москва, ул. Лесная, д. 5',
+    contact: 'Иванов Пётр Сергеевич',
+    quantity: 12,
+    notes: 'Поставка во втором квартале\nСклад №2',
+};
 
 const site = resolve(process.argv[2] ?? resolve(import.meta.dirname, '..', 'build/web/site'));
 
@@ -39,7 +50,7 @@ const { load } = await import(resolve(site, 'rk38.mjs'));
 const rk38 = await load();
 const loadMs = performance.now() - loadStart;
 
-const questionnaire = Example1;
+const questionnaire = Questionnaire;
 const partial = { breaker: [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1], accessories: [0, 0, 0] };
 for (let i = 0; i < 50; ++i) { // warm-up
     rk38.pdf(questionnaire, { date: '2024-05-17T10:30:00+03:00' });
@@ -52,7 +63,7 @@ const gzipped = gzipSync(wasm, { level: 9 }).length;
 
 const rows = [
     ['load (import + compile + instantiate)', loadMs, 50, 'ms'],
-    ['pdf (worked example 1)', pdfMs, 5, 'ms'],
+    ['pdf (worked example 2)', pdfMs, 5, 'ms'],
     ['offers (17 rows)', offersMs, 0.5, 'ms'],
     ['.wasm', wasm.length / 1024, 1024, 'KB'],
     ['.wasm gzipped', gzipped / 1024, 300, 'KB'],

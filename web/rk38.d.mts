@@ -1,4 +1,5 @@
 // The RK38 questionnaire core (WebAssembly) for JavaScript: the JSON documents of rk38-cli.
+// Declarations of rk38.mjs (.d.mts, so that TypeScript finds them beside the module).
 
 /** A row value: its exact text as the drop-down shows it, or its position in the row's list; null unset. */
 export type RowValue = string | number | null;
@@ -82,8 +83,8 @@ export interface Rk38 {
     offers(configuration: Configuration | string): Offers;
     /** The candidates, the model, the description, the order code and the structure of a complete configuration. */
     describe(configuration: Configuration | string): Description;
-    /** The questionnaire's PDF file, byte for byte what the window saves. */
-    pdf(questionnaire: Questionnaire | string, options?: PdfOptions): Uint8Array;
+    /** The questionnaire's PDF file, byte for byte what the window saves (new Blob([bytes]) takes it). */
+    pdf(questionnaire: Questionnaire | string, options?: PdfOptions | null): Uint8Array<ArrayBuffer>;
     /** The configuration and model of a 20-character order code. */
     decode(code: string): Decoded;
     /** The captions of the 11 breaker rows and the 6 accessory rows, as the grids show them, the number
@@ -101,6 +102,28 @@ export interface Rk38 {
     typedFieldHint(field: TypedField, text: string): string | null;
 }
 
+/** What the service answers a refused request with, and Rk38Error.toJSON() gives. */
+export interface Refusal {
+    /** The Russian message, as rk38-cli prints it. */
+    error: string;
+    /** The row refused, by its number: "1.2", "2.4". */
+    row?: string;
+    /** The document's key refused: "breaker", "accessories", "model", "quantity", "organisation",
+     *  "address", "contact", "notes", an unknown key, "pick", "date", "options". */
+    field?: string;
+    /** What the row offers now (the value texts, maybe none), or the models that fit. */
+    offered?: string[];
+}
+
+/** Every refusal of the module: bad input, a core that cannot start, JavaScript that cannot be JSON. */
+export class Rk38Error extends Error {
+    readonly name: 'Rk38Error';
+    readonly row?: string;
+    readonly field?: string;
+    readonly offered?: string[];
+    toJSON(): Refusal;
+}
+
 export interface LoadOptions {
     /** Where rk38-core.wasm is (its address, for a host that serves it elsewhere) or its bytes, for a
      *  caller that carries them; otherwise it is taken from beside rk38.mjs. */
@@ -109,5 +132,5 @@ export interface LoadOptions {
     wasmBinary?: Uint8Array | ArrayBuffer;
 }
 
-/** Loads the WebAssembly core once; bad input later throws an Error with the core's Russian message. */
-export function load(options?: LoadOptions): Promise<Rk38>;
+/** Loads the WebAssembly core once; bad input later throws an Rk38Error with the core's Russian message. */
+export function load(options?: LoadOptions | null): Promise<Rk38>;
