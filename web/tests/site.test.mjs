@@ -4,6 +4,7 @@
 // screen, axe in both colour schemes, and the questionnaire handed to a web shop.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { request } from 'node:http';
 import { join, resolve } from 'node:path';
@@ -296,6 +297,19 @@ describe('layout', () => {
     });
 });
 
+describe('printing', () => {
+    test('printing the page prints the whole description and structure', async () => {
+        const { page, context } = await openPage(code2, { viewport: { width: 390, height: 844 } });
+        await page.emulateMedia({ media: 'print' });
+        const pdf = await page.pdf({ format: 'A4' });
+        const text = execFileSync('pdftotext', ['-layout', '-', '-'], { input: pdf, encoding: 'utf8' }).replace(/\s+/g, ' ');
+        for (const whole of [Example2Texts.description, Example2Texts.structure, Example2Texts.order_code])
+            assert.ok(text.includes(whole.replace(/\s+/g, ' ')), `not printed whole: ${whole}`);
+        assert.doesNotMatch(text, /Сохранить в pdf/);
+        await context.close();
+    });
+});
+
 describe('accessibility', () => {
     async function axe(page) {
         await page.evaluate(readFileSync(join(import.meta.dirname, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8'));
@@ -396,6 +410,32 @@ describe('for a web shop', () => {
         assert.equal(received.questionnaire.model, 0);
         assert.equal(received.code, '');
         assert.equal(await field(page, 'Описание').inputValue(), Worked.undetermined);
+        await context.close();
+    });
+
+    test('in a frame, the questionnaire goes by postMessage to the parent of the origin the settings name', async () => {
+        const { page, context } = await newPage();
+        const settings = { send: true, parent_origin: site.base.replace(/\/$/, '') };
+        await page.route(`${site.base}`, async (route) => {
+            const response = await route.fetch();
+            await route.fulfill({ response, body: (await response.text()).replace(
+                '{"send": false, "send_to": "", "parent_origin": ""}', JSON.stringify(settings)) });
+        });
+        await page.route(`${site.base}shop.html`, (route) => route.fulfill({ contentType: 'text/html',
+            body: '<!doctype html><title>shop</title><iframe src="/' + code1 + '" width="1000" height="700"></iframe>' }));
+        await page.goto(`${site.base}shop.html`);
+        await page.evaluate(() => {
+            window.messages = [];
+            addEventListener('message', (event) => window.messages.push({ origin: event.origin, data: event.data }));
+        });
+        const frame = page.frameLocator('iframe');
+        await frame.locator('html[data-ready="true"]').waitFor();
+        await frame.getByRole('button', { name: 'Отправить опросный лист' }).click();
+        await page.waitForFunction(() => window.messages.length === 1, null, { polling: 50 });
+        const [message] = await page.evaluate(() => window.messages.map(({ origin, data }) =>
+            ({ origin, type: data.type, code: data.order_code, pdf: data.pdf instanceof Uint8Array, quantity: data.questionnaire.quantity })));
+        assert.deepEqual(message, { origin: settings.parent_origin, type: 'rk38-questionnaire', code: Example1Texts.order_code,
+            pdf: true, quantity: 1 });
         await context.close();
     });
 
