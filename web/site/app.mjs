@@ -146,7 +146,7 @@ class TQuestionnairePage {
         $('send').addEventListener('click', () => this.send());
         $('reset').addEventListener('click', () => this.askReset());
         window.addEventListener('hashchange', () => this.openAddress(true));
-        new ResizeObserver(() => this.showFullValues()).observe($('breaker-rows'));
+        new ResizeObserver(() => this.showFullValuesSoon()).observe($('breaker-rows'));
         this.refresh();
         this.openAddress(false);
     }
@@ -221,7 +221,17 @@ class TQuestionnairePage {
         this.fill(this.breakerSelects, offers.breaker, this.config.breaker);
         this.fill(this.accessorySelects, offers.accessories, this.config.accessories);
         this.showTexts(null);
-        this.showFullValues();
+        this.showFullValuesSoon();
+    }
+
+    // showFullValues once the lists are laid out, before the next frame is painted.
+    showFullValuesSoon() {
+        if (this.fullValuesFrame)
+            return;
+        this.fullValuesFrame = requestAnimationFrame(() => {
+            this.fullValuesFrame = 0;
+            this.showFullValues();
+        });
     }
 
     fill(selects, offers, values) {
@@ -497,8 +507,14 @@ function chooseModel(candidates, canSend) {
     });
 }
 
+// The core starts loading at once, while the document is still being read (the script is async); the
+// page takes the form over once both are there.
+const loading = load();
+loading.catch(() => {}); // its failure is shown below, once the form is there to show it
+if (document.readyState === 'loading')
+    await new Promise((done) => document.addEventListener('DOMContentLoaded', done, { once: true }));
 try {
-    const core = await load();
+    const core = await loading;
     window.rk38Page = new TQuestionnairePage(core);
     $('fields').disabled = false;
     $('questionnaire').removeAttribute('aria-busy');
