@@ -520,8 +520,11 @@ try {
     $('questionnaire').removeAttribute('aria-busy');
     if ($('status').textContent === 'Загрузка опросного листа…')
         showStatus('');
+    $('loading').hidden = true;
     document.documentElement.dataset.ready = 'true';
     performance.mark?.('rk38-ready');
 } catch (error) {
     showStatus(`Опросный лист не загружен: ${error.message}`);
+    $('loading').textContent = $('status').textContent;
+    $('loading').classList.add('failed');
 }

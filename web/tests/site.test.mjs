@@ -91,6 +91,7 @@ describe('loading', () => {
         await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length === 1, null,
             { polling: 50 });
         assert.equal(await page.locator('#status').textContent(), 'Загрузка опросного листа…');
+        assert.ok(await page.getByText('Загрузка опросного листа…').first().isVisible());
         assert.equal(await page.locator('#questionnaire').getAttribute('aria-busy'), 'true');
         for (const caption of [captions.breaker[0], captions.accessories[5], 'Наименование организации'])
             assert.ok(await field(page, caption).isDisabled(), caption);
@@ -99,6 +100,7 @@ describe('loading', () => {
         release();
         await ready(page);
         assert.equal(await page.locator('#status').textContent(), '');
+        assert.ok(await page.locator('#loading').isHidden());
         assert.equal(await page.locator('#questionnaire').getAttribute('aria-busy'), null);
         assert.ok(await field(page, captions.breaker[0]).isEnabled());
         assert.ok(await field(page, captions.breaker[1]).isDisabled());
