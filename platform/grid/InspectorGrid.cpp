@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -25,6 +26,8 @@ namespace {
 constexpr int DefaultRowHeight = 18;
 constexpr int DefaultCaptionWidth = 480;
 constexpr int MaxVisibleItems = 16;
+// The most item widths a grid keeps before it measures anew: far more than the values of its lists.
+constexpr qsizetype MaxKeptItemWidths = 4096;
 
 QColor ValueColor() {
     return QColor(0, 0, 128); // navy
@@ -229,8 +232,11 @@ public:
         update();
     }
     void SetDropped(bool AOn) {
+        if (FDropped == AOn)
+            return;
         FDropped = AOn;
-        update();
+        if (FDropButton)
+            update(ButtonRect()); // only the button shows it
     }
     void SetFocusMarked(bool AOn) {
         if (FFocusMarked == AOn)
@@ -436,6 +442,10 @@ public:
     bool FDropped = false;
     TGridCell FDropCell;
     QStringList FDropItems;
+    // The widths of the items listed so far in the list's font: a list opens again and again with the
+    // same values, and measuring a text shapes it.
+    QHash<QString, int> FItemWidths;
+    QFont FItemWidthsFont;
 
     bool FSilentHide = false;  // the grid itself hides the popup: not a dismissal by the user
     bool FSyncingView = false; // the grid itself moves the table's current cell
@@ -453,6 +463,7 @@ private:
     void PlaceEditor();
     void FitColumns();
     void ShowPopup();
+    int ItemWidth(const QFontMetrics& AMetrics, const QString& AText);
     void TypeKey(QKeyEvent* AEvent);
     void FocusMoved(QWidget* ANow);
 };
@@ -675,9 +686,13 @@ void TInspectorGrid::TImpl::ShowPopup() {
     const QRect editor(FEditor->mapToGlobal(QPoint(0, 0)), FEditor->size());
     // Wide enough for the widest value, beyond the cell where needed, but never beyond the screen.
     const QFontMetrics metrics(list->font());
+    if (!(list->font() == FItemWidthsFont) || FItemWidths.size() > MaxKeptItemWidths) {
+        FItemWidths.clear();
+        FItemWidthsFont = list->font();
+    }
     int widest = 0;
     for (const QString& item : std::as_const(FDropItems))
-        widest = std::max(widest, metrics.horizontalAdvance(item));
+        widest = std::max(widest, ItemWidth(metrics, item));
     const int chrome = 2 * FPopup->frameWidth() + 2 * TextMargin(list) + 4 +
                        (FDropItems.size() > MaxVisibleItems
                             ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list)
@@ -698,7 +713,7 @@ void TInspectorGrid::TImpl::ShowPopup() {
     const int room = area.width() - chrome;
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* item = list->item(i);
-        item->setToolTip(metrics.horizontalAdvance(item->text()) > room ? item->text() : QString());
+        item->setToolTip(ItemWidth(metrics, item->text()) > room ? item->text() : QString());
     }
     FPopup->SetNoReplayArea(editor);
     FPopup->setGeometry(area);
@@ -706,6 +721,15 @@ void TInspectorGrid::TImpl::ShowPopup() {
     list->setFocus(Qt::PopupFocusReason);
     if (list->currentItem() != nullptr)
         list->scrollToItem(list->currentItem());
+}
+
+int TInspectorGrid::TImpl::ItemWidth(const QFontMetrics& AMetrics, const QString& AText) {
+    const auto kept = FItemWidths.constFind(AText);
+    if (kept != FItemWidths.constEnd())
+        return *kept;
+    const int width = AMetrics.horizontalAdvance(AText);
+    FItemWidths.insert(AText, width);
+    return width;
 }
 
 void TInspectorGrid::TImpl::CloseDropDown(int AIndex) {
@@ -811,8 +835,12 @@ void TInspectorGrid::TImpl::ViewFocusChanged() {
     if (FShutdown)
         return;
     const bool marked = FView->hasFocus() || FDropped;
-    FView->setProperty("rk38FocusMarked", marked);
     FEditor->SetFocusMarked(marked);
+    // The mark is drawn on the whole table: repainted when it changes, not when a list opens or closes
+    // while the table keeps the keyboard.
+    if (FocusMarked(FView) == marked)
+        return;
+    FView->setProperty("rk38FocusMarked", marked);
     FView->viewport()->update();
 }
 
