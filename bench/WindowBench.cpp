@@ -7,6 +7,10 @@
 //   plain drop-down.
 //
 //   rk38_window_bench [RUNS] [--callgrind]     prints both figures (run it under a display: xvfb-run -a)
+//   rk38_window_bench [RUNS] --pick-only       the pick alone, in this one process: for a profiler
+//                                              (valgrind --tool=callgrind, perf) that follows no children
+//   RK38_WINDOW_PICTURE=FILE.png               after the picks, the window as the screen shows it (what
+//                                              the repaints left there, not a fresh rendering)
 //   rk38_window_bench start-hello | start-rk38 one start, exits as soon as the window is exposed
 //
 // With --callgrind each start also runs once under valgrind's callgrind, whose instruction count stays the
@@ -21,6 +25,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -83,30 +89,32 @@ template <class F> double PerPick(int ARuns, F APick) {
     return Median(batches);
 }
 
-int Measure(int argc, char** argv, int ARuns, bool ACallgrind) {
+int Measure(int argc, char** argv, int ARuns, bool ACallgrind, bool APickOnly) {
     std::printf("medians\n");
     PrintLoad("machine load");
 
-    std::vector<double> rk38, hello, ratios;
-    for (int i = -1; i < ARuns; ++i) {
-        const double a = TimedRun("start-rk38"), b = TimedRun("start-hello");
-        if (a < 0 || b < 0) {
-            std::fprintf(stderr, "a start failed (is there a display?)\n");
-            return 1;
+    if (!APickOnly) {
+        std::vector<double> rk38, hello, ratios;
+        for (int i = -1; i < ARuns; ++i) {
+            const double a = TimedRun("start-rk38"), b = TimedRun("start-hello");
+            if (a < 0 || b < 0) {
+                std::fprintf(stderr, "a start failed (is there a display?)\n");
+                return 1;
+            }
+            if (i < 0)
+                continue;
+            rk38.push_back(a);
+            hello.push_back(b);
+            ratios.push_back(a / b);
         }
-        if (i < 0)
-            continue;
-        rk38.push_back(a);
-        hello.push_back(b);
-        ratios.push_back(a / b);
-    }
-    const double startX = Median(ratios);
-    std::printf("start: window %.1f ms, hello-world %.1f ms, ratio %.2f, target 1.3%s\n", Median(rk38),
-                Median(hello), startX, startX <= 1.3 ? "" : " !");
-    if (ACallgrind) {
-        const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
-        const double a = Instructions({self, "start-rk38"}), b = Instructions({self, "start-hello"});
-        std::printf("start instructions: window %.0f, hello-world %.0f, ratio %.2f\n", a, b, a / b);
+        const double startX = Median(ratios);
+        std::printf("start: window %.1f ms, hello-world %.1f ms, ratio %.2f, target 1.3%s\n", Median(rk38),
+                    Median(hello), startX, startX <= 1.3 ? "" : " !");
+        if (ACallgrind) {
+            const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+            const double a = Instructions({self, "start-rk38"}), b = Instructions({self, "start-hello"});
+            std::printf("start instructions: window %.0f, hello-world %.0f, ratio %.2f\n", a, b, a / b);
+        }
     }
 
     QApplication application(argc, argv);
@@ -145,6 +153,14 @@ int Measure(int argc, char** argv, int ARuns, bool ACallgrind) {
         combo->setCurrentIndex(AIndex % 2);
         combo->hidePopup();
     });
+    if (const QString picture = qEnvironmentVariable("RK38_WINDOW_PICTURE"); !picture.isEmpty()) {
+        plainWindow.hide();
+        Settle();
+        const QPixmap shown = form.screen()->grabWindow(0, form.geometry().x(), form.geometry().y(),
+                                                        form.width(), form.height());
+        if (!shown.save(picture))
+            std::fprintf(stderr, "the picture could not be saved\n");
+    }
     const double pickX = grid / plain;
     std::printf("pick: breaker row %d %.3f ms, plain drop-down %.3f ms, ratio %.2f, target 2.0%s\n", last,
                 grid, plain, pickX, pickX <= 2.0 ? "" : " !");
@@ -160,13 +176,15 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "start-hello") == 0)
         return Start(argc, argv, false);
     int runs = 15;
-    bool callgrind = false;
+    bool callgrind = false, pickOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--callgrind") == 0)
             callgrind = true;
+        else if (std::strcmp(argv[i], "--pick-only") == 0)
+            pickOnly = true;
         else
             runs = std::max(1, std::atoi(argv[i]));
     }
     int qtArgc = 1;
-    return Measure(qtArgc, argv, runs, callgrind);
+    return Measure(qtArgc, argv, runs, callgrind, pickOnly);
 }
