@@ -631,8 +631,12 @@ void TInspectorGrid::TImpl::SyncEditor() {
     if (!(cell == FFocused)) // a handler moved the focus meanwhile and has synced the editor itself
         return;
     FEditor->SetDropButton(pickList);
-    FEditor->setText(text);
-    FEditor->setCursorPosition(0);
+    // The line edit repaints on every setText, also of its own text: an editor that shows the cell's
+    // text already stays as it is.
+    if (FEditor->text() != text)
+        FEditor->setText(text);
+    if (FEditor->cursorPosition() != 0)
+        FEditor->setCursorPosition(0);
     FEditorOpen = true;
     PlaceEditor();
     FEditor->show();
