@@ -73,6 +73,22 @@ void Settle() {
     QCoreApplication::processEvents();
 }
 
+// One pick in the grid: the drop-down of row ARow opened and closed on item AItem, then the repaints.
+[[gnu::noinline]] void PickInGrid(TInspectorGrid* AGrid, int ARow, int AItem) {
+    AGrid->SetFocusedCell({1, ARow});
+    AGrid->OpenDropDown();
+    AGrid->CloseDropDown(AItem);
+    Settle();
+}
+
+// The same in a plain drop-down.
+[[gnu::noinline]] void PickInPlainDropDown(QComboBox* ACombo, int AItem) {
+    ACombo->showPopup();
+    ACombo->setCurrentIndex(AItem);
+    ACombo->hidePopup();
+    Settle();
+}
+
 // Milliseconds per pick, median of ARuns batches of ten picks.
 template <class F> double PerPick(int ARuns, F APick) {
     std::vector<double> batches;
@@ -80,8 +96,7 @@ template <class F> double PerPick(int ARuns, F APick) {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < 10; ++i) {
-            APick(i);
-            Settle();
+            APick(i); // settles itself
         }
         if (run >= 0)
             batches.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e7);
@@ -124,10 +139,12 @@ int Measure(int argc, char** argv, int ARuns, bool ACallgrind, bool APickOnly) {
         return 1;
     auto* breakers = form.findChild<TInspectorGrid*>(QStringLiteral("InspectorGrid1"));
     const int last = breakers->RowCount() - 1;
+    // The first value of every row, but an undervoltage release (row 9): the time-delay block below it,
+    // the row picked, then offers two values, and each pick changes it.
     for (int row = 0; row <= last; ++row) {
         breakers->SetFocusedCell({1, row});
         breakers->OpenDropDown();
-        breakers->CloseDropDown(0);
+        breakers->CloseDropDown(row == last - 1 && breakers->DropDownItems().size() >= 2 ? 1 : 0);
     }
     breakers->SetFocusedCell({1, last});
     breakers->OpenDropDown();
@@ -143,18 +160,13 @@ int Measure(int argc, char** argv, int ARuns, bool ACallgrind, bool APickOnly) {
     if (!QTest::qWaitForWindowExposed(&plainWindow))
         return 1;
 
-    const double grid = PerPick(ARuns, [&](int AIndex) {
-        breakers->SetFocusedCell({1, last});
-        breakers->OpenDropDown();
-        breakers->CloseDropDown(twoValues ? AIndex % 2 : 0);
-    });
-    const double plain = PerPick(ARuns, [&](int AIndex) {
-        combo->showPopup();
-        combo->setCurrentIndex(AIndex % 2);
-        combo->hidePopup();
-    });
+    const double grid =
+        PerPick(ARuns, [&](int AIndex) { PickInGrid(breakers, last, twoValues ? AIndex % 2 : 0); });
+    const double plain = PerPick(ARuns, [&](int AIndex) { PickInPlainDropDown(combo, AIndex % 2); });
     if (const QString picture = qEnvironmentVariable("RK38_WINDOW_PICTURE"); !picture.isEmpty()) {
         plainWindow.hide();
+        form.activateWindow();
+        breakers->setFocus();
         Settle();
         const QPixmap shown = form.screen()->grabWindow(0, form.geometry().x(), form.geometry().y(),
                                                         form.width(), form.height());
@@ -164,6 +176,15 @@ int Measure(int argc, char** argv, int ARuns, bool ACallgrind, bool APickOnly) {
     const double pickX = grid / plain;
     std::printf("pick: breaker row %d %.3f ms, plain drop-down %.3f ms, ratio %.2f, target 2.0%s\n", last,
                 grid, plain, pickX, pickX <= 2.0 ? "" : " !");
+    if (ACallgrind && !APickOnly) {
+        // The same picks in a process of their own under callgrind, counted inside the two functions.
+        const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+        const std::vector<std::string> picks{self, "3", "--pick-only"};
+        const double a = Instructions(picks, "*PickInGrid*"),
+                     b = Instructions(picks, "*PickInPlainDropDown*");
+        std::printf("pick instructions: grid %.0f, plain drop-down %.0f, ratio %.2f, target 2.0%s\n", a, b,
+                    a / b, a / b <= 2.0 ? "" : " !");
+    }
     PrintLoad("machine load after the runs");
     return 0;
 }

@@ -217,6 +217,8 @@ public:
         setContextMenuPolicy(Qt::NoContextMenu);
         setAcceptDrops(false);
         setCursor(Qt::ArrowCursor);
+        // It fills its own background: the cell under it is not painted with it.
+        setAutoFillBackground(true);
         QPalette pal = palette();
         pal.setColor(QPalette::Text, ValueColor());
         setPalette(pal);
@@ -756,11 +758,14 @@ void TInspectorGrid::TImpl::CloseDropDown(int AIndex) {
     int reported = index;
     bool accept = index >= 0;
     const QPointer<TInspectorGrid> alive(FGrid);
+    const QString before = CellText(cell.Col, cell.Row);
     if (FGrid->OnEditCloseUp)
         FGrid->OnEditCloseUp(FGrid, cell, reported, accept);
     if (alive.isNull() || FShutdown)
         return;
-    InvalidateCell(cell);
+    // The cell repaints when the pick changed its text (the owner invalidates what else it changed).
+    if (CellText(cell.Col, cell.Row) != before)
+        InvalidateCell(cell);
     if (!FDropped) // the handler may have opened a list anew
         SyncEditor();
 }
