@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -110,18 +112,106 @@ struct TCommandInfo {
     bool TakesCode;
     bool TakesJobs;
     bool TakesListen;
+    std::string_view Missing; // the message when the command's required value is not given
 };
 
+constexpr std::string_view MissingOutput =
+    "Команде pdf нужен параметр «--output ФАЙЛ»: куда записать опросный лист.";
+constexpr std::string_view MissingCode = "Команде decode нужен код для заказа: rk38-cli decode КОД.";
+
 constexpr std::array<TCommandInfo, 6> Commands{{
-    {"offers", TCliCommand::Offers, OffersHelp, true, false, false, false, false},
-    {"describe", TCliCommand::Describe, DescribeHelp, true, false, false, false, false},
-    {"pdf", TCliCommand::Pdf, PdfHelp, true, true, false, false, false},
-    {"decode", TCliCommand::Decode, DecodeHelp, false, false, true, false, false},
-    {"verify", TCliCommand::Verify, VerifyHelp, false, false, false, true, false},
-    {"serve", TCliCommand::Serve, ServeHelp, false, false, false, false, true},
+    {"offers", TCliCommand::Offers, OffersHelp, true, false, false, false, false, {}},
+    {"describe", TCliCommand::Describe, DescribeHelp, true, false, false, false, false, {}},
+    {"pdf", TCliCommand::Pdf, PdfHelp, true, true, false, false, false, MissingOutput},
+    {"decode", TCliCommand::Decode, DecodeHelp, false, false, true, false, false, MissingCode},
+    {"verify", TCliCommand::Verify, VerifyHelp, false, false, false, true, false, {}},
+    {"serve", TCliCommand::Serve, ServeHelp, false, false, false, false, true, {}},
 }};
 
 constexpr std::string_view CommandList = "offers, describe, pdf, decode, verify, serve";
+
+std::string NoCommandText() {
+    return "Не указана команда. Команды: " + std::string(CommandList) + "; справка: rk38-cli --help.";
+}
+
+// A value that must not be empty; AMessage when it is.
+CLI::Validator NonEmpty(std::string_view AMessage) {
+    return CLI::Validator([message = std::string(AMessage)](
+                              std::string& AText) { return AText.empty() ? message : std::string(); },
+                          "", "NonEmpty");
+}
+
+// A number of threads, 1 to 9999, as --jobs and --threads take it.
+CLI::Validator ThreadCount(std::string_view AName) {
+    return CLI::Validator(
+        [name = std::string(AName)](std::string& AText) {
+            if (IsDigits(AText) && AText.size() <= 4 && DigitsValue(AText) >= 1)
+                return std::string();
+            return "Параметр " + Quoted(name) + ": " + Quoted(AText) +
+                   " — не число потоков (целое от 1 до 9999).";
+        },
+        "N", "ThreadCount");
+}
+
+// The value of option AName read by AParse (ParseIsoDate, ParseListenAddress) into ATarget; its refusal
+// is a validation error of the option.
+template <typename TTarget, typename TParse>
+auto ReadInto(std::string AName, TParse AParse, TTarget& ATarget) {
+    return [AName = std::move(AName), AParse, &ATarget](const std::string& AText) {
+        auto read = AParse(AName, AText);
+        if (!read)
+            throw CLI::ValidationError(AName, read.error().Message);
+        ATarget = std::move(*read);
+    };
+}
+
+// The command of a parsed command line, if one was named.
+const TCommandInfo* CommandOf(const CLI::App& AApp) {
+    for (const CLI::App* sub : AApp.get_subcommands())
+        for (const TCommandInfo& info : Commands)
+            if (sub->get_name() == info.Name)
+                return &info;
+    return nullptr;
+}
+
+// The tool's message for CLI11's error AError in parsing the command line of AApp, in Russian, one line.
+// CLI11 checks the values before it looks for what is missing or left over; the message names the first
+// thing wrong in the tool's order: an option without its one value, an argument that the command does not
+// take, a required value missing, then the first value refused.
+std::string FailureText(const CLI::App* AApp, const CLI::Error& AError) {
+    const TCommandInfo* info = CommandOf(*AApp);
+    const std::string what = AError.what();
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&AError)) {
+        // The message starts with the option's name: "--output: 1 required TEXT missing".
+        const std::size_t colon = what.find(':');
+        if (colon != std::string::npos && what.rfind("--", 0) == 0)
+            return "Параметр " + Quoted(what.substr(0, colon)) +
+                   " задан неверно: у него должно быть ровно одно значение.";
+        return "Неверные аргументы командной строки; справка: rk38-cli --help.";
+    }
+    if (const std::vector<std::string> extras = AApp->remaining(true); !extras.empty()) {
+        const std::string& first = extras.front();
+        if (first.rfind('-', 0) == 0)
+            return "Неизвестный параметр " + Quoted(first) +
+                   (info ? " команды " + std::string(info->Name) : "") + "; справка: rk38-cli " +
+                   (info ? std::string(info->Name) + " " : "") + "--help.";
+        if (!info)
+            return "Неизвестная команда " + Quoted(first) + ". Команды: " + std::string(CommandList) + ".";
+        return "Лишний аргумент " + Quoted(first) + " команды " + std::string(info->Name) + ".";
+    }
+    if (info && !info->Missing.empty()) {
+        const CLI::App* command = AApp->get_subcommand(std::string(info->Name));
+        for (const CLI::Option* option : command->get_options())
+            if (option->get_required() && option->count() == 0)
+                return std::string(info->Missing);
+    }
+    if (dynamic_cast<const CLI::ValidationError*>(&AError)) {
+        // "--jobs: " and the message of the check, which is the tool's own.
+        const std::size_t colon = what.find(": ");
+        return colon == std::string::npos ? what : what.substr(colon + 2);
+    }
+    return "Неверные аргументы командной строки; справка: rk38-cli --help.";
+}
 
 } // namespace
 
@@ -131,142 +221,81 @@ std::string UsageText() {
 
 TExpected<TCliArgs> ParseArguments(std::span<const std::string> AArgs) {
     if (AArgs.empty())
-        return TError{"Не указана команда. Команды: " + std::string(CommandList) +
-                      "; справка: rk38-cli --help."};
+        return TError{NoCommandText()};
 
+    TCliArgs args;
     CLI::App app("rk38-cli", "rk38-cli");
-    // The help and every message are the tool's own, in Russian; CLI11 only splits the arguments.
+    app.failure_message(FailureText);
+    // The help is the tool's own, in Russian: -h or --help, before or after a command, answers before
+    // any other fault but an option without its value; a command's own help before the tool's.
     app.set_help_flag();
-    app.allow_extras();
-    bool help = false;
-    app.add_flag("-h,--help", help);
-
-    struct TParsed {
-        CLI::App* App = nullptr;
-        bool Help = false;
-        std::string Input, Output, Date, Code, Jobs, Listen;
-        bool Pretty = false;
-    };
-    std::array<TParsed, Commands.size()> parsed;
+    const CLI::Option* generalHelp = app.add_flag("-h,--help");
+    std::array<const CLI::Option*, Commands.size()> commandHelp{};
+    app.require_subcommand(0, 1);
     // A first argument that names a command parses as that command alone: the others would only be
     // built to go unused, and building them was most of the cost of parsing.
     const auto named = std::find_if(Commands.begin(), Commands.end(), [&AArgs](const TCommandInfo& AInfo) {
         return AInfo.Name == AArgs.front();
     });
-    for (std::size_t i = 0; i < Commands.size(); ++i) {
-        const TCommandInfo& info = Commands[i];
-        TParsed& p = parsed[i];
+    for (const TCommandInfo& info : Commands) {
         if (named != Commands.end() && &info != &*named)
             continue;
-        p.App = app.add_subcommand(std::string(info.Name));
-        p.App->allow_extras();
-        p.App->add_flag("-h,--help", p.Help);
-        p.App->add_flag("--pretty", p.Pretty);
+        CLI::App* sub = app.add_subcommand(std::string(info.Name));
+        sub->set_help_flag();
+        commandHelp[static_cast<std::size_t>(&info - Commands.data())] = sub->add_flag("-h,--help");
+        sub->add_flag("--pretty", args.Pretty);
         if (info.TakesInput)
-            p.App->add_option("--input", p.Input);
+            sub->add_option("--input", args.InputPath)
+                ->check(NonEmpty("Параметр «--input» задан неверно: имя файла пусто."));
         if (info.TakesOutput) {
-            p.App->add_option("--output", p.Output);
-            p.App->add_option("--date", p.Date);
+            sub->add_option("--output", args.OutputPath)->required()->check(NonEmpty(info.Missing));
+            sub->add_option_function<std::string>("--date", ReadInto("--date", ParseIsoDate, args.Date));
         }
         if (info.TakesCode)
-            p.App->add_option("code", p.Code);
+            sub->add_option("code", args.Code)->required();
         if (info.TakesJobs)
-            p.App->add_option("--jobs", p.Jobs);
+            sub->add_option("--jobs", args.Jobs)->check(ThreadCount("--jobs"));
         if (info.TakesListen) {
-            p.App->add_option("--listen", p.Listen);
-            p.App->add_option("--threads", p.Jobs);
+            sub->add_option_function<std::string>("--listen",
+                                                  ReadInto("--listen", ParseListenAddress, args.Listen));
+            sub->add_option("--threads", args.Jobs)->check(ThreadCount("--threads"));
         }
     }
-    app.require_subcommand(0, 1);
 
     std::vector<const char*> argv{"rk38-cli"};
     for (const std::string& a : AArgs)
         argv.push_back(a.c_str());
+    const auto helpAsked = [&]() -> std::optional<TCliArgs> {
+        std::string_view text = generalHelp->count() > 0 ? GeneralHelp : std::string_view();
+        for (std::size_t i = 0; i < Commands.size(); ++i)
+            if (commandHelp[i] && commandHelp[i]->count() > 0)
+                text = Commands[i].Help;
+        if (text.empty())
+            return std::nullopt;
+        TCliArgs answer;
+        answer.Command = TCliCommand::Help;
+        answer.HelpText = std::string(text);
+        return answer;
+    };
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ArgumentMismatch& e) {
-        // The message starts with the option's name: "--output: 1 required TEXT missing".
-        const std::string what = e.what();
-        const std::size_t colon = what.find(':');
-        if (colon != std::string::npos && what.rfind("--", 0) == 0)
-            return TError{"Параметр " + Quoted(what.substr(0, colon)) +
-                          " задан неверно: у него должно быть ровно одно значение."};
-        return TError{"Неверные аргументы командной строки; справка: rk38-cli --help."};
-    } catch (const CLI::ParseError&) {
-        return TError{"Неверные аргументы командной строки; справка: rk38-cli --help."};
+    } catch (const CLI::ParseError& e) {
+        if (const std::optional<TCliArgs> help = helpAsked();
+            help && !dynamic_cast<const CLI::ArgumentMismatch*>(&e))
+            return *help;
+        std::ostringstream out, err;
+        app.exit(e, out, err);
+        std::string message = err.str();
+        while (!message.empty() && message.back() == '\n')
+            message.pop_back();
+        return TError{message};
     }
-
-    const TCommandInfo* info = nullptr;
-    const TParsed* p = nullptr;
-    for (std::size_t i = 0; i < Commands.size(); ++i)
-        if (parsed[i].App && parsed[i].App->parsed()) {
-            info = &Commands[i];
-            p = &parsed[i];
-        }
-
-    TCliArgs args;
-    if (help || (p && p->Help)) {
-        args.Command = TCliCommand::Help;
-        args.HelpText = p && p->Help ? std::string(info->Help) : std::string(GeneralHelp);
-        return args;
-    }
-    const std::vector<std::string> extras = app.remaining(true);
-    if (!extras.empty()) {
-        const std::string& first = extras.front();
-        if (!info && first.rfind('-', 0) != 0)
-            return TError{"Неизвестная команда " + Quoted(first) + ". Команды: " + std::string(CommandList) +
-                          "."};
-        if (first.rfind('-', 0) == 0)
-            return TError{"Неизвестный параметр " + Quoted(first) +
-                          (info ? " команды " + std::string(info->Name) : "") + "; справка: rk38-cli " +
-                          (info ? std::string(info->Name) + " " : "") + "--help."};
-        return TError{"Лишний аргумент " + Quoted(first) + " команды " + std::string(info->Name) + "."};
-    }
+    if (std::optional<TCliArgs> help = helpAsked())
+        return *help;
+    const TCommandInfo* info = CommandOf(app);
     if (!info)
-        return TError{"Не указана команда. Команды: " + std::string(CommandList) +
-                      "; справка: rk38-cli --help."};
-
+        return TError{NoCommandText()};
     args.Command = info->Command;
-    args.Pretty = p->Pretty;
-    args.InputPath = p->Input;
-    if (info->TakesInput && p->App->count("--input") > 0 && p->Input.empty())
-        return TError{"Параметр «--input» задан неверно: имя файла пусто."};
-    if (info->TakesOutput) {
-        if (p->App->count("--output") == 0 || p->Output.empty())
-            return TError{"Команде pdf нужен параметр «--output ФАЙЛ»: куда записать опросный лист."};
-        args.OutputPath = p->Output;
-        if (p->App->count("--date") > 0) {
-            TExpected<TIsoDate> date = ParseIsoDate("--date", p->Date);
-            if (!date)
-                return date.error();
-            args.Date = *date;
-        }
-    }
-    if (info->TakesCode) {
-        if (p->App->count("code") == 0)
-            return TError{"Команде decode нужен код для заказа: rk38-cli decode КОД."};
-        args.Code = p->Code;
-    }
-    if (info->TakesJobs && p->App->count("--jobs") > 0) {
-        if (!IsDigits(p->Jobs) || p->Jobs.size() > 4 || DigitsValue(p->Jobs) < 1)
-            return TError{"Параметр «--jobs»: " + Quoted(p->Jobs) +
-                          " — не число потоков (целое от 1 до 9999)."};
-        args.Jobs = static_cast<unsigned>(DigitsValue(p->Jobs));
-    }
-    if (info->TakesListen) {
-        if (p->App->count("--listen") > 0) {
-            const TExpected<TListenAddress> listen = ParseListenAddress("--listen", p->Listen);
-            if (!listen)
-                return listen.error();
-            args.Listen = *listen;
-        }
-        if (p->App->count("--threads") > 0) {
-            if (!IsDigits(p->Jobs) || p->Jobs.size() > 4 || DigitsValue(p->Jobs) < 1)
-                return TError{"Параметр «--threads»: " + Quoted(p->Jobs) +
-                              " — не число потоков (целое от 1 до 9999)."};
-            args.Jobs = static_cast<unsigned>(DigitsValue(p->Jobs));
-        }
-    }
     return args;
 }
 

@@ -46,6 +46,8 @@ TEST(ParseArguments, EveryCommandWithItsOptions) {
          0},
         {{"decode", "РК3802F25B1A7102BBBA"}, TCliCommand::Decode, "", false, "", "РК3802F25B1A7102BBBA", 0},
         {{"decode", "--pretty", "X"}, TCliCommand::Decode, "", true, "", "X", 0},
+        // "--" ends the options: a code may then start with a hyphen.
+        {{"decode", "--", "-X"}, TCliCommand::Decode, "", false, "", "-X", 0},
         {{"verify"}, TCliCommand::Verify, "", false, "", "", 0},
         {{"verify", "--jobs", "2", "--pretty"}, TCliCommand::Verify, "", true, "", "", 2},
     };
