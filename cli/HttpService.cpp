@@ -1,5 +1,6 @@
 #include "cli/HttpService.h"
 
+#include "commands/Answers.h"
 #include "commands/Commands.h"
 #include "commands/IsoDate.h"
 #include "platform/text/Hex.h"
@@ -142,7 +143,7 @@ void SetJson(httplib::Response& ARes, int AStatus, const TJson& AJson) {
 }
 
 void SetError(httplib::Response& ARes, int AStatus, const std::string& AMessage) {
-    SetJson(ARes, AStatus, TJson{{"error", AMessage}});
+    SetJson(ARes, AStatus, ErrorAnswer(AMessage));
 }
 
 void Refuse(httplib::Response& ARes, const TRefusal& ARefusal) {
@@ -720,7 +721,7 @@ private:
                 AnswerJson(DecodeJson(AInput), ARes);
                 break;
             case TRoute::Health:
-                SetJson(ARes, 200, TJson{{"status", "ok"}});
+                SetJson(ARes, 200, HealthAnswer());
                 break;
             }
         } catch (const std::exception& e) {

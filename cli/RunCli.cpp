@@ -1,5 +1,6 @@
 #include "cli/RunCli.h"
 
+#include "commands/Answers.h"
 #include "platform/file/SaveFile.h"
 #include "result/OrderCode.h"
 #include "result/Result.h"
@@ -96,7 +97,7 @@ int RunPdf(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::os
     }
     // /dev/stdout and the like: the summary would be mixed into the PDF.
     if (!IsStandardOutput(path))
-        WriteJson(AOut, TJson{{"output", AArgs.OutputPath}, {"bytes", pdf.size()}}, AArgs.Pretty);
+        WriteJson(AOut, PdfWrittenAnswer(AArgs.OutputPath, pdf.size()), AArgs.Pretty);
     return ExitSuccess;
 }
 
@@ -105,12 +106,7 @@ int RunVerify(const TCliArgs& AArgs, std::ostream& AOut, std::ostream& AErr) {
     if (report.Violation) {
         const TVerifyViolation& v = *report.Violation;
         AErr << "Проверка не пройдена: " << v.Message << '\n';
-        WriteJson(AOut,
-                  TJson{{"violation", v.Message},
-                        {"breaker", BreakerTextsJson(v.Selections)},
-                        {"accessories", AccessoryTextsJson(v.Selections)},
-                        {"model", ModelJson(v.Model)}},
-                  AArgs.Pretty);
+        WriteJson(AOut, ViolationAnswer(v.Message, v.Selections, v.Model), AArgs.Pretty);
         return ExitFailure;
     }
     WriteJson(AOut, VerifyJson(report), AArgs.Pretty);
@@ -120,19 +116,7 @@ int RunVerify(const TCliArgs& AArgs, std::ostream& AOut, std::ostream& AErr) {
 } // namespace
 
 TJson VerifyJson(const TVerifyReport& AReport) {
-    const auto counts = [](const TVerifyCounts& ACounts) {
-        return TJson{{"configurations", ACounts.Configurations},
-                     {"two_models", ACounts.TwoModels},
-                     {"codes", ACounts.Codes}};
-    };
-    TJson tables = TJson::array();
-    for (std::size_t t = 0; t < AReport.Tables.size(); ++t) {
-        TJson row{{"table", TableLabel(CatalogTables[t].TableNo)}};
-        row.update(counts(AReport.Tables[t]));
-        tables.push_back(std::move(row));
-    }
-    return TJson{
-        {"tables", std::move(tables)}, {"total", counts(AReport.Total)}, {"seconds", AReport.Seconds}};
+    return VerifyAnswer(AReport.Tables, AReport.Total, AReport.Seconds);
 }
 
 int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {

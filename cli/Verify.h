@@ -3,6 +3,7 @@
 // resolves to a model, yields a 20-character order code, and decodes back to itself for every candidate.
 
 #include "cascade/Walk.h"
+#include "commands/Answers.h"
 #include "platform/base/Expected.h"
 
 #include <cstdint>
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace rk38 {
-
-struct TVerifyCounts {
-    std::uint64_t Configurations = 0; // complete configurations
-    std::uint64_t TwoModels = 0;      // of them, those with two candidate models
-    std::uint64_t Codes = 0;          // pairs of a configuration and one of its candidates
-
-    TVerifyCounts& operator+=(const TVerifyCounts& AOther) {
-        Configurations += AOther.Configurations;
-        TwoModels += AOther.TwoModels;
-        Codes += AOther.Codes;
-        return *this;
-    }
-};
 
 struct TVerifyViolation {
     std::string Message; // Russian

@@ -1,25 +1,14 @@
 #include "commands/Commands.h"
 
+#include "commands/Answers.h"
 #include "result/OrderCode.h"
-#include "result/Result.h"
 
 namespace rk38 {
 
 TJson OffersJson(const TSelections& ASel) {
-    const auto offers = [&ASel](TGrid AGrid) {
-        TJson rows = TJson::array();
-        for (int r = 0; r < RowCount(AGrid); ++r)
-            rows.push_back(TextsJson(ValueList(AGrid, r), EditList(ASel, AGrid, r).Items));
-        return rows;
-    };
-    TJson breaker = offers(TGrid::Breaker);
-    TJson accessories = offers(TGrid::Accessory);
-    const int table = TableOf(ASel);
-    return TJson{{"table", table < 0
-                               ? TJson()
-                               : TJson(TableLabel(CatalogTables[static_cast<std::size_t>(table)].TableNo))},
-                 {"breaker", std::move(breaker)},
-                 {"accessories", std::move(accessories)}};
+    TQuestionnaireSession session;
+    session.TakeRows(ASel);
+    return OffersAnswer(session);
 }
 
 TExpected<TJson> DescribeJson(const TConfigurationInput& AInput) {
@@ -28,16 +17,7 @@ TExpected<TJson> DescribeJson(const TConfigurationInput& AInput) {
     const TExpected<TQuestionnaireSession> read = SessionOf(AInput, {});
     if (!read)
         return read.error();
-    const TQuestionnaireSession& session = *read;
-    TJson list = TJson::array();
-    for (int m : ModelCandidates(session.Selections()))
-        list.push_back(ModelJson(m));
-    const TResultTexts& texts = session.Texts();
-    return TJson{{"candidates", std::move(list)},
-                 {"model", ModelJson(session.Model())},
-                 {"description", texts.Description},
-                 {"order_code", texts.OrderCode},
-                 {"structure", texts.Structure}};
+    return DescribeAnswer(*read);
 }
 
 TExpected<TQuestionnaireInput> QuestionnaireOf(const TConfigurationInput& AInput,
@@ -54,9 +34,9 @@ TExpected<TJson> DecodeJson(std::string_view ACode) {
     const TExpected<TDecodedCode> decoded = DecodeOrderCode(ACode);
     if (!decoded)
         return decoded.error();
-    return TJson{{"breaker", BreakerTextsJson(decoded->Selections)},
-                 {"accessories", AccessoryTextsJson(decoded->Selections)},
-                 {"model", ModelJson(decoded->Model)}};
+    TQuestionnaireSession session;
+    session.Take(decoded->Selections, decoded->Model);
+    return ConfigurationAnswer(session.Selections(), session.Model());
 }
 
 namespace {
@@ -86,12 +66,6 @@ TExpected<TJson> DescribeDocument(std::string_view ADocument) {
     return DescribeJson(*in);
 }
 
-namespace {
-
-constexpr std::string_view CompleteKey = "complete";
-
-} // namespace
-
 TExpected<TJson> PickDocument(std::string_view ADocument) {
     TExpected<TJson> doc = ParseJsonDocument(ADocument);
     if (!doc)
@@ -103,19 +77,17 @@ TExpected<TJson> PickDocument(std::string_view ADocument) {
             doc->erase(it);
         }
         // An answer goes back in as it stands.
-        doc->erase(CompleteKey);
+        doc->erase(PickCompleteKey);
     }
     const TExpected<TConfigurationInput> in = ReadConfiguration(*doc);
     if (!in)
         return in.error();
     TQuestionnaireSession session;
-    session.Take(in->Selections, 0);
+    session.TakeRows(in->Selections);
     if (!pick.is_null())
         if (const TExpected<TPick> picked = ReadPick(pick, session); !picked)
             return picked.error();
-    return TJson{{"breaker", BreakerTextsJson(session.Selections())},
-                 {"accessories", AccessoryTextsJson(session.Selections())},
-                 {CompleteKey, session.Complete()}};
+    return PickAnswer(session);
 }
 
 TExpected<TPdfAnswer> PdfOfDocument(std::string_view ADocument, const TPdfDate& ADate) {

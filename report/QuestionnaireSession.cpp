@@ -46,12 +46,18 @@ TPick TQuestionnaireSession::PickOffered(TGrid AGrid, int ARow, int APosition) {
 }
 
 void TQuestionnaireSession::Take(const TSelections& ASel, int AModel) {
+    TakeRows(ASel);
+    Resolve([AModel](const std::vector<int>&) { return AModel; });
+}
+
+void TQuestionnaireSession::TakeRows(const TSelections& ASel) {
     FSelections.Clear();
+    FModel = 0;
+    FTexts = {};
     for (const TGrid grid : {TGrid::Breaker, TGrid::Accessory})
         for (int r = 0; r < RowCount(grid); ++r)
             if (const int position = ASel.At(grid, r); position >= 0 && FixedPosition(ASel, grid, r) < 0)
                 PickOffered(grid, r, position);
-    Resolve([AModel](const std::vector<int>&) { return AModel; });
 }
 
 int TQuestionnaireSession::Resolve(const TModelChooser& AChoose) {

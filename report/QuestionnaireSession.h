@@ -53,6 +53,8 @@ public:
     // Takes a configuration as if its rows were picked top-down (a decoded order code, a document) and,
     // when it is complete, resolves it with AModel as the answer when two or more models fit.
     void Take(const TSelections& ASel, int AModel);
+    // The rows of Take alone: nothing is resolved (no model, no result texts).
+    void TakeRows(const TSelections& ASel);
 
     // All seventeen rows set.
     bool Complete() const { return AllRowsSelected(FSelections); }

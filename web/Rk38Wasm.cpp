@@ -2,6 +2,7 @@
 // called from rk38.mjs. Every answer is the JSON (or the PDF) that the command line tool gives for the same
 // input, and every refusal is its Russian message.
 
+#include "commands/Answers.h"
 #include "commands/Commands.h"
 #include "commands/IsoDate.h"
 #include "platform/text/TextRules.h"
@@ -66,10 +67,7 @@ TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view A
     case TWebCommand::Decode:
         return Answer(DecodeJson(AInput));
     case TWebCommand::Captions:
-        return Answer(TJson{{"breaker", BreakerRowCaptions},
-                            {"accessories", AccessoryRowCaptions},
-                            {"order_code_length", OrderCodeLength},
-                            {"quantity", TJson{{"min", MinQuantity}, {"max", MaxQuantity}}}});
+        return Answer(CaptionsAnswer());
     case TWebCommand::Pick:
         return Answer(PickDocument(AInput));
     }
