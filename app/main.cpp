@@ -8,8 +8,9 @@
 #include <QStringList>
 
 int main(int argc, char** argv) {
-    UseRussianSystemLocale();
+    const TUserLocale userLocale = UseRussianSystemLocale();
     QApplication application(argc, argv);
+    RestoreUserLocale(userLocale);
     // Without the translation the program still runs, with Qt's own texts in English.
     InstallQtRussian();
     QApplication::setApplicationName(QStringLiteral("Автоматические выключатели в литом корпусе серии РК38"));

@@ -47,8 +47,9 @@ private slots:
 int main(int argc, char** argv) {
     // As on a system set to English.
     qputenv("LC_ALL", "en_US.UTF-8");
-    UseRussianSystemLocale();
+    const TUserLocale userLocale = UseRussianSystemLocale();
     QApplication application(argc, argv);
+    RestoreUserLocale(userLocale);
     TQtRussianLocaleTest test;
     return QTest::qExec(&test, argc, argv);
 }
