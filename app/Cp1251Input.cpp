@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QScreen>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QValidator>
 
@@ -20,6 +20,29 @@ namespace {
 
 constexpr int HintMilliseconds = 5000;
 
+// The line breaks (CR, LF, U+2028, U+2029) of a text pasted or dropped into a one-line field (an address
+// copied from an e-mail signature): the lines joined by ", ", the blanks around each break and empty
+// lines dropped, none at either end; other control characters are refused as before. APos, the cursor, stays
+// behind the same character.
+void JoinLines(QString& AText, int& APos) {
+    static const QRegularExpression breaks(
+        QStringLiteral("[ \\t]*[\\r\\n\\x{2028}\\x{2029}][ \\t\\r\\n\\x{2028}\\x{2029}]*"));
+    if (!AText.contains(breaks))
+        return;
+    const auto join = [](QString APart) { return APart.replace(breaks, QStringLiteral(", ")); };
+    QString before = join(AText.left(APos));
+    QString joined = join(AText);
+    const QString separator = QStringLiteral(", ");
+    if (joined.startsWith(separator)) {
+        joined.remove(0, separator.size());
+        before.remove(0, std::min(before.size(), separator.size()));
+    }
+    if (joined.endsWith(separator))
+        joined.chop(separator.size());
+    AText = joined;
+    APos = static_cast<int>(std::min(before.size(), joined.size()));
+}
+
 // Refuses, as one, any edit of the line whose result breaks a rule of its field; the line edit then
 // restores the text it had before the edit.
 class TCp1251Validator : public QValidator {
@@ -28,7 +51,7 @@ public:
         : QValidator(AEdit), FEdit(AEdit), FField(AField) {}
 
     State validate(QString& AInput, int& APos) const override {
-        Q_UNUSED(APos);
+        JoinLines(AInput, APos);
         if (const std::optional<QString> refusal = TypedFieldRefusal(FField, AInput)) {
             ShowRefusalHint(FEdit, *refusal);
             return Invalid;
@@ -41,8 +64,8 @@ private:
     rk38::TTypedField FField;
 };
 
-// Hides the hint at the next key press or mouse click anywhere in the program, and when its window
-// moves; a refused key shows it again at once with its own text.
+// Hides the hint at the next key press, mouse click or wheel turn anywhere in the program, and when its
+// window changes its size; a refused key shows it again at once with its own text.
 class THintCloser : public QObject {
 public:
     explicit THintCloser(QLabel* AHint) : QObject(AHint), FHint(AHint) {}
@@ -68,7 +91,7 @@ protected:
             Disarm();
             FHint->hide();
             break;
-        case QEvent::Move: // the window: the hint would no longer stand by its field
+        case QEvent::Resize: // the window: the hint would no longer stand by its field
             if (AObject == FHint->parentWidget()) {
                 Disarm();
                 FHint->hide();
@@ -89,11 +112,11 @@ QLabel* HintLabel(QWidget* AWindow) {
     const QString name = QStringLiteral("Cp1251Hint");
     if (auto* existing = AWindow->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly))
         return existing;
-    // Shown without taking the focus, and every click goes through it to what lies below.
-    auto* hint =
-        new QLabel(AWindow, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    // A child of the window over its other controls, not a window of its own: a click on it goes to
+    // the control below it on every system, as Qt passes it on within the window, and it never takes
+    // the focus or a key.
+    auto* hint = new QLabel(AWindow);
     hint->setObjectName(name);
-    hint->setAttribute(Qt::WA_ShowWithoutActivating);
     hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     hint->setFocusPolicy(Qt::NoFocus);
     hint->setForegroundRole(QPalette::ToolTipText);
@@ -102,6 +125,7 @@ QLabel* HintLabel(QWidget* AWindow) {
     hint->setFrameStyle(QFrame::Box | QFrame::Plain);
     hint->setMargin(3);
     hint->setTextFormat(Qt::PlainText);
+    hint->hide();
     auto* timer = new QTimer(hint);
     timer->setObjectName(QStringLiteral("Cp1251HintTimer"));
     timer->setSingleShot(true);
@@ -137,23 +161,24 @@ std::optional<QString> TypedFieldRefusal(rk38::TTypedField AField, const QString
 }
 
 void ShowRefusalHint(QWidget* AField, const QString& AText) {
-    QLabel* hint = HintLabel(AField->window());
+    QWidget* window = AField->window();
+    QLabel* hint = HintLabel(window);
     hint->setText(AText);
     hint->ensurePolished();
     hint->adjustSize();
-    // Below the field; above it where the screen ends below; within the screen sideways.
-    const QRect field(AField->mapToGlobal(QPoint(0, 0)), AField->size());
+    // Below the field; above it where the window ends below; within the window sideways, as wide as
+    // the window at most.
+    const QRect room = window->rect();
+    hint->resize(std::min(hint->width(), room.width()), hint->height());
+    const QRect field(AField->mapTo(window, QPoint(0, 0)), AField->size());
     QRect place(field.bottomLeft() + QPoint(0, 1), hint->size());
-    if (const QScreen* screen = AField->screen()) {
-        const QRect room = screen->availableGeometry();
-        if (place.bottom() > room.bottom() && field.top() - place.height() - 1 >= room.top())
-            place.moveBottom(field.top() - 1);
-        if (place.right() > room.right())
-            place.moveRight(room.right());
-        if (place.left() < room.left())
-            place.moveLeft(room.left());
-    }
-    hint->setGeometry(place); // the label itself, whatever frame the window system adds
+    if (place.bottom() > room.bottom() && field.top() - place.height() - 1 >= room.top())
+        place.moveBottom(field.top() - 1);
+    if (place.right() > room.right())
+        place.moveRight(room.right());
+    if (place.left() < room.left())
+        place.moveLeft(room.left());
+    hint->setGeometry(place);
     hint->show();
     hint->raise();
     if (auto* timer = hint->findChild<QTimer*>(QStringLiteral("Cp1251HintTimer")))

@@ -28,10 +28,10 @@ QString Cp1251RefusalText(char32_t ACode);
 // The hint that says why AText cannot be the text of AField, or nothing when it can.
 std::optional<QString> TypedFieldRefusal(rk38::TTypedField AField, const QString& AText);
 
-// Shows AText as the refusal hint of AField: a popup label named "Cp1251Hint" owned by the field's
-// window, one per window, below the field (above it where the screen ends), never over it. It takes no
-// mouse input and goes at the next key press or mouse click, when the window moves, or after a few
-// seconds.
+// Shows AText as the refusal hint of AField: a label named "Cp1251Hint", a child of the field's window
+// over its other controls, one per window, below the field (above it where the window ends), never over
+// it. Every click on it goes to the control below it, it takes no key, and it goes at the next key
+// press or mouse click, when the window changes its size, or after a few seconds.
 void ShowRefusalHint(QWidget* AField, const QString& AText);
 void ShowCp1251Refusal(QWidget* AField, char32_t ACode);
 

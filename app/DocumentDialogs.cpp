@@ -1,8 +1,36 @@
 #include "app/DocumentDialogs.h"
 
+#include "app/QtText.h"
+#include "report/Questionnaire.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+
+QString ProgramTitle() {
+    return QStringLiteral("Автоматические выключатели в литом корпусе серии РК38");
+}
+
+QString DocumentTitle(const QString& AFileName, bool AModified) {
+    QString title = ProgramTitle();
+    if (!AFileName.isEmpty() && !AFileName.endsWith(QLatin1Char('/')))
+        title += QStringLiteral(" — ") + QFileInfo(AFileName).fileName();
+    if (AModified)
+        title += QLatin1Char('*');
+    return title;
+}
+
+QString ProposedFileName(const QString& ALastPath, const QString& AOrderCode, const QString& ASuffix) {
+    const QString name =
+        ToQString(rk38::QuestionnaireFileStem(FromQString(AOrderCode))) + QLatin1Char('.') + ASuffix;
+    if (ALastPath.isEmpty())
+        return name;
+    const QString folder = ALastPath.endsWith(QLatin1Char('/'))
+                               ? ALastPath
+                               : QFileInfo(ALastPath).absolutePath() + QLatin1Char('/');
+    return folder + name;
+}
 
 QString QuestionnaireFilter() {
     return QStringLiteral("Опросный лист RK38 (*.%1)").arg(QString::fromUtf16(QuestionnaireSuffix));
@@ -23,7 +51,7 @@ std::optional<QString> AskQuestionnaireSaveName(QWidget* AParent, const QString&
 }
 
 TSaveChangesAnswer AskSaveChanges(QWidget* AParent) {
-    QMessageBox box(QMessageBox::Question, AParent != nullptr ? AParent->window()->windowTitle() : QString(),
+    QMessageBox box(QMessageBox::Question, ProgramTitle(),
                     QStringLiteral("Сохранить изменения в опросном листе?"), QMessageBox::NoButton, AParent);
     box.setObjectName(QStringLiteral("SaveChangesBox"));
     box.setTextFormat(Qt::PlainText);

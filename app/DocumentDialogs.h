@@ -11,6 +11,18 @@
 
 class QWidget;
 
+// The program's title: the main window's caption, the application's name and the title of its boxes.
+QString ProgramTitle();
+
+// The main window's title: the program's title, then " — " and the file's name when the questionnaire
+// has a file (AFileName, a full path; none when empty), and "*" at the end while it has unsaved changes.
+QString DocumentTitle(const QString& AFileName, bool AModified);
+
+// The file a save dialog offers for a questionnaire: «Опросный лист <order code>.<suffix>» («Опросный
+// лист.<suffix>» without a code) in the folder of ALastPath (a file or a folder ending in "/"; the
+// dialog's own folder when empty).
+QString ProposedFileName(const QString& ALastPath, const QString& AOrderCode, const QString& ASuffix);
+
 // The suffix and the file-dialog filter of a questionnaire kept as data.
 inline constexpr char16_t QuestionnaireSuffix[] = u"rk38.json";
 QString QuestionnaireFilter();

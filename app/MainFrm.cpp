@@ -5,6 +5,7 @@
 #include "app/PdfGlyph.h"
 #include "app/QtText.h"
 #include "app/QuestionnaireFile.h"
+#include "app/WheelGuard.h"
 #include "platform/file/SaveFile.h"
 #include "report/TypedFields.h"
 #include "result/OrderCode.h"
@@ -199,7 +200,7 @@ QMargins FrameOf(const QWidget* AWindow) {
 
 TMainForm::TMainForm(QWidget* AParent) : QWidget(AParent) {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Автоматические выключатели в литом корпусе серии РК38"));
+    setWindowTitle(ProgramTitle());
     setFont(WindowFont(11));
     resize(ClientWidth, ClientHeight);
     setMinimumSize(ClientWidth, MinClientHeight);
@@ -345,6 +346,15 @@ void TMainForm::CreateControls() {
                {StaticText5, 24},
                {Memo3, 59}}};
 
+    // A stray turn of the wheel changes no value.
+    new TWheelGuard(this);
+
+    // The title follows every change of the questionnaire.
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3})
+        connect(edit, &QLineEdit::textChanged, this, &TMainForm::UpdateTitle);
+    connect(Edit4, &QSpinBox::valueChanged, this, &TMainForm::UpdateTitle);
+    connect(Memo4, &QPlainTextEdit::textChanged, this, &TMainForm::UpdateTitle);
+
     // Tab and a click scroll the focused control into view.
     FFocusWatch = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget*, QWidget* ANow) { ShowBandOf(ANow); });
@@ -352,9 +362,10 @@ void TMainForm::CreateControls() {
 
 void TMainForm::SetTabOrder() {
     // Memo4 comes last although it stands above Memo1.
+    // The bottom row from left to right, then Memo4.
     const std::initializer_list<QWidget*> order = {
-        Edit1,   Edit2,   Edit3,   InspectorGrid1, InspectorGrid2,  Edit4,      Memo1,         Memo3,
-        Button1, Button3, Button2, Memo4,          OrderCodeButton, OpenButton, SaveDataButton};
+        Edit1,   Edit2,   Edit3,           InspectorGrid1, InspectorGrid2, Edit4,   Memo1, Memo3,
+        Button1, Button3, OrderCodeButton, OpenButton,     SaveDataButton, Button2, Memo4};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous != nullptr)
@@ -401,9 +412,12 @@ void TMainForm::LayoutBands() {
     // Every band is aligned to the top and spans the client width, the button row right below the
     // bands. A window lower than that keeps the button row at its bottom edge and lets the bands above
     // it scroll; the scroll bar then takes the right border and a little of the bands' width.
+    // A window higher than that gives the extra height to the last band, the structural composition,
+    // so that the button row stays at the bottom edge with nothing empty below it.
     const int room = std::max(0, height() - 2 * BorderWidth - ButtonRowHeight);
     const bool scrolls = room < BandsHeight;
     const int viewHeight = std::min(room, BandsHeight);
+    const int extra = std::max(0, room - BandsHeight);
     int bandWidth = std::max(0, width() - 2 * BorderWidth);
     if (scrolls) {
         FBandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -414,13 +428,15 @@ void TMainForm::LayoutBands() {
         FBandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         FBandScroll->setGeometry(BorderWidth, BorderWidth, bandWidth, viewHeight);
     }
-    FBandPanel->resize(bandWidth, BandsHeight);
+    FBandPanel->resize(bandWidth, BandsHeight + extra);
+    FBandScroll->resize(FBandScroll->width(), viewHeight + extra);
     int top = 0;
     for (const TBand& band : FBands) {
-        band.Widget->setGeometry(0, top, bandWidth, band.Height);
-        top += band.Height;
+        const int bandHeight = band.Widget == FBands.back().Widget ? band.Height + extra : band.Height;
+        band.Widget->setGeometry(0, top, bandWidth, bandHeight);
+        top += bandHeight;
     }
-    Panel1->setGeometry(BorderWidth, BorderWidth + viewHeight, std::max(0, width() - 2 * BorderWidth),
+    Panel1->setGeometry(BorderWidth, BorderWidth + viewHeight + extra, std::max(0, width() - 2 * BorderWidth),
                         ButtonRowHeight);
     Button2->move(Panel1->width() - Button2RightGap - Button2Width, Button2->y());
 }
@@ -614,6 +630,7 @@ void TMainForm::InspectorGrid1EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
     }
     Button1->setEnabled(false);
     MoveToOpenRows(true, true);
+    UpdateTitle();
 }
 
 // ---- Accessory grid --------------------------------------------------------------------------------
@@ -642,6 +659,7 @@ void TMainForm::InspectorGrid2EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
     Button1->setEnabled(pick->Complete);
     if (pick->Complete)
         BuildResultTexts();
+    UpdateTitle();
 }
 
 // ---- Result texts ----------------------------------------------------------------------------------
@@ -802,6 +820,7 @@ void TMainForm::MoveToOpenRows(bool ABreakers, bool AAccessories) {
 
 void TMainForm::CreateShortcuts() {
     const std::initializer_list<std::pair<QKeySequence, QPushButton*>> shortcuts = {
+        {QKeySequence(Qt::CTRL | Qt::Key_E), Button1},
         {QKeySequence(Qt::CTRL | Qt::Key_K), OrderCodeButton},
         {QKeySequence(Qt::CTRL | Qt::Key_O), OpenButton},
         {QKeySequence(Qt::CTRL | Qt::Key_S), SaveDataButton}};
@@ -850,6 +869,7 @@ void TMainForm::ShowConfiguration(const rk38::TSelections& ASelections, int AMod
         ShowResultTexts();
     }
     Button1->setEnabled(complete);
+    UpdateTitle();
 }
 
 void TMainForm::OrderCodeButtonClick() {
@@ -857,7 +877,7 @@ void TMainForm::OrderCodeButtonClick() {
         const rk38::TExpected<rk38::TDecodedCode> decoded = rk38::DecodeOrderCode(FromQString(ACode));
         return decoded ? QString() : ToQString(decoded.error().Message);
     });
-    if (!code)
+    if (!code || !ConfirmDiscard())
         return;
     if (const rk38::TExpected<rk38::TDecodedCode> decoded = rk38::DecodeOrderCode(FromQString(*code)))
         ShowConfiguration(decoded->Selections, decoded->Model);
@@ -869,6 +889,11 @@ TMainForm::TQuestionnaireState TMainForm::CurrentState() const {
 
 void TMainForm::MarkUnmodified() {
     FKeptState = CurrentState();
+    UpdateTitle();
+}
+
+void TMainForm::UpdateTitle() {
+    setWindowTitle(DocumentTitle(FDataFileName, IsModified()));
 }
 
 bool TMainForm::IsModified() const {
@@ -904,7 +929,12 @@ void TMainForm::OpenButtonClick() {
 }
 
 bool TMainForm::SaveDataButtonClick() {
-    const std::optional<QString> chosen = FDocumentSeams.AskSaveFileName(this, FDataFileName);
+    // A questionnaire without a file of its own is offered under its order code, in the last folder.
+    const QString offered =
+        FDataFileName.isEmpty() || FDataFileName.endsWith(QLatin1Char('/'))
+            ? ProposedFileName(FDataFileName, Memo2->toPlainText(), QString::fromUtf16(QuestionnaireSuffix))
+            : FDataFileName;
+    const std::optional<QString> chosen = FDocumentSeams.AskSaveFileName(this, offered);
     if (!chosen)
         return false;
     FSession.SetFields(TypedFields());
@@ -921,7 +951,8 @@ bool TMainForm::SaveDataButtonClick() {
 }
 
 bool TMainForm::OpenQuestionnaire(const QString& APath) {
-    const rk38::TExpected<rk38::TQuestionnaireSession> opened = ReadQuestionnaireFile(APath.toStdU16String());
+    const rk38::TExpected<rk38::TQuestionnaireSession> opened =
+        ReadQuestionnaireFile(APath.toStdU16String(), this);
     if (!opened) {
         FDocumentSeams.ShowError(this,
                                  QStringLiteral("Опросный лист «%1» не открыт: %2")

@@ -131,8 +131,8 @@ public:
     TSaveSeams& SaveSeams() { return FSaveSeams; }
 
     // "Код для заказа…" (Ctrl+K): shows the order code of the configuration and fills both grids, the
-    // model and the result texts from a code the user applies, as if the rows had been picked; the typed
-    // fields stay.
+    // model and the result texts from a code the user applies, as if the rows had been picked, after the
+    // unsaved-changes question; the typed fields stay.
     void OrderCodeButtonClick();
     // "Открыть…" (Ctrl+O): after the unsaved-changes question, asks for a questionnaire file and opens it.
     void OpenButtonClick();
@@ -193,6 +193,8 @@ private:
     TQuestionnaireState CurrentState() const;
     // The questionnaire as it stands is the one kept: no question until it changes.
     void MarkUnmodified();
+    // The title: the program's, the questionnaire file's name and the mark of unsaved changes.
+    void UpdateTitle();
     // Asks the unsaved-changes question when the questionnaire changed; true when the caller may go on
     // (nothing changed, "Нет", or "Да" and the data were saved).
     bool ConfirmDiscard();

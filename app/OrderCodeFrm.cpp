@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -56,6 +57,10 @@ TOrderCodeForm::TOrderCodeForm(QWidget* AOwner, const QString& ACurrentCode, TOr
     CurrentEdit->setReadOnly(true);
     CurrentEdit->setFont(CodeFont(font()));
     CurrentEdit->setPlaceholderText(QStringLiteral("нет: заполнены не все строки или модель не определена"));
+    // The placeholder shows whole: the edit is as wide as it, with the edit's own margins.
+    constexpr int EditMargins = 16;
+    CurrentEdit->setMinimumWidth(
+        QFontMetrics(CurrentEdit->font()).horizontalAdvance(CurrentEdit->placeholderText()) + EditMargins);
     CurrentLabel->setBuddy(CurrentEdit);
     CopyButton = MakeButton(this, "CopyButton", QStringLiteral("Копировать"));
     CopyButton->setEnabled(!ACurrentCode.isEmpty());

@@ -1,18 +1,24 @@
 #include "app/SaveCommand.h"
 
+#include "app/DocumentDialogs.h"
 #include "app/QtText.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
 #include <exception>
 #include <future>
 #include <thread>
@@ -26,7 +32,7 @@ public:
     TBusyDialog(QWidget* AParent, const QString& ALabel) : QProgressDialog(AParent) {
         setObjectName(QStringLiteral("SaveProgress"));
         if (AParent != nullptr)
-            setWindowTitle(AParent->window()->windowTitle());
+            setWindowTitle(ProgramTitle());
         setLabelText(ALabel);
         setCancelButton(nullptr);
         // No steps are known: the bar runs as a busy indicator.
@@ -57,9 +63,14 @@ public:
     }
 
     QString type(const QFileInfo& AInfo) const override {
-        // Folders, drives, links and special files (FIFOs, devices): Qt's texts, which need no reading.
-        if (!AInfo.isFile() || AInfo.isRoot())
-            return QFileIconProvider::type(AInfo);
+        // Folders, drives and special files (FIFOs, devices, sockets) by their kind alone, in Russian:
+        // Qt's Russian texts lack these.
+        if (AInfo.isRoot())
+            return QStringLiteral("Диск");
+        if (AInfo.isDir())
+            return QStringLiteral("Папка");
+        if (!AInfo.isFile())
+            return QStringLiteral("Особый файл");
         const QMimeType type = FMimeTypes.mimeTypeForFile(AInfo.fileName(), QMimeDatabase::MatchExtension);
         return type.comment().isEmpty() ? type.name() : type.comment();
     }
@@ -67,6 +78,20 @@ public:
 private:
     QMimeDatabase FMimeTypes;
 };
+
+// The detail view of the dialog shows every column whole: the size, type and date as wide as their
+// texts, the name with the rest of the room; the dialog is wide enough for all of them.
+void ShowColumnsWhole(QFileDialog& ADialog) {
+    constexpr int MinDialogWidth = 820;
+    ADialog.setViewMode(QFileDialog::Detail);
+    if (auto* view = ADialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    ADialog.resize(std::max(ADialog.width(), MinDialogWidth), ADialog.height());
+}
 
 } // namespace
 
@@ -81,6 +106,7 @@ std::optional<QString> ExecFileDialog(QWidget* AParent, const QString& AFileName
     dialog.setIconProvider(&icons);
     ASetUp(dialog);
     dialog.setSizeGripEnabled(true);
+    ShowColumnsWhole(dialog);
     if (!AFileName.isEmpty()) {
         const QFileInfo info(AFileName);
         dialog.setDirectory(info.absolutePath());
@@ -172,4 +198,33 @@ void RunWithProgress(QWidget* AParent, const QString& ALabel, std::chrono::milli
     worker.join();
     if (fault)
         std::rethrow_exception(fault);
+}
+
+bool WaitWithProgress(QWidget* AParent, const QString& ALabel, const std::function<bool()>& AReady,
+                      std::chrono::milliseconds ALimit, std::chrono::milliseconds ADelay) {
+    constexpr std::chrono::milliseconds poll(10);
+    QElapsedTimer clock;
+    clock.start();
+    const auto elapsed = [&clock] { return std::chrono::milliseconds(clock.elapsed()); };
+    // A short wait ends before anyone would notice it: no window flashes up.
+    while (elapsed() < std::min(ADelay, ALimit)) {
+        if (AReady())
+            return true;
+        std::this_thread::sleep_for(poll);
+    }
+    if (AReady())
+        return true;
+    if (elapsed() >= ALimit)
+        return false;
+    TBusyDialog progress(AParent, ALabel);
+    progress.show();
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (AReady() || elapsed() >= ALimit)
+            loop.quit();
+    });
+    check.start(poll);
+    loop.exec();
+    return AReady();
 }

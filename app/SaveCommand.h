@@ -52,6 +52,12 @@ QString PreparationErrorText(const std::vector<std::string>& AErrors);
 void RunWithProgress(QWidget* AParent, const QString& ALabel, std::chrono::milliseconds ADelay,
                      const std::function<void()>& AWork);
 
+// Waits until AReady holds, at most ALimit. After ADelay a modal progress window with ALabel keeps the
+// application painted and takes every input while it waits. True when AReady held in time.
+bool WaitWithProgress(QWidget* AParent, const QString& ALabel, const std::function<bool()>& AReady,
+                      std::chrono::milliseconds ALimit,
+                      std::chrono::milliseconds ADelay = std::chrono::milliseconds(500));
+
 // The save command's dealings with the user and the clock; tests replace them.
 struct TSaveSeams {
     // Asks for the file to write, offering AFileName; nullopt when the user cancels.

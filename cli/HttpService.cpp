@@ -5,6 +5,7 @@
 #include "commands/IsoDate.h"
 #include "platform/text/Hex.h"
 #include "platform/text/TextRules.h"
+#include "report/Questionnaire.h"
 
 #include <httplib.h>
 
@@ -187,10 +188,7 @@ template <typename TKeep> std::string PercentEncoded(std::string_view AText, TKe
 // The questionnaire's file name for the browser or client that saves the answer: an ASCII name, and
 // the Russian one in the RFC 5987 form.
 std::string ContentDisposition(std::string_view AOrderCode) {
-    std::string name = "Опросный лист";
-    if (!AOrderCode.empty())
-        name.append(" ").append(AOrderCode);
-    name += ".pdf";
+    const std::string name = QuestionnaireFileStem(AOrderCode) + ".pdf";
     static constexpr std::string_view marks = "!#$&+-.^_`|~";
     return "attachment; filename=\"questionnaire.pdf\"; filename*=UTF-8''" +
            PercentEncoded(name, [](unsigned char c) {

@@ -149,4 +149,11 @@ TExpected<std::string> BuildQuestionnairePdf(const TQuestionnaireInput& AInput, 
     return ExportQuestionnairePdf(report, ADate);
 }
 
+std::string QuestionnaireFileStem(std::string_view AOrderCode) {
+    std::string name = "Опросный лист";
+    if (!AOrderCode.empty())
+        name.append(" ").append(AOrderCode);
+    return name;
+}
+
 } // namespace rk38

@@ -117,4 +117,8 @@ std::string ExportQuestionnairePdf(const TQuestionnaireReport& AReport, const TP
 // message ("Опросный лист не подготовлен: ...").
 TExpected<std::string> BuildQuestionnairePdf(const TQuestionnaireInput& AInput, const TPdfDate& ADate);
 
+// The name that a questionnaire's file is offered under, without its suffix: "Опросный лист" and the
+// order code after a space ("Опросный лист РК3802F...") or, without a code, "Опросный лист" alone.
+std::string QuestionnaireFileStem(std::string_view AOrderCode);
+
 } // namespace rk38

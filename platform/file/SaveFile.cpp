@@ -63,6 +63,8 @@ std::string ReasonText(TFault AFault, unsigned long ACode) {
         return "читающая программа закрыла канал";
     case TFault::SocketRefused:
         return "сокет не принимает соединений";
+    case TFault::NotRegularFile:
+        return "это не обычный файл, а канал, устройство или сокет";
     case TFault::InputOutput:
         return "ошибка ввода-вывода";
     case TFault::Other:
@@ -154,10 +156,11 @@ TExpected<void> SaveFile(const std::filesystem::path& APath, std::string_view AB
     return {};
 }
 
-TExpected<std::string> ReadFileLimited(const std::filesystem::path& APath, std::size_t AMaxBytes) {
+TExpected<std::string> ReadFileLimited(const std::filesystem::path& APath, std::size_t AMaxBytes,
+                                       TReadFrom AFrom) {
     if (APath.empty())
         return ReadMessage(APath, {TFault::NoName, 0, {}});
-    TExpected<std::string, TFailure> text = ReadNative(APath, AMaxBytes);
+    TExpected<std::string, TFailure> text = ReadNative(APath, AMaxBytes, AFrom);
     if (!text)
         return ReadMessage(APath, text.error());
     return std::move(*text);

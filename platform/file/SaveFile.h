@@ -32,7 +32,11 @@ TExpected<void> SaveFile(const std::filesystem::path& APath, std::string_view AB
 // The whole file at APath, but never more than AMaxBytes + 1 bytes, so that a caller can refuse a larger
 // file (size() > AMaxBytes) without holding it; or a Russian message that names APath and the reason
 // (missing file or folder, a folder, no permission, ...).
-TExpected<std::string> ReadFileLimited(const std::filesystem::path& APath, std::size_t AMaxBytes);
+// What the path may name: any file that reads (a pipe, a terminal, a device too), or only a regular file
+// on a disk; the second refuses a FIFO, a device or a socket at once, without waiting for a writer.
+enum class TReadFrom { AnyFile, RegularFile };
+TExpected<std::string> ReadFileLimited(const std::filesystem::path& APath, std::size_t AMaxBytes,
+                                       TReadFrom AFrom = TReadFrom::AnyFile);
 
 // True when APath names the file, pipe or terminal that the process's standard output writes to.
 bool IsStandardOutput(const std::filesystem::path& APath);

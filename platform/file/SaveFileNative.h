@@ -36,6 +36,7 @@ enum class TFault {
     NoReader,
     ReaderGone,
     SocketRefused,
+    NotRegularFile,
     InputOutput,
     Other,
 };
@@ -86,8 +87,9 @@ std::mutex& SaveLock();
 bool IsDescriptorLink(const std::filesystem::path& APath);
 // Saves ABytes to the resolved target as SaveFile describes.
 TStep SaveTarget(const TTarget& ATarget, std::string_view ABytes);
-// The whole file, at most AMaxBytes + 1 bytes.
-TExpected<std::string, TFailure> ReadNative(const std::filesystem::path& APath, std::size_t AMaxBytes);
+// The whole file, at most AMaxBytes + 1 bytes; with TReadFrom::RegularFile only from a regular file.
+TExpected<std::string, TFailure> ReadNative(const std::filesystem::path& APath, std::size_t AMaxBytes,
+                                            TReadFrom AFrom);
 // True when APath is the file that standard output writes to.
 bool SameAsStandardOutput(const std::filesystem::path& APath);
 

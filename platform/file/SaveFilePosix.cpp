@@ -348,10 +348,16 @@ TStep SaveTarget(const TTarget& ATarget, std::string_view ABytes) {
     return Replace(ATarget.Path, &st, ABytes);
 }
 
-TExpected<std::string, TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes) {
-    const int fd = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+TExpected<std::string, TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes, TReadFrom AFrom) {
+    // Opening a FIFO waits for its writer unless the open may not block; a regular file reads the same
+    // either way.
+    const int nonBlocking = AFrom == TReadFrom::RegularFile ? O_NONBLOCK : 0;
+    const int fd = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | nonBlocking);
     if (fd < 0) {
         const int error = errno;
+        // A socket does not open at all.
+        if (error == ENXIO && AFrom == TReadFrom::RegularFile)
+            return TFailure{TFault::NotRegularFile, 0, {}};
         if (error == EACCES || error == EPERM)
             return TFailure{TFault::NoReadPermission, 0, {}};
         std::error_code ec;
@@ -363,6 +369,10 @@ TExpected<std::string, TFailure> ReadNative(const fs::path& APath, std::size_t A
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         return TFailure{TFault::IsAFolder, 0, {}};
+    }
+    if (AFrom == TReadFrom::RegularFile && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return TFailure{TFault::NotRegularFile, 0, {}};
     }
     std::string text;
     int error = 0;

@@ -235,7 +235,7 @@ TStep SaveTarget(const TTarget& ATarget, std::string_view ABytes) {
     return saved;
 }
 
-TExpected<std::string, TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes) {
+TExpected<std::string, TFailure> ReadNative(const fs::path& APath, std::size_t AMaxBytes, TReadFrom AFrom) {
     HANDLE file = CreateFileW(APath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -246,6 +246,10 @@ TExpected<std::string, TFailure> ReadNative(const fs::path& APath, std::size_t A
     if (GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(file);
         return TFailure{TFault::IsAFolder, 0, {}};
+    }
+    if (AFrom == TReadFrom::RegularFile && GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return TFailure{TFault::NotRegularFile, 0, {}};
     }
     std::string text;
     DWORD error = 0;

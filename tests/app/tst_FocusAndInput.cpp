@@ -145,7 +145,7 @@ private slots:
         QVERIFY(label->text().contains(QStringLiteral("U+1F600")));
         QVERIFY(!OnScreen(label).intersects(OnScreen(name)));
         QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QVERIFY(label->windowFlags().testFlag(Qt::WindowTransparentForInput));
+        QVERIFY(!label->isWindow()); // Qt passes its clicks on within the window, on every system
 
         // A key press takes it away, a refused one brings it back, a click elsewhere takes it away.
         TypeText(name, QStringLiteral("x"));
@@ -157,12 +157,18 @@ private slots:
         QTRY_VERIFY(address->hasFocus());
         QCOMPARE(name->text(), QStringLiteral("ООО x"));
 
-        // Above the field where the screen ends below it.
-        window.Form.move(window.Form.x(), window.Form.screen()->availableGeometry().bottom() - 100);
-        QTRY_VERIFY(OnScreen(address).bottom() > window.Form.screen()->availableGeometry().bottom() - 20);
-        TypeText(address, QStringLiteral("😀"));
+        // Inside the window, also in a window too low for its bands, below the notes scrolled to the end.
+        window.Form.setMinimumSize(300, 200);
+        window.Form.resize(window.Form.width(), 300);
+        QTRY_COMPARE(window.Form.height(), 300);
+        auto* notes = Find<QPlainTextEdit>(&window.Form, "Memo4");
+        notes->setFocus();
+        QTRY_VERIFY(notes->hasFocus());
+        QTRY_VERIFY(OnScreen(notes).bottom() > OnScreen(&window.Form).bottom() - 80);
+        TypeText(notes, QStringLiteral("😀"));
         QVERIFY(HintShown(&window.Form));
-        QVERIFY(OnScreen(label).bottom() < OnScreen(address).top());
+        QVERIFY(!OnScreen(label).intersects(OnScreen(notes)));
+        QVERIFY(OnScreen(&window.Form).contains(OnScreen(label)));
     }
 
     // A seventh digit is refused with a hint, typed or pasted, and the value is never cut.

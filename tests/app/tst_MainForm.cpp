@@ -358,9 +358,13 @@ private slots:
             QCOMPARE(InForm(&form, widget).x(), 8);
             QCOMPARE(widget->width(), width - 16);
         }
-        // The bands keep their heights; only the width follows the window.
+        // The bands keep their heights but the last, which takes what the window has beyond its layout:
+        // the button row stays at the bottom edge, with nothing empty below it.
         QCOMPARE(Find<QWidget>(&form, "InspectorGrid1")->height(), 202);
-        QCOMPARE(InForm(&form, Find<QWidget>(&form, "Panel1")).y(), 785);
+        QCOMPARE(Find<QWidget>(&form, "Memo3")->height(), 59 + height - 828);
+        QCOMPARE(InForm(&form, Find<QWidget>(&form, "Memo3")).y(), 8 + 777 - 59);
+        QCOMPARE(InForm(&form, Find<QWidget>(&form, "Panel1")).y(), 785 + height - 828);
+        QCOMPARE(InForm(&form, Find<QWidget>(&form, "Panel1")).y() + 35 + 8, height);
         for (const char* edit : {"Edit1", "Edit2", "Edit3"})
             QCOMPARE(Find<QLineEdit>(&form, edit)->width(), 737);
         const auto* close = Find<QPushButton>(&form, "Button2");
@@ -390,14 +394,12 @@ private slots:
         Find<QLineEdit>(&form, "Edit1")->setFocus();
         QTRY_COMPARE(FocusOwner(&form), QStringLiteral("Edit1"));
 
-        QStringList expected = {QStringLiteral("Edit2"),          QStringLiteral("Edit3"),
-                                QStringLiteral("InspectorGrid1"), QStringLiteral("InspectorGrid2"),
-                                QStringLiteral("Edit4"),          QStringLiteral("Memo1"),
-                                QStringLiteral("Memo3"),          QStringLiteral("Button1"),
-                                QStringLiteral("Button3"),        QStringLiteral("Button2"),
-                                QStringLiteral("Memo4"),          QStringLiteral("OrderCodeButton"),
-                                QStringLiteral("OpenButton"),     QStringLiteral("SaveDataButton"),
-                                QStringLiteral("Edit1")};
+        QStringList expected = {
+            QStringLiteral("Edit2"),           QStringLiteral("Edit3"),      QStringLiteral("InspectorGrid1"),
+            QStringLiteral("InspectorGrid2"),  QStringLiteral("Edit4"),      QStringLiteral("Memo1"),
+            QStringLiteral("Memo3"),           QStringLiteral("Button1"),    QStringLiteral("Button3"),
+            QStringLiteral("OrderCodeButton"), QStringLiteral("OpenButton"), QStringLiteral("SaveDataButton"),
+            QStringLiteral("Button2"),         QStringLiteral("Memo4"),      QStringLiteral("Edit1")};
         if (!saveEnabled)
             expected.removeAll(QStringLiteral("Button1"));
         QStringList visited;

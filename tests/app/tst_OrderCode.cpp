@@ -72,8 +72,14 @@ private slots:
 
         TFilledWindow coded;
         coded.TypeFields();
-        // Something picked before: the code replaces the whole configuration.
+        // Something picked before: the code replaces the whole configuration, after the unsaved-changes
+        // question ("Нет": the typed fields stay all the same).
         QCOMPARE(coded.Pick(OneModelConfiguration, 2), QString());
+        int asked = 0;
+        coded.Form.DocumentSeams().AskSaveChanges = [&asked](QWidget*) {
+            ++asked;
+            return TSaveChangesAnswer::Discard;
+        };
         bool focused = false;
         QString current = QStringLiteral("?");
         TDialogAnswer noModelDialog([](TSelModelForm* ADialog) { ADialog->reject(); });
@@ -85,6 +91,7 @@ private slots:
                                          EnterCode(ADialog, code);
                                      }),
                  1);
+        QCOMPARE(asked, 1);
         QCOMPARE(noModelDialog.Seen(), 0); // the code names the model
         QVERIFY(focused);
         QCOMPARE(current, QString()); // nothing to show while the configuration is incomplete

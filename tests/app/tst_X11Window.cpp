@@ -4,6 +4,8 @@
 
 #include "AppTestSupport.h"
 
+#include "app/DocumentDialogs.h"
+#include "app/OrderCodeFrm.h"
 #include "app/QtRussian.h"
 #include "app/SaveCommand.h"
 
@@ -13,14 +15,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTreeView>
 
+#include <langinfo.h>
 #include <sys/stat.h>
 
 using namespace AppTest;
@@ -249,6 +255,92 @@ private slots:
         window.Breakers->CloseDropDown(-1);
     }
 
+    // The file dialogs show every column whole, folders as «Папка».
+    void fileDialogColumns() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Заказы 2026")));
+        QFile file(folder.filePath(QStringLiteral("Опросный лист РК3802F25B1A7102BBBA.rk38.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+        file.close();
+        QString folderType;
+        bool whole = false;
+        TModalAnswer<QFileDialog> answer([&](QFileDialog* ADialog) {
+            auto* view = ADialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* model = ADialog->findChild<QFileSystemModel*>();
+            const QModelIndex root = model->index(folder.path());
+            QVERIFY(QTest::qWaitFor([&] { return model->rowCount(root) == 2; }, 5000));
+            const QModelIndex sub = model->index(folder.filePath(QStringLiteral("Заказы 2026")));
+            folderType = model->index(sub.row(), 2, root).data().toString();
+            QTest::qWait(300);
+            // Every text of the columns beside the name, and every header, as wide as it needs.
+            whole = true;
+            const QFontMetrics metrics(view->font());
+            for (int column = 0; column < 4; ++column) {
+                whole =
+                    whole && view->header()->sectionSize(column) >= view->header()->sectionSizeHint(column);
+                for (int row = 0; column > 0 && row < model->rowCount(root); ++row)
+                    whole = whole &&
+                            view->header()->sectionSize(column) >
+                                metrics.horizontalAdvance(model->index(row, column, root).data().toString());
+            }
+            Screenshot(QStringLiteral("open-dialog"));
+            ADialog->reject();
+        });
+        QCOMPARE(AskQuestionnaireOpenName(nullptr, folder.filePath(QStringLiteral("x"))), std::nullopt);
+        QCOMPARE(answer.Seen(), 1);
+        QCOMPARE(folderType, QStringLiteral("Папка"));
+        QVERIFY(whole);
+    }
+
+    // The code dialog shows its placeholder whole.
+    void codeDialogPlaceholder() {
+        TOrderCodeForm dialog(nullptr, QString(), [](const QString&) { return QString(); });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* current = Find<QLineEdit>(&dialog, "CurrentEdit");
+        QVERIFY(current->text().isEmpty());
+        QVERIFY(QFontMetrics(current->font()).horizontalAdvance(current->placeholderText()) <
+                current->contentsRect().width() - 4);
+        QTest::qWait(200);
+        Screenshot(QStringLiteral("code-dialog"));
+    }
+
+    // Maximised, the button row is at the bottom edge: nothing empty below it.
+    void maximised() {
+        TWindow window;
+        QVERIFY(window.Active);
+        window.Form.showMaximized();
+        QTRY_VERIFY(window.Form.isMaximized());
+        QTRY_VERIFY(window.Form.height() > 600);
+        QTest::qWait(300);
+        const auto* buttons = Find<QWidget>(&window.Form, "Panel1");
+        QCOMPARE(buttons->geometry().bottom() + 1 + TMainForm::BorderWidth, window.Form.height());
+        Screenshot(QStringLiteral("maximised"));
+    }
+
+    // Without a Russian locale in the C library (LANG=C.UTF-8, no ru_RU installed): the characters stay
+    // UTF-8, the X11 title property holds the title, Qt's texts and dates are Russian.
+    void withoutRussianLocale() {
+        if (qEnvironmentVariable("RK38_LOCALE_CHECK") != QStringLiteral("1"))
+            QSKIP("run by app_x11_tests_c_locale");
+        QCOMPARE(QByteArray(nl_langinfo(CODESET)), QByteArray("UTF-8"));
+        QCOMPARE(qgetenv("LC_TIME"), QByteArray());
+        TWindow window;
+        QVERIFY(window.Active);
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(window.Form.winId()), QStringLiteral("WM_NAME")});
+        QVERIFY(xprop.waitForFinished(10000));
+        const QString property = QString::fromUtf8(xprop.readAllStandardOutput());
+        QVERIFY2(
+            property.contains(QStringLiteral("\"Автоматические выключатели в литом корпусе серии РК38\"")),
+            qPrintable(property));
+        const QString date =
+            QLocale::system().toString(QDateTime(QDate(2026, 12, 30), QTime(12, 0)), QLocale::ShortFormat);
+        QCOMPARE(date, QStringLiteral("30.12.2026 12:00"));
+    }
+
     void contextMenu() {
         TWindow window;
         auto* edit = Find<QLineEdit>(&window.Form, "Edit1");
@@ -264,5 +356,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TX11WindowTest)
+// The locale as the program sets it up.
+int main(int argc, char** argv) {
+    const TUserLocale userLocale = UseRussianSystemLocale();
+    QApplication application(argc, argv);
+    RestoreUserLocale(userLocale);
+    TX11WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_X11Window.moc"

@@ -450,6 +450,22 @@ TEST_F(SaveFileTest, ReadingSaysWhyAndStopsAtTheLimit) {
         EXPECT_EQ(read ? std::string() : read.error().Message, c.Error) << Utf8(c.Path);
         EXPECT_EQ(read ? *read : std::string(), c.Text) << Utf8(c.Path);
     }
+    // Only a regular file: a FIFO without a writer, a device and a socket are refused at once.
+    ASSERT_EQ(::mkfifo((FDir / "fifo.json").c_str(), 0600), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (FDir / "socket.json").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    for (const fs::path& path : {FDir / "fifo.json", fs::path("/dev/zero"), FDir / "socket.json"}) {
+        const TExpected<std::string> read = ReadFileLimited(path, 100, TReadFrom::RegularFile);
+        EXPECT_EQ(read ? std::string() : read.error().Message,
+                  head + Utf8(path) + "»: это не обычный файл, а канал, устройство или сокет.");
+    }
+    ::close(listener);
+    EXPECT_EQ(ReadFileLimited(FDir / "doc.json", 100, TReadFrom::RegularFile).value(), "0123456789");
     if (::geteuid() == 0) {
         WriteAll(FDir / "secret.json", "{}");
         ::chmod((FDir / "secret.json").c_str(), 0600);
