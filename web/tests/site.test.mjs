@@ -296,6 +296,17 @@ describe('layout', () => {
         assert.ok(box.y >= 0 && box.y + 40 <= 768, `the description is out of view at ${box.y}`);
         await page.screenshot({ path: join(screenshots, 'site-1366x768.png') });
         await context.close();
+
+        // On a low screen the results scroll on their own, "Сохранить в pdf" within reach.
+        const { page: low, context: second } = await openPage(code2, { viewport: { width: 1366, height: 480 } });
+        await field(low, captions.accessories[5]).scrollIntoViewIfNeeded();
+        assert.ok(await low.locator('.summary').evaluate((e) => e.getBoundingClientRect().bottom <= innerHeight + 1));
+        const save = low.getByRole('button', { name: 'Сохранить в pdf' });
+        await save.scrollIntoViewIfNeeded();
+        const box2 = await save.boundingBox();
+        assert.ok(box2.y >= 0 && box2.y + box2.height <= 480, `"Сохранить в pdf" is out of view at ${box2.y}`);
+        assert.ok(await field(low, captions.accessories[5]).isVisible());
+        await second.close();
     });
 });
 
