@@ -3,6 +3,7 @@
 #include "CascadeTestSupport.h"
 #include "result/Result.h"
 #include "tests/support/SeededRandom.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,6 @@
 
 namespace rk38 {
 namespace {
-
-std::size_t CodePoints(const std::string& AText) {
-    std::size_t count = 0;
-    for (const char c : AText)
-        count += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1 : 0;
-    return count;
-}
 
 // From the pair's rows downwards, one item of every drop-down picked at random, as a user would.
 TSelections RandomConfiguration(const TSeriesCurrent& APair, std::mt19937& ARng) {
@@ -60,7 +54,7 @@ TEST(ReachableConfigurations, ResolveToOneModelExceptTheTwoFrame250AThermomagnet
             for (const int model : candidates) {
                 ASSERT_NE(model, 0) << "a model is determined";
                 const TResultTexts texts = BuildResultTexts(sel, model);
-                EXPECT_EQ(CodePoints(texts.OrderCode), 20u) << texts.OrderCode;
+                EXPECT_EQ(test::CodePoints(texts.OrderCode).size(), 20u) << texts.OrderCode;
                 EXPECT_FALSE(texts.Description.empty());
                 EXPECT_FALSE(texts.Structure.empty());
             }
@@ -83,7 +77,7 @@ TEST(ReachableConfigurations, EveryNineHundredNinetySeventhOfTheWalkResolves) {
             const std::vector<int> candidates = ModelCandidates(ASel);
             ASSERT_EQ(candidates.size(), 1u);
             EXPECT_NE(candidates.front(), 0);
-            EXPECT_EQ(CodePoints(BuildResultTexts(ASel, candidates.front()).OrderCode), 20u);
+            EXPECT_EQ(test::CodePoints(BuildResultTexts(ASel, candidates.front()).OrderCode).size(), 20u);
         });
         EXPECT_GT(checked, 300) << int{pair.Series} << "/" << int{pair.Current};
     }
