@@ -36,12 +36,18 @@ QString QuestionnaireFilter() {
     return QStringLiteral("Опросный лист RK38 (*.%1)").arg(QString::fromUtf16(QuestionnaireSuffix));
 }
 
+QStringList QuestionnaireOpenFilters() {
+    const QString suffix = QString::fromUtf16(QuestionnaireSuffix);
+    return {QStringLiteral("Опросный лист RK38 (*.%1 *.pdf)").arg(suffix), QuestionnaireFilter(),
+            QStringLiteral("Файл Adobe PDF (*.pdf)")};
+}
+
 std::optional<QString> AskQuestionnaireOpenName(QWidget* AParent, const QString& AFileName) {
     return ExecFileDialog(AParent, AFileName, [](QFileDialog& ADialog) {
         ADialog.setObjectName(QStringLiteral("OpenDialog"));
         ADialog.setAcceptMode(QFileDialog::AcceptOpen);
         ADialog.setFileMode(QFileDialog::ExistingFile);
-        ADialog.setNameFilter(QuestionnaireFilter());
+        ADialog.setNameFilters(QuestionnaireOpenFilters());
     });
 }
 

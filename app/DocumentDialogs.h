@@ -27,8 +27,12 @@ QString ProposedFileName(const QString& ALastPath, const QString& AOrderCode, co
 inline constexpr char16_t QuestionnaireSuffix[] = u"rk38.json";
 QString QuestionnaireFilter();
 
-// Qt's standard open-file dialog for a questionnaire file, starting at AFileName (its folder and name;
-// the working folder when empty). The chosen full path, or nullopt when the user cancels.
+// The filters of the open dialog: both kinds of file that hold a questionnaire (its data file and the
+// PDF that RK38 saved, which carries it) first, then each kind alone.
+QStringList QuestionnaireOpenFilters();
+
+// Qt's standard open-file dialog for a questionnaire file or PDF, starting at AFileName (its folder and
+// name; the working folder when empty). The chosen full path, or nullopt when the user cancels.
 std::optional<QString> AskQuestionnaireOpenName(QWidget* AParent, const QString& AFileName);
 
 // Qt's standard save-file dialog for a questionnaire file: a name typed without a suffix gets

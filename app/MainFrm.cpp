@@ -742,7 +742,8 @@ void TMainForm::Button1Click() {
     const std::filesystem::path path(FExportFileName.toStdU16String());
     rk38::TExpected<void> written;
     RunWithProgress(this, QStringLiteral("Запись файла pdf…"), FSaveSeams.ProgressDelay, [&] {
-        const std::string pdf = rk38::ExportQuestionnairePdf(frxReport1, FSaveSeams.Now());
+        const std::string pdf =
+            rk38::ExportQuestionnairePdf(frxReport1, FSaveSeams.Now(), FSaveInput.Document);
         written = rk38::SaveFile(path, pdf);
     });
     if (!written)
@@ -969,7 +970,13 @@ bool TMainForm::OpenQuestionnaire(const QString& APath) {
     notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Memo4->setPlainText(notes);
     ShowConfiguration(opened->Selections(), opened->Model());
-    FDataFileName = APath;
+    // A PDF is saved again as the PDF it was; its data file is offered beside it.
+    if (APath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        FExportFileName = APath;
+        FDataFileName = APath.chopped(4) + QLatin1Char('.') + QString::fromUtf16(QuestionnaireSuffix);
+    } else {
+        FDataFileName = APath;
+    }
     MarkUnmodified();
     return true;
 }

@@ -9,7 +9,7 @@
 #include <thread>
 
 std::string QuestionnaireFileText(const rk38::TQuestionnaireSession& ASession) {
-    return rk38::DumpJson(rk38::QuestionnaireDocumentJson(ASession), true);
+    return rk38::QuestionnaireDocumentText(ASession);
 }
 
 rk38::TExpected<rk38::TQuestionnaireSession> ReadQuestionnaireFile(const std::filesystem::path& APath,

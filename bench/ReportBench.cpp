@@ -67,7 +67,7 @@ void BM_WorkedExample1Export(benchmark::State& AState) {
     FillQuestionnaire(report, in);
     report.Prepare().value();
     for (auto _ : AState) {
-        benchmark::DoNotOptimize(ExportQuestionnairePdf(report, Date));
+        benchmark::DoNotOptimize(ExportQuestionnairePdf(report, Date, in.Document));
     }
 }
 BENCHMARK(BM_WorkedExample1Export)->Unit(benchmark::kMicrosecond);
@@ -88,7 +88,7 @@ void BM_AdditionalInfo(benchmark::State& AState) {
             if (!prepared)
                 return;
             pages = report.PreparedPages().Pages.size();
-            const std::string pdf = ExportQuestionnairePdf(report, Date);
+            const std::string pdf = ExportQuestionnairePdf(report, Date, in.Document);
             benchmark::DoNotOptimize(pdf.data());
         });
         if (!prepared) {

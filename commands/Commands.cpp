@@ -41,13 +41,15 @@ TExpected<TJson> DecodeJson(std::string_view ACode) {
 
 namespace {
 
-// The configuration of a document, with the questionnaire's fields read into AFields when given.
+// The configuration of a document, with the questionnaire's fields read into AFields when given. A
+// questionnaire PDF gives the questionnaire it carries, whose fields only the pdf command keeps.
 TExpected<TConfigurationInput> ConfigurationOf(std::string_view ADocument,
                                                TQuestionnaireFields* AFields = nullptr) {
-    const TExpected<TJson> doc = ParseJsonDocument(ADocument);
+    const TExpected<TJson> doc = ParseQuestionnaireDocument(ADocument);
     if (!doc)
         return doc.error();
-    return ReadConfiguration(*doc, AFields);
+    TQuestionnaireFields ignored;
+    return ReadConfiguration(*doc, AFields == nullptr && IsPdfDocument(ADocument) ? &ignored : AFields);
 }
 
 } // namespace

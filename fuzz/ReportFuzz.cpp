@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
             }
         }
     }
-    const std::string pdf = ExportQuestionnairePdf(report, TPdfDate{2024, 1, 2, 3, 4, 5, 0});
+    const std::string pdf = ExportQuestionnairePdf(report, TPdfDate{2024, 1, 2, 3, 4, 5, 0}, {});
     Check(pdf.starts_with("%PDF-1.5"), "PDF header");
     Check(pdf.find("%%EOF", pdf.size() > 8 ? pdf.size() - 8 : 0) != std::string::npos, "PDF trailer");
     CheckWithQpdf(pdf);

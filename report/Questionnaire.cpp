@@ -131,11 +131,21 @@ void BindQuestionnaireData(TQuestionnaireReport& AReport, const TQuestionnaireIn
     };
 }
 
-std::string ExportQuestionnairePdf(const TQuestionnaireReport& AReport, const TPdfDate& ADate) {
-    return ExportPdf(AReport.PreparedPages(), ADate);
+std::string ExportQuestionnairePdf(const TQuestionnaireReport& AReport, const TPdfDate& ADate,
+                                   std::string_view ADocument) {
+    return ExportQuestionnairePages(AReport.PreparedPages(), ADate, ADocument);
 }
 
-TExpected<std::string> BuildQuestionnairePdf(const TQuestionnaireInput& AInput, const TPdfDate& ADate) {
+std::string ExportQuestionnairePages(const TPreparedReport& APages, const TPdfDate& ADate,
+                                     std::string_view ADocument) {
+    if (ADocument.empty()) {
+        return ExportPdf(APages, ADate);
+    }
+    const TPdfAttachment attachment{QuestionnaireAttachmentName, DocumentMimeType, ADocument};
+    return ExportPdf(APages, ADate, std::span(&attachment, 1));
+}
+
+TExpected<TPreparedReport> PrepareQuestionnairePages(const TQuestionnaireInput& AInput) {
     TQuestionnaireReport report;
     FillQuestionnaire(report, AInput);
     BindQuestionnaireData(report, AInput);
@@ -146,7 +156,15 @@ TExpected<std::string> BuildQuestionnairePdf(const TQuestionnaireInput& AInput, 
         }
         return TError{message};
     }
-    return ExportQuestionnairePdf(report, ADate);
+    return report.PreparedPages();
+}
+
+TExpected<std::string> BuildQuestionnairePdf(const TQuestionnaireInput& AInput, const TPdfDate& ADate) {
+    const TExpected<TPreparedReport> pages = PrepareQuestionnairePages(AInput);
+    if (!pages) {
+        return pages.error();
+    }
+    return ExportQuestionnairePages(*pages, ADate, AInput.Document);
 }
 
 std::string QuestionnaireFileStem(std::string_view AOrderCode) {

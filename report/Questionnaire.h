@@ -11,7 +11,7 @@
 //                                         // window binds it once, to its copy of In taken at each save)
 //   if (!Report.Prepare()) ...;           // show the error's Messages
 //   ...ask for the file name...
-//   std::string Pdf = ExportQuestionnairePdf(Report, Date);
+//   std::string Pdf = ExportQuestionnairePdf(Report, Date, In.Document);
 //
 // The other front ends do all of it in one call, BuildQuestionnairePdf(In, Date), which gives the same
 // bytes for the same input and date.
@@ -101,7 +101,15 @@ struct TQuestionnaireInput {
     std::vector<std::string> StructureLines; // the lines of the window's Memo3
     std::string AdditionalInfo;              // the window's Memo4, whole text, line breaks as CR LF
     TSelections Selections;                  // FBreakerSel and FAccessorySel
+    // The questionnaire document of these contents (QuestionnaireDocumentText), which the PDF carries as
+    // its attachment QuestionnaireAttachmentName so that it can be opened again; a PDF of an input
+    // without one has no attachment.
+    std::string Document;
 };
+
+// The name of the file attached to every questionnaire PDF, and the media type of the documents.
+inline constexpr std::string_view QuestionnaireAttachmentName = "questionnaire.rk38.json";
+inline constexpr std::string_view DocumentMimeType = "application/json";
 
 // The first part of the save command: the record count of frxUserDataSet3 and every variable, each a
 // quoted literal except additional information that contains a CR LF pair, which goes unchanged.
@@ -110,11 +118,19 @@ void FillQuestionnaire(TQuestionnaireReport& AReport, const TQuestionnaireInput&
 // Points the three datasets' callbacks at AInput, which must outlive every later preparation.
 void BindQuestionnaireData(TQuestionnaireReport& AReport, const TQuestionnaireInput& AInput);
 
-// The PDF file of the prepared pages, with creation and modification date ADate.
-std::string ExportQuestionnairePdf(const TQuestionnaireReport& AReport, const TPdfDate& ADate);
+// The PDF file of the prepared pages, with creation and modification date ADate and ADocument attached
+// under QuestionnaireAttachmentName (nothing attached when it is empty).
+std::string ExportQuestionnairePdf(const TQuestionnaireReport& AReport, const TPdfDate& ADate,
+                                   std::string_view ADocument);
+std::string ExportQuestionnairePages(const TPreparedReport& APages, const TPdfDate& ADate,
+                                     std::string_view ADocument);
 
-// Fill, bind, prepare and export in one call: the file's bytes, or the preparation's errors in one
-// message ("Опросный лист не подготовлен: ...").
+// Fill, bind and prepare a report of its own: the pages of AInput's questionnaire, or the preparation's
+// errors in one message ("Опросный лист не подготовлен: ...").
+TExpected<TPreparedReport> PrepareQuestionnairePages(const TQuestionnaireInput& AInput);
+
+// Fill, bind, prepare and export in one call: the file's bytes with AInput.Document attached, or the
+// preparation's errors in one message.
 TExpected<std::string> BuildQuestionnairePdf(const TQuestionnaireInput& AInput, const TPdfDate& ADate);
 
 // The name that a questionnaire's file is offered under, without its suffix: "Опросный лист" and the

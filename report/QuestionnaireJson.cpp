@@ -1,5 +1,6 @@
 #include "report/QuestionnaireJson.h"
 
+#include "platform/pdf/PdfAttachment.h"
 #include "platform/text/TextRules.h"
 #include "report/RowMessages.h"
 #include "report/TypedFields.h"
@@ -590,7 +591,7 @@ TExpected<TQuestionnaireSession> SessionOf(const TConfigurationInput& AInput,
 }
 
 TExpected<TQuestionnaireSession> ReadQuestionnaireDocument(std::string_view AText) {
-    const TExpected<TJson> doc = ParseJsonDocument(AText);
+    const TExpected<TJson> doc = ParseQuestionnaireDocument(AText);
     if (!doc)
         return doc.error();
     TQuestionnaireFields fields;
@@ -613,6 +614,50 @@ TJson QuestionnaireDocumentJson(const TQuestionnaireSession& ASession) {
                  // A complete configuration whose model choice was declined says so with 0, which
                  // rk38-cli pdf asks for when two models fit.
                  {ModelKey, ASession.Model() > 0 || ASession.Complete() ? TJson(ASession.Model()) : TJson()}};
+}
+
+std::string QuestionnaireDocumentText(const TQuestionnaireSession& ASession) {
+    return DumpJson(QuestionnaireDocumentJson(ASession), true);
+}
+
+bool IsPdfDocument(std::string_view AInput) {
+    return AInput.starts_with("%PDF-");
+}
+
+TExpected<std::string> DocumentTextOf(std::string_view AInput, std::string_view AAttachmentName,
+                                      std::string_view AWhat) {
+    if (!IsPdfDocument(AInput))
+        return std::string(AInput);
+    TExpected<std::string, TPdfAttachmentError> attached =
+        ReadPdfAttachment(AInput, AAttachmentName, MaxDocumentBytes);
+    if (attached)
+        return std::move(*attached);
+    const TPdfAttachmentError& e = attached.error();
+    const std::string what(AWhat);
+    switch (e.Fault) {
+    case TPdfAttachmentFault::NotReadable:
+        return TError{"Файл PDF не записан программой RK38 или повреждён (" + e.Detail + "): " + what +
+                      " из него не прочитать."};
+    case TPdfAttachmentFault::Missing:
+        return TError{"В файле PDF нет документа RK38 (" + e.Detail + "): " + what +
+                      " открывается только из PDF, который сохранила RK38."};
+    case TPdfAttachmentFault::Damaged:
+        return TError{"Файл PDF повреждён: " + e.Detail + ", " + what + " из него не прочитать."};
+    case TPdfAttachmentFault::TooLarge:
+        break;
+    }
+    return TError{"Файл PDF несёт документ больше " + std::to_string(MaxDocumentBytes / 1024) + " КиБ (" +
+                  std::to_string(MaxDocumentBytes) + " байт): такой документ не читается."};
+}
+
+TExpected<TJson> ParseQuestionnaireDocument(std::string_view AInput) {
+    const TExpected<std::string> text = DocumentTextOf(AInput, QuestionnaireAttachmentName, "опросный лист");
+    if (!text)
+        return text.error();
+    TExpected<TJson> doc = ParseJsonDocument(*text);
+    if (!doc && IsPdfDocument(AInput))
+        return TError{"Опросный лист, приложенный к файлу PDF, повреждён: " + doc.error().Message};
+    return doc;
 }
 
 std::string DumpJson(const TJson& AJson, bool APretty) {

@@ -106,16 +106,34 @@ TJson TextsJson(std::span<const TParamItem> AList, const std::vector<std::int8_t
 TExpected<TQuestionnaireSession> SessionOf(const TConfigurationInput& AInput,
                                            const TQuestionnaireFields& AFields, bool AChoiceRequired = false);
 
-// A questionnaire document (UTF-8 text) read into a session, with the checks of ReadConfiguration: the
-// typed fields, the rows picked top-down and, when all seventeen rows are set, the model the document
-// asks for (undetermined when two models fit and it names none; a window may then ask the user by
-// Resolve). A refused document gives the message rk38-cli prints for it.
+// A questionnaire document (UTF-8 text, or a questionnaire PDF carrying it) read into a session, with the
+// checks of ReadConfiguration: the typed fields, the rows picked top-down and, when all seventeen rows are
+// set, the model the document asks for (undetermined when two models fit and it names none; a window may then
+// ask the user by Resolve). A refused document gives the message rk38-cli prints for it.
 TExpected<TQuestionnaireSession> ReadQuestionnaireDocument(std::string_view AText);
 
 // The questionnaire document of a session, which ReadQuestionnaireDocument reads back into the same
 // session: the typed fields, the value texts of the rows (null for an unset row) and the model index
 // (0 when the choice was declined, null while a row is unset).
 TJson QuestionnaireDocumentJson(const TQuestionnaireSession& ASession);
+
+// The text of QuestionnaireDocumentJson as "Сохранить данные…" writes it (indented, a final line break):
+// the .rk38.json file, and the attachment of every questionnaire PDF.
+std::string QuestionnaireDocumentText(const TQuestionnaireSession& ASession);
+
+// Whether AInput is a PDF file (it begins with "%PDF-"; no JSON document does).
+bool IsPdfDocument(std::string_view AInput);
+
+// The JSON text of a document given either as itself or as a PDF that RK38 wrote, which carries it as
+// the attachment AAttachmentName (at most MaxDocumentBytes); AWhat names the document in the messages
+// ("опросный лист", "проект"). A PDF of another program, or one whose attachment is missing or damaged,
+// is refused with its reason.
+TExpected<std::string> DocumentTextOf(std::string_view AInput, std::string_view AAttachmentName,
+                                      std::string_view AWhat);
+
+// ParseJsonDocument of a questionnaire document given as JSON or as a questionnaire PDF; the message of
+// a refused attachment says that it comes from the PDF.
+TExpected<TJson> ParseQuestionnaireDocument(std::string_view AInput);
 
 // AJson as UTF-8, indented by two when APretty, with a final line break.
 std::string DumpJson(const TJson& AJson, bool APretty);

@@ -2,6 +2,7 @@
 
 #include "platform/pdf/PdfExport.h"
 #include "platform/text/TextRules.h"
+#include "report/QuestionnaireJson.h"
 #include "report/RowMessages.h"
 
 #include <algorithm>
@@ -85,6 +86,7 @@ TQuestionnaireInput TQuestionnaireSession::QuestionnaireInput() const {
     q.StructureLines = MemoLines(FTexts.Structure);
     q.AdditionalInfo = MemoText(FFields.Notes);
     q.Selections = FSelections;
+    q.Document = QuestionnaireDocumentText(*this);
     return q;
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 using namespace rk38;
 
-enum class TWebCommand { Offers = 0, Describe = 1, Pdf = 2, Decode = 3, Captions = 4, Pick = 5 };
+enum class TWebCommand { Offers = 0, Describe = 1, Pdf = 2, Decode = 3, Captions = 4, Pick = 5, Open = 6 };
 
 enum TWebStatus { WebSuccess = 0, WebBadInput = 1, WebFailure = 2 };
 
@@ -70,6 +70,12 @@ TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view A
         return Answer(CaptionsAnswer());
     case TWebCommand::Pick:
         return Answer(PickDocument(AInput));
+    case TWebCommand::Open: {
+        const TExpected<TQuestionnaireSession> opened = ReadQuestionnaireDocument(AInput);
+        if (!opened)
+            return Answer(opened.error());
+        return Answer(QuestionnaireDocumentJson(*opened));
+    }
     }
     throw std::logic_error("unknown command");
 }
@@ -101,8 +107,8 @@ template <typename TCall> int Guarded(TCall ACall) {
 extern "C" {
 
 // Runs command ACommand (0 offers, 1 describe, 2 pdf, 3 decode, 4 the row captions, the order code's
-// length and the quantity's range, 5 a pick) on the UTF-8 text AInput of ALength bytes (a JSON document,
-// or the order code for decode); ADate, of ADateLength bytes, is the ISO 8601 moment of the PDF (all of
+// length and the quantity's range, 5 a pick, 6 the questionnaire of a document or PDF) on the
+// UTF-8 text (or PDF file) AInput of ALength bytes (a JSON document, or the order code for decode); ADate, of ADateLength bytes, is the ISO 8601 moment of the PDF (all of
 // it: a NUL inside is no end of the text but a character that no moment has).
 // Returns 0 with the answer, 1 for bad input with its refusal as JSON ({"error": the message, "row",
 // "field", "offered"}) and 2 for another failure with the message, each in the buffer of Rk38ResultData

@@ -25,6 +25,19 @@ export interface Questionnaire extends Configuration {
     notes?: string;
 }
 
+/** A questionnaire as open() gives it: every key present. */
+export interface OpenedQuestionnaire {
+    organisation: string;
+    address: string;
+    contact: string;
+    quantity: number;
+    notes: string;
+    breaker: (string | null)[];
+    accessories: (string | null)[];
+    /** The model's index: 0 when the choice was declined or no model fits, null while a row is unset. */
+    model: number | null;
+}
+
 export interface Offers {
     /** The catalogue table of the series and rated current, null while there is none. */
     table: string | null;
@@ -83,8 +96,15 @@ export interface Rk38 {
     offers(configuration: Configuration | string): Offers;
     /** The candidates, the model, the description, the order code and the structure of a complete configuration. */
     describe(configuration: Configuration | string): Description;
-    /** The questionnaire's PDF file, byte for byte what the window saves (new Blob([bytes]) takes it). */
-    pdf(questionnaire: Questionnaire | string, options?: PdfOptions | null): Uint8Array<ArrayBuffer>;
+    /** The questionnaire's PDF file, byte for byte what the window saves (new Blob([bytes]) takes it); it
+     *  carries the questionnaire document, so that open() and pdf() take it back. A PDF given as the
+     *  questionnaire (its bytes) is read as the questionnaire it carries. */
+    pdf(questionnaire: Questionnaire | string | Uint8Array, options?: PdfOptions | null): Uint8Array<ArrayBuffer>;
+    /** The questionnaire of a document, as the window's "Сохранить данные…" writes it (the rows as value
+     *  texts, null where unset, the model's index, null while a row is unset): given as the document
+     *  (JSON, its text or bytes) or as the bytes of a PDF that RK38 saved. A PDF of another program, or
+     *  one whose attached questionnaire is missing or damaged, throws with the reason. */
+    open(document: Questionnaire | string | Uint8Array): OpenedQuestionnaire;
     /** The configuration and model of a 20-character order code. */
     decode(code: string): Decoded;
     /** The captions of the 11 breaker rows and the 6 accessory rows, as the grids show them, the number

@@ -5,7 +5,7 @@
 
 import createCore from './rk38-core.mjs';
 
-const Command = { offers: 0, describe: 1, pdf: 2, decode: 3, captions: 4, pick: 5 };
+const Command = { offers: 0, describe: 1, pdf: 2, decode: 3, captions: 4, pick: 5, open: 6 };
 const Status = { success: 0, refused: 1 };
 
 // A refusal of the module: the Russian message, and where the refusal has them, the row ("1.2"), the
@@ -114,6 +114,10 @@ function isoDate(date) {
 // The JSON text of a document: a text as it stands, anything else as JSON.stringify writes it; what
 // JSON cannot hold is refused in Russian, as the core refuses a bad document.
 function documentText(value) {
+    if (value instanceof Uint8Array)
+        return value; // the bytes of a file (a PDF) as they are
+    if (value instanceof ArrayBuffer)
+        return new Uint8Array(value);
     if (typeof value === 'string')
         return value;
     try {
@@ -149,7 +153,7 @@ function bind(core) {
     // Hands the texts to the core, each in its own bytes (their addresses and lengths to invoke, which
     // calls the core), and copies the status and the answer out before the next call replaces them.
     function call(texts, invoke) {
-        const bytes = texts.map((text) => encoder.encode(text));
+        const bytes = texts.map((text) => (typeof text === 'string' ? encoder.encode(text) : text));
         const at = core._malloc(Math.max(1, bytes.reduce((size, b) => size + b.length, 0)));
         let status;
         try {
@@ -191,6 +195,7 @@ function bind(core) {
         describe: (configuration) => json(Command.describe, documentText(configuration)),
         pdf: (questionnaire, options) =>
             run(Command.pdf, documentText(questionnaire), isoDate(optionsOf(options, 'pdf()').date)),
+        open: (questionnaire) => json(Command.open, documentText(questionnaire)),
         decode: (code) => json(Command.decode, String(code)),
         captions: () => json(Command.captions, ''),
         pick: (configuration, change) => json(Command.pick, pickDocument(configuration, change)),

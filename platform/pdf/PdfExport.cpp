@@ -297,19 +297,22 @@ std::string FormatPdfDate(const TPdfDate& ADate) {
     return out;
 }
 
-std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate) {
+std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate,
+                      std::span<const TPdfAttachment> AAttachments) {
     TPdfFile file("1.5");
     TLayout layout = ReserveFixedObjects(file);
     for (std::size_t i = 0; i < AReport.Pages.size(); ++i) {
         layout.PageObjects.push_back(file.NewObject());
         layout.ContentObjects.push_back(file.NewObject());
     }
+    const TPdfAttachmentObjects attachments = ReserveAttachments(file, AAttachments.size());
 
     {
         TPdfObject object(file, layout.Catalog);
         TPdfDict catalog = object.Dict();
         catalog.Name("Type", "Catalog").Ref("Pages", layout.Pages).Name("PageMode", "UseNone");
         catalog.Dict("ViewerPreferences").Name("PrintScaling", "None");
+        WriteAttachmentNames(catalog, AAttachments, attachments);
     }
     {
         TPdfObject object(file, layout.Pages);
@@ -348,6 +351,7 @@ std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate) {
         }
         WriteStreamObject(file, layout.ContentObjects[i], PageContentStream(page, heightPt));
     }
+    WriteAttachments(file, AAttachments, attachments);
     return file.Finish(layout.Catalog, layout.Info);
 }
 

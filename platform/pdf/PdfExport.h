@@ -5,6 +5,7 @@
 // encryption, no page background and no viewer preference other than /PrintScaling /None. It reads no
 // clock: the export's moment is a parameter, so the same pages and the same moment give the same bytes.
 
+#include "platform/pdf/PdfAttachment.h"
 #include "platform/report/Pages.h"
 
 #include <string>
@@ -31,7 +32,9 @@ double PageHeightPt(const TPreparedPage& APage);
 
 // The bytes of a PDF file with one page per prepared page, in the prepared order. The document
 // information holds Author "FastReport", Subject "FastReport PDF export" and ADate as both the creation
-// and the modification date.
-std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate);
+// and the modification date. AAttachments are attached to the document (PdfAttachment.h): listed by
+// viewers, drawn on no page.
+std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate,
+                      std::span<const TPdfAttachment> AAttachments = {});
 
 } // namespace rk38

@@ -27,6 +27,20 @@ bool WriteBytes(const QString& APath, const QByteArray& ABytes) {
     return file.open(QIODevice::WriteOnly) && file.write(ABytes) == ABytes.size();
 }
 
+// The PDF that rk38-cli pdf writes to AOutput for the document AInput at the test's date; empty when it
+// fails.
+QByteArray CliPdf(const QString& AInput, const QString& AOutput) {
+    const std::vector<std::string> args = {
+        "pdf", "--input", FromQString(AInput), "--output", FromQString(AOutput), "--date", CliDate};
+    std::istringstream in;
+    std::ostringstream out, err;
+    if (rk38::RunCli(args, in, out, err) != rk38::ExitSuccess) {
+        qWarning("rk38-cli pdf: %s", err.str().c_str());
+        return {};
+    }
+    return ReadFileBytes(AOutput);
+}
+
 // The filled window with the dialogs of the document commands answered by the test.
 struct TDocumentWindow : TFilledWindow {
     std::optional<QString> OpenAnswer;
@@ -111,6 +125,86 @@ private slots:
         QCOMPARE(ReadFileBytes(folder.filePath(QStringLiteral("снова.rk38.json"))), saved);
     }
 
+    void pdfReopens_data() { cliReadsTheWindowsFile_data(); }
+    void pdfReopens() {
+        // The PDF carries the questionnaire: opened, it gives the same window, which saves the same PDF,
+        // and rk38-cli reads it as the same questionnaire.
+        QFETCH(bool, twoModels);
+        QFETCH(QString, model);
+        QTemporaryDir folder;
+        TDocumentWindow w;
+        w.TypeFields();
+        w.TypeNotes({QStringLiteral("строка 1"), QStringLiteral("строка 2")});
+        QCOMPARE(w.PickWithModel(twoModels ? TwoModelsConfiguration : OneModelConfiguration, model),
+                 QString());
+        const QStringList before = w.State();
+        const QString pdfPath = folder.filePath(QStringLiteral("заказ.pdf"));
+        const QByteArray pdf = w.Pdf(pdfPath);
+        QVERIFY(!pdf.isEmpty());
+        QVERIFY(!w.Form.IsModified()); // it can be opened again
+
+        TDocumentWindow other;
+        other.OpenAnswer = pdfPath;
+        TDialogAnswer noModelDialog([](TSelModelForm* ADialog) { ADialog->reject(); });
+        PressCtrl(Find<QLineEdit>(&other.Form, "Edit1"), Qt::Key_O);
+        QCOMPARE(other.Errors, QStringList());
+        QCOMPARE(noModelDialog.Seen(), 0);
+        QCOMPARE(other.State(), before);
+        QVERIFY(!other.Form.IsModified());
+        QCOMPARE(other.Pdf(folder.filePath(QStringLiteral("снова.pdf"))), pdf);
+
+        // Its data file is offered beside it, under its own suffix.
+        QString offered;
+        other.Form.DocumentSeams().AskSaveFileName = [&](QWidget*, const QString& AFileName) {
+            offered = AFileName;
+            return std::optional<QString>();
+        };
+        PressCtrl(Find<QLineEdit>(&other.Form, "Edit1"), Qt::Key_S);
+        QCOMPARE(offered, folder.filePath(QStringLiteral("заказ.rk38.json")));
+
+        QCOMPARE(CliPdf(pdfPath, folder.filePath(QStringLiteral("cli.pdf"))), pdf);
+    }
+
+    void foreignOrDamagedPdfChangesNothing() {
+        QTemporaryDir folder;
+        TDocumentWindow w;
+        w.TypeFields();
+        QCOMPARE(w.PickWithModel(OneModelConfiguration, QString()), QString());
+        const QByteArray pdf = w.Pdf(folder.filePath(QStringLiteral("свой.pdf")));
+        QByteArray damaged = pdf;
+        const qsizetype data = damaged.indexOf("stream\n", damaged.indexOf("/Type /EmbeddedFile")) + 7;
+        damaged[data + 20] = static_cast<char>(damaged[data + 20] ^ 0x5A);
+        QByteArray foreign = pdf;
+        foreign.replace("/Names << /EmbeddedFiles", "/Nomen << /EmbeddedFiles");
+        w.Type("Edit1", QStringLiteral(" и партнёры"));
+        const QStringList before = w.State();
+        const struct {
+            const char* Name;
+            QByteArray Bytes;
+            QString Reason;
+        } cases[] = {
+            {"чужой.pdf", foreign,
+             QStringLiteral("В файле PDF нет документа RK38 (в нём нет приложенного файла "
+                            "«questionnaire.rk38.json»): опросный лист открывается только из PDF, который "
+                            "сохранила RK38.")},
+            {"испорчен.pdf", damaged,
+             QStringLiteral("Файл PDF повреждён: сжатые данные приложенного файла повреждены, опросный лист "
+                            "из него не прочитать.")},
+        };
+        w.ChangesAnswer = TSaveChangesAnswer::Discard;
+        for (const auto& c : cases) {
+            const QString path = folder.filePath(QString::fromUtf8(c.Name));
+            QVERIFY(WriteBytes(path, c.Bytes));
+            w.Errors.clear();
+            w.OpenAnswer = path;
+            PressCtrl(Find<QLineEdit>(&w.Form, "Edit1"), Qt::Key_O);
+            QCOMPARE(w.Errors, QStringList{QStringLiteral("Опросный лист «%1» не открыт: %2")
+                                               .arg(QString::fromUtf8(c.Name), c.Reason)});
+            QCOMPARE(w.State(), before);
+            QVERIFY(w.Form.IsModified());
+        }
+    }
+
     void cliReadsTheWindowsFile_data() {
         QTest::addColumn<bool>("twoModels");
         QTest::addColumn<QString>("model"); // "" declines the choice
@@ -130,14 +224,7 @@ private slots:
         QVERIFY(w.SaveData(data));
         const QByteArray windowPdf = w.Pdf(folder.filePath(QStringLiteral("окно.pdf")));
 
-        const QString cliPdf = folder.filePath(QStringLiteral("cli.pdf"));
-        const std::vector<std::string> args = {
-            "pdf", "--input", FromQString(data), "--output", FromQString(cliPdf), "--date", CliDate};
-        std::istringstream in;
-        std::ostringstream out, err;
-        QCOMPARE(rk38::RunCli(args, in, out, err), rk38::ExitSuccess);
-        QCOMPARE(QString::fromStdString(err.str()), QString());
-        QCOMPARE(ReadFileBytes(cliPdf), windowPdf);
+        QCOMPARE(CliPdf(data, folder.filePath(QStringLiteral("cli.pdf"))), windowPdf);
     }
 
     void windowOpensTheCliExample() {
@@ -368,7 +455,9 @@ private slots:
             QCOMPARE(AskQuestionnaireOpenName(nullptr, existing), std::optional<QString>(existing));
         }
         QVERIFY(opens);
-        QCOMPARE(filters, QStringList{QStringLiteral("Опросный лист RK38 (*.rk38.json)")});
+        QCOMPARE(filters, (QStringList{QStringLiteral("Опросный лист RK38 (*.rk38.json *.pdf)"),
+                                       QStringLiteral("Опросный лист RK38 (*.rk38.json)"),
+                                       QStringLiteral("Файл Adobe PDF (*.pdf)")}));
     }
 
     void saveChangesBox() {

@@ -311,6 +311,11 @@ private slots:
         input.StructureLines = {FromQString(w.Text("Memo3"))};
         input.AdditionalInfo = "одна\r\n\r\nтри";
         input.Selections = rk38::test::Example1.Selections();
+        // The document that "Сохранить данные…" would write, which the PDF carries.
+        rk38::TQuestionnaireSession session;
+        session.SetFields({input.OrganisationName, "", input.ContactPerson, 3, "одна\n\nтри"});
+        session.Take(input.Selections, rk38::test::Example1.Result.Model);
+        input.Document = rk38::QuestionnaireDocumentText(session);
         const rk38::TExpected<std::string> pdf = rk38::BuildQuestionnairePdf(input, SaveDate);
         QVERIFY(pdf.has_value());
         QCOMPARE(ReadFileBytes(path), QByteArray::fromStdString(*pdf));

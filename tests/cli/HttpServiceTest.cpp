@@ -234,6 +234,31 @@ TEST(HttpService, EveryEndpointAnswersAsTheCommandLine) {
     EXPECT_EQ(health->body, "{\"status\":\"ok\"}\n");
 }
 
+// A questionnaire PDF sent back is the questionnaire it carries; a foreign one is refused as bad input.
+TEST(HttpService, APdfOfRk38IsTakenAsItsQuestionnaire) {
+    TRunningService service;
+    httplib::Client client = service.Client();
+    TJson doc = Questionnaire(Example2, "ООО «Секретный заказчик»");
+    doc["model"] = Example2.Result.ModelName;
+    const std::string pdf = CliPdf(doc, FixedDate);
+    const auto again = client.Post("/v1/pdf?date=2024-05-17T10%3A30%3A00%2B03%3A00", pdf, "application/pdf");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 200) << again->body;
+    EXPECT_TRUE(again->body == pdf) << "the PDF made from the PDF differs";
+    const auto described = client.Post("/v1/describe", pdf, "application/pdf");
+    ASSERT_TRUE(described);
+    EXPECT_EQ(described->status, 200) << described->body;
+    EXPECT_EQ(TJson::parse(described->body)["order_code"], Example2.Result.OrderCode);
+
+    const auto foreign = client.Post("/v1/pdf", pdf.substr(0, pdf.size() / 2), "application/pdf");
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(foreign->status, 400);
+    EXPECT_EQ(
+        TJson::parse(foreign->body),
+        (TJson{{"error", "Файл PDF не записан программой RK38 или повреждён (в конце файла нет ссылки на "
+                         "таблицу объектов (startxref)): опросный лист из него не прочитать."}}));
+}
+
 TEST(HttpService, PdfIsTheBytesOfTheCommandLineForTheSameDate) {
     TRunningService service;
     httplib::Client client = service.Client();

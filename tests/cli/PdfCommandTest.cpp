@@ -22,7 +22,8 @@ namespace {
 const TPdfDate FixedDate{2024, 5, 17, 10, 30, 0, 180};
 const std::string FixedDateArg = "2024-05-17T10:30:00+03:00";
 
-// The window's contents after the user has typed the fields and picked the example's rows.
+// The window's contents after the user has typed the fields and picked the example's rows, with the
+// questionnaire document that its save attaches to the PDF. AMemo4 is the notes as the memo holds them.
 TQuestionnaireInput WindowContents(const TWorkedExample& AExample, std::string AOrganisation,
                                    std::string AQuantity, std::string AMemo4) {
     const TSelections sel = AExample.Selections();
@@ -35,8 +36,13 @@ TQuestionnaireInput WindowContents(const TWorkedExample& AExample, std::string A
     in.Description = texts.Description;
     in.OrderCode = texts.OrderCode;
     in.StructureLines = MemoLines(texts.Structure);
-    in.AdditionalInfo = std::move(AMemo4);
+    in.AdditionalInfo = MemoText(AMemo4);
     in.Selections = sel;
+    TQuestionnaireSession window;
+    window.SetFields(
+        {in.OrganisationName, in.AddressAndPhone, in.ContactPerson, std::stoi(in.Quantity), AMemo4});
+    window.Take(sel, AExample.Result.Model);
+    in.Document = QuestionnaireDocumentText(window);
     return in;
 }
 
@@ -70,7 +76,7 @@ TEST(Pdf, SameBytesAsTheWindowsSaveOfTheSameQuestionnaire) {
          WindowContents(Example1, std::string(Customer.Organisation), std::to_string(Customer.Quantity),
                         std::string(Customer.Notes))},
         {doc2, WindowContents(Example2, std::string(Customer.Organisation), "999999",
-                              "Поставка во втором квартале\r\nСклад №2\r\n")},
+                              "Поставка во втором квартале\nСклад №2\n")},
     };
     const TTempDir dir;
     for (const TCase& c : cases) {
@@ -92,6 +98,9 @@ TEST(Pdf, DefaultsAreThoseOfAFreshWindow) {
     TQuestionnaireInput window = WindowContents(Example1, "", "1", "");
     window.AddressAndPhone.clear();
     window.ContactPerson.clear();
+    TQuestionnaireSession fresh;
+    fresh.Take(Example1.Selections(), Example1.Result.Model);
+    window.Document = QuestionnaireDocumentText(fresh);
     EXPECT_EQ(ReadFileBytes(dir / "a.pdf"), CorePdf(window));
 }
 
@@ -128,6 +137,77 @@ TEST(Pdf, BadInputWritesNothing) {
     }
     EXPECT_EQ(ReadFileBytes(dir / "old.pdf"), "the previous questionnaire");
     EXPECT_FALSE(std::filesystem::exists(dir / "new.pdf"));
+}
+
+// A questionnaire PDF carries its document: given as the input, it is that questionnaire.
+TEST(Pdf, ItsOwnPdfIsReadAsTheQuestionnaireItCarries) {
+    const TTempDir dir;
+    TJson doc = Questionnaire(Example2, "ООО «Ток» (Тула)", 7, "строка 1\nстрока 2");
+    doc["model"] = Example2.Result.ModelName;
+    const auto pdfOf = [&](std::vector<std::string> AArgs, std::string_view AIn, std::string_view AName) {
+        AArgs.insert(AArgs.end(), {"--output", Utf8(dir / AName), "--date", FixedDateArg});
+        const TRunResult run = RunTool(AArgs, AIn);
+        EXPECT_EQ(run.ExitCode, ExitSuccess) << run.Err;
+        return ReadFileBytes(dir / AName);
+    };
+    const std::string first = pdfOf({"pdf"}, doc.dump(), "first.pdf");
+    EXPECT_EQ(pdfOf({"pdf", "--input", Utf8(dir / "first.pdf")}, "", "second.pdf"), first);
+    EXPECT_EQ(pdfOf({"pdf"}, first, "third.pdf"), first);
+    // The readers of a configuration take its configuration.
+    for (const std::string command : {"describe", "offers"}) {
+        TJson configuration = ConfigurationJson(Example2);
+        configuration["model"] = Example2.Result.Model;
+        const TRunResult fromJson = RunTool({command}, configuration.dump());
+        const TRunResult fromPdf = RunTool({command, "--input", Utf8(dir / "first.pdf")});
+        EXPECT_EQ(fromPdf.ExitCode, ExitSuccess) << fromPdf.Err;
+        EXPECT_EQ(fromPdf.Out, fromJson.Out) << command;
+    }
+}
+
+TEST(Pdf, AForeignOrDamagedPdfIsRefusedWithItsReason) {
+    const TTempDir dir;
+    const TRunResult made =
+        RunTool({"pdf", "--output", "-", "--date", FixedDateArg}, ConfigurationJson(Example1).dump());
+    ASSERT_EQ(made.ExitCode, ExitSuccess) << made.Err;
+    const std::string good = made.Out;
+    std::string damaged = good;
+    const std::size_t data = damaged.find("stream\n", damaged.find("/Type /EmbeddedFile")) + 7;
+    damaged[data + 20] = static_cast<char>(damaged[data + 20] ^ 0x5A);
+    std::string renamed = good;
+    renamed.replace(renamed.find("(questionnaire.rk38.json)"), 3, "(qq");
+    // The questionnaire's own pages without the document: as another program could print them.
+    TQuestionnaireInput pagesOnly = WindowContents(Example1, "", "1", "");
+    pagesOnly.Document.clear();
+    const std::string foreign = CorePdf(pagesOnly);
+    struct TCase {
+        std::string Pdf;
+        std::string Message;
+    };
+    const std::vector<TCase> cases{
+        {foreign, "В файле PDF нет документа RK38 (в нём нет приложенного файла «questionnaire.rk38.json»): "
+                  "опросный лист открывается только из PDF, который сохранила RK38."},
+        {renamed, "В файле PDF нет документа RK38 (в нём нет приложенного файла «questionnaire.rk38.json»): "
+                  "опросный лист открывается только из PDF, который сохранила RK38."},
+        {good.substr(0, good.size() / 2),
+         "Файл PDF не записан программой RK38 или повреждён (в конце файла нет ссылки "
+         "на таблицу объектов (startxref)): опросный лист из него не прочитать."},
+        {damaged, "Файл PDF повреждён: сжатые данные приложенного файла повреждены, опросный лист из него не "
+                  "прочитать."},
+    };
+    WriteFileBytes(dir / "old.pdf", "the previous questionnaire");
+    for (const TCase& c : cases) {
+        WriteFileBytes(dir / "in.pdf", c.Pdf);
+        for (const std::string command : {"pdf", "describe", "offers"}) {
+            std::vector<std::string> args{command, "--input", Utf8(dir / "in.pdf")};
+            if (command == "pdf")
+                args.insert(args.end(), {"--output", Utf8(dir / "old.pdf")});
+            const TRunResult run = RunTool(args);
+            EXPECT_EQ(run.ExitCode, ExitBadInput) << command;
+            EXPECT_EQ(run.Out, "");
+            EXPECT_EQ(run.Err, c.Message + "\n") << command;
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "old.pdf"), "the previous questionnaire");
 }
 
 TEST(Pdf, UnwritableTargetFailsAndLeavesNothing) {

@@ -263,7 +263,7 @@ TEST(QuestionnairePdf, SameContentsSameBytes) {
     for (int save = 0; save < 2; ++save) {
         FillQuestionnaire(window, in);
         ASSERT_TRUE(window.Prepare());
-        EXPECT_EQ(ExportQuestionnairePdf(window, Date), once);
+        EXPECT_EQ(ExportQuestionnairePdf(window, Date, in.Document), once);
     }
 }
 

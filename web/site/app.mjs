@@ -147,6 +147,21 @@ class TQuestionnairePage {
         $('reset').addEventListener('click', () => this.askReset());
         window.addEventListener('hashchange', () => this.openAddress(true));
         new ResizeObserver(() => this.showFullValuesSoon()).observe($('breaker-rows'));
+        $('open').addEventListener('click', () => $('open-file').click());
+        $('open-file').addEventListener('change', () => {
+            const [file] = $('open-file').files;
+            $('open-file').value = '';
+            if (file)
+                this.openFile(file);
+        });
+        document.addEventListener('dragover', (event) => event.preventDefault());
+        document.addEventListener('drop', (event) => {
+            const [file] = event.dataTransfer?.files ?? [];
+            if (!file)
+                return;
+            event.preventDefault();
+            this.openFile(file);
+        });
         this.refresh();
         this.openAddress(false);
     }
@@ -375,6 +390,25 @@ class TQuestionnairePage {
             field.setAttribute('aria-invalid', 'true');
             hint.textContent = [...code].length < length ? `Код для заказа состоит из ${length} знаков.` : error.message;
         }
+    }
+
+    // A questionnaire file (.rk38.json) or a PDF that RK38 saved, which carries its questionnaire: the
+    // form shows it as it was saved. A file that the core refuses changes nothing.
+    async openFile(file) {
+        let opened;
+        try {
+            opened = this.core.open(new Uint8Array(await file.arrayBuffer()));
+        } catch (error) {
+            showStatus(`Файл «${file.name}» не открыт: ${error.message}`);
+            return;
+        }
+        for (const id of ['organisation', 'address', 'contact', 'notes'])
+            $(id).value = opened[id];
+        $('quantity').value = String(opened.quantity);
+        $('order-code-hint').textContent = '';
+        showStatus('');
+        this.keepTyped();
+        this.apply(this.core.pick({ breaker: opened.breaker, accessories: opened.accessories }), opened.model);
     }
 
     // The quantity as it will print: a whole number in the range, written as digits ("1e3" shows as

@@ -315,3 +315,44 @@ describe('loading', () => {
         assert.equal((await load(null)).captions().order_code_length, 20);
     });
 });
+
+// A PDF carries its questionnaire: the module reads it back, as every other front end does.
+describe('PDFs that come back', () => {
+    const date = '2024-05-17T10:30:00+03:00';
+    const questionnaire = { ...Example2, model: 'РК38-06', ...Worked.customer, notes: 'строка 1\nстрока 2' };
+
+    test('open() and pdf() take the PDF as the questionnaire it carries', () => {
+        const pdf = rk38.pdf(questionnaire, { date });
+        const opened = rk38.open(pdf);
+        assert.deepEqual(Object.keys(opened),
+            ['organisation', 'address', 'contact', 'quantity', 'notes', 'breaker', 'accessories', 'model']);
+        assert.equal(opened.notes, 'строка 1\nстрока 2');
+        assert.equal(opened.model, Worked.example2.result.index);
+        assert.deepEqual(rk38.open(questionnaire), opened);
+        assert.ok(Buffer.from(rk38.pdf(pdf, { date })).equals(Buffer.from(pdf)));
+        assert.ok(Buffer.from(rk38.pdf(opened, { date })).equals(Buffer.from(pdf)));
+        // The native tool reads the module's PDF as the same questionnaire.
+        const native = cli(['pdf', '--output', '-', '--date', date], Buffer.from(pdf));
+        assert.equal(native.status, 0, native.stderr);
+        assert.ok(native.stdout.equals(Buffer.from(pdf)));
+    });
+
+    test('a foreign or damaged PDF is refused with the tool\'s message', () => {
+        const pdf = Buffer.from(rk38.pdf(questionnaire, { date }));
+        const damaged = Buffer.from(pdf);
+        const data = damaged.indexOf('stream\n', damaged.indexOf('/Type /EmbeddedFile')) + 7;
+        damaged[data + 20] ^= 0x5a;
+        const cases = [
+            ['cut short', pdf.subarray(0, pdf.length / 2)],
+            ['damaged', damaged],
+            ['another program\'s', Buffer.from('%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n')],
+        ];
+        for (const [name, bytes] of cases) {
+            const native = cli(['pdf', '--output', '/nonexistent/never.pdf'], bytes);
+            assert.equal(native.status, 2, name);
+            assert.match(native.stderr, /PDF/);
+            assert.throws(() => rk38.open(new Uint8Array(bytes)), { message: native.stderr }, name);
+            assert.throws(() => rk38.pdf(new Uint8Array(bytes)), { message: native.stderr }, name);
+        }
+    });
+});

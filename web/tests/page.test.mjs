@@ -3,7 +3,7 @@
 // PDF at a fixed clock, Esc in the dialog, links that reopen a configuration, refused characters.
 
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
@@ -188,6 +188,45 @@ describe('the page', () => {
             page.getByRole('button', { name: 'Сохранить в pdf' }).click()]);
         const expected = nativePdf({ ...example2, model: 'РК38-06' }, clock);
         assert.ok(readFileSync(await download.path()).equals(expected), 'the PDF saved from disk differs');
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
+    test('a PDF that RK38 saved opens into the form, chosen or dropped; another file changes nothing', async () => {
+        const { page, context, errors } = await openPage();
+        const questionnaire = {
+            ...example2, model: 'РК38-06', organisation: 'ООО «Ток»', address: 'г. Тула', contact: 'Петров',
+            quantity: 5, notes: 'строка 1\nстрока 2',
+        };
+        const pdf = nativePdf(questionnaire, clock);
+        const folder = resolve(siteDir, '..', 'open-test');
+        mkdirSync(folder, { recursive: true });
+        const pdfPath = join(folder, 'Опросный лист.pdf');
+        writeFileSync(pdfPath, pdf);
+        await page.locator('#open-file').setInputFiles(pdfPath);
+        await page.waitForFunction(() => document.getElementById('description').value !== '');
+        assert.equal(await valueOf(page, 'Наименование организации'), 'ООО «Ток»');
+        assert.equal(await valueOf(page, 'Количество данного типоисполнения, шт.'), '5');
+        assert.equal(await valueOf(page, 'Дополнительные сведения (для заполнения)'), 'строка 1\nстрока 2');
+        assert.equal(await valueOf(page, 'Описание'), Example2Texts.description);
+        assert.equal(await page.locator('dialog[open]').count(), 0);
+        const [download] = await Promise.all([page.waitForEvent('download'),
+            page.getByRole('button', { name: 'Сохранить в pdf' }).click()]);
+        assert.ok(readFileSync(await download.path()).equals(pdf), 'the reopened PDF saves other bytes');
+
+        // A foreign PDF, dropped on the page, is refused with the core's reason.
+        const foreign = '%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n';
+        const drop = await page.evaluateHandle((text) => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([text], 'чужой.pdf', { type: 'application/pdf' }));
+            return transfer;
+        }, foreign);
+        await page.dispatchEvent('main', 'drop', { dataTransfer: drop });
+        await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+        assert.match(await page.locator('#status').textContent(),
+            /^Файл «чужой\.pdf» не открыт: Файл PDF не записан программой RK38 или повреждён/);
+        assert.equal(await valueOf(page, 'Наименование организации'), 'ООО «Ток»');
+        assert.equal(await valueOf(page, 'Описание'), Example2Texts.description);
         assert.deepEqual(errors, []);
         await context.close();
     });
