@@ -29,10 +29,10 @@ constexpr std::string_view GeneralHelp =
     "  decode КОД   конфигурация и модель, которые обозначает код для заказа\n"
     "  verify       проверка всех конфигураций, которые допускает каталог\n"
     "  serve        те же ответы по HTTP: offers, describe, pdf, decode\n"
+    "  project      проект из многих позиций: project pdf|csv|xlsx|decode\n"
     "\n"
     "Параметры:\n"
-    "  --input ФАЙЛ    читать документ JSON (или PDF, сохранённый RK38) из файла, а не со стандартного "
-    "ввода\n"
+    "  --input ФАЙЛ    читать документ JSON из файла, а не со стандартного ввода\n"
     "  --pretty        выводить JSON с отступами\n"
     "  --output ФАЙЛ   (pdf) куда записать опросный лист\n"
     "  --date ДАТА     (pdf) дата создания файла по ISO 8601, например 2024-05-17T10:30:00+03:00\n"
@@ -76,8 +76,7 @@ constexpr std::string_view PdfHelp =
     "дату создания и изменения файла (ISO 8601: 2024-05-17, 2024-05-17T10:30, 2024-05-17T10:30:00Z,\n"
     "2024-05-17T10:30:00+03:00); без него берётся текущий момент. Выводит {\"output\": ФАЙЛ,\n"
     "\"bytes\": размер}, если PDF записан не на стандартный вывод. Сигналы SIGTERM, SIGINT и SIGHUP\n"
-    "удаляют временный файл; код завершения тогда 128 + номер сигнала. PDF несёт опросный лист\n"
-    "приложенным файлом questionnaire.rk38.json и сам читается как опросный лист (--input заказ.pdf).\n";
+    "удаляют временный файл; код завершения тогда 128 + номер сигнала.\n";
 
 constexpr std::string_view DecodeHelp =
     "Использование: rk38-cli decode КОД [--pretty]\n"
@@ -94,6 +93,20 @@ constexpr std::string_view VerifyHelp =
     "подходящей модели расшифровывается обратно в ту же конфигурацию. Выводит число конфигураций по\n"
     "таблицам каталога, итог и затраченное время; при первом нарушении выводит его и завершается с\n"
     "кодом 1.\n";
+
+constexpr std::string_view ProjectHelp =
+    "Использование: rk38-cli project pdf|csv|xlsx --output ФАЙЛ [--input ПРОЕКТ] [--date ДАТА]\n"
+    "       rk38-cli project decode [--input СПИСОК] [--output ФАЙЛ] [--keep-valid]\n"
+    "\n"
+    "Проект — документ .rk38-project.json: {\"project\": название, \"organisation\", \"address\",\n"
+    "\"contact\", \"positions\": [{\"tag\": обозначение, \"quantity\", \"notes\", \"breaker\",\n"
+    "\"accessories\", \"model\"}, ...]}, не больше 200 позиций, каждая заполнена полностью; вместо него\n"
+    "можно дать PDF проекта, сохранённый RK38. pdf — спецификация и опросный лист каждой позиции в одном\n"
+    "PDF (документ проекта приложен к нему); csv — спецификация в CSV (UTF-8 с BOM, «;»); xlsx — в\n"
+    "книге Excel. «--output -» — на стандартный вывод. decode читает список кодов для заказа, по одному\n"
+    "в строке, рядом — количество и обозначение (через табуляцию, «;» или пробелы), и выводит документ\n"
+    "проекта. Строки с ошибками называются по номерам, и проект не создаётся; с --keep-valid он\n"
+    "создаётся из верных строк, а ошибочные перечисляются в стандартном потоке ошибок.\n";
 
 constexpr std::string_view ServeHelp =
     "Использование: rk38-cli serve [--listen АДРЕС:ПОРТ] [--threads N]\n"
@@ -121,16 +134,42 @@ constexpr std::string_view MissingOutput =
     "Команде pdf нужен параметр «--output ФАЙЛ»: куда записать опросный лист.";
 constexpr std::string_view MissingCode = "Команде decode нужен код для заказа: rk38-cli decode КОД.";
 
-constexpr std::array<TCommandInfo, 6> Commands{{
+constexpr std::string_view MissingProjectAction =
+    "Команде project нужно действие: pdf, csv, xlsx или decode (rk38-cli project pdf "
+    "--input ПРОЕКТ.rk38-project.json --output ФАЙЛ).";
+
+constexpr std::array<TCommandInfo, 7> Commands{{
     {"offers", TCliCommand::Offers, OffersHelp, true, false, false, false, false, {}},
     {"describe", TCliCommand::Describe, DescribeHelp, true, false, false, false, false, {}},
     {"pdf", TCliCommand::Pdf, PdfHelp, true, true, false, false, false, MissingOutput},
     {"decode", TCliCommand::Decode, DecodeHelp, false, false, true, false, false, MissingCode},
     {"verify", TCliCommand::Verify, VerifyHelp, false, false, false, true, false, {}},
     {"serve", TCliCommand::Serve, ServeHelp, false, false, false, false, true, {}},
+    {"project", TCliCommand::Project, ProjectHelp, true, false, false, false, false, MissingProjectAction},
 }};
 
-constexpr std::string_view CommandList = "offers, describe, pdf, decode, verify, serve";
+constexpr std::string_view CommandList = "offers, describe, pdf, decode, verify, serve, project";
+
+constexpr std::array<std::pair<std::string_view, TProjectAction>, 4> ProjectActions{{
+    {"pdf", TProjectAction::Pdf},
+    {"csv", TProjectAction::Csv},
+    {"xlsx", TProjectAction::Xlsx},
+    {"decode", TProjectAction::Decode},
+}};
+
+// One of the actions of project.
+CLI::Validator ProjectAction(TCliArgs& AArgs) {
+    return CLI::Validator(
+        [&AArgs](std::string& AText) {
+            const auto action = std::find_if(ProjectActions.begin(), ProjectActions.end(),
+                                             [&](const auto& AAction) { return AAction.first == AText; });
+            if (action == ProjectActions.end())
+                return std::string(MissingProjectAction);
+            AArgs.ProjectAction = action->second;
+            return std::string();
+        },
+        "ACTION", "ProjectAction");
+}
 
 std::string NoCommandText() {
     return "Не указана команда. Команды: " + std::string(CommandList) + "; справка: rk38-cli --help.";
@@ -255,6 +294,13 @@ TExpected<TCliArgs> ParseArguments(std::span<const std::string> AArgs) {
         }
         if (info.TakesCode)
             sub->add_option("code", args.Code)->required();
+        if (info.Command == TCliCommand::Project) {
+            sub->add_option("action", args.Code)->required()->check(ProjectAction(args));
+            sub->add_option("--output", args.OutputPath)
+                ->check(NonEmpty("Параметр «--output» задан неверно: имя файла пусто."));
+            sub->add_option_function<std::string>("--date", ReadInto("--date", ParseIsoDate, args.Date));
+            sub->add_flag("--keep-valid", args.KeepValid);
+        }
         if (info.TakesJobs)
             sub->add_option("--jobs", args.Jobs)->check(ThreadCount("--jobs"));
         if (info.TakesListen) {
@@ -298,6 +344,14 @@ TExpected<TCliArgs> ParseArguments(std::span<const std::string> AArgs) {
     if (!info)
         return TError{NoCommandText()};
     args.Command = info->Command;
+    if (args.Command == TCliCommand::Project) {
+        const bool decode = args.ProjectAction == TProjectAction::Decode;
+        if (!decode && args.OutputPath.empty())
+            return TError{"Команде project " + args.Code + " нужен параметр «--output ФАЙЛ»: куда записать " +
+                          (args.ProjectAction == TProjectAction::Pdf ? "PDF проекта." : "спецификацию.")};
+        if (args.KeepValid && !decode)
+            return TError{"Параметр «--keep-valid» есть только у project decode."};
+    }
     return args;
 }
 

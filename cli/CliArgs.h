@@ -12,7 +12,11 @@
 
 namespace rk38 {
 
-enum class TCliCommand { Help, Offers, Describe, Pdf, Decode, Verify, Serve };
+enum class TCliCommand { Help, Offers, Describe, Pdf, Decode, Verify, Serve, Project };
+
+// What "rk38-cli project" makes: the project PDF, the specification as CSV or XLSX, or the project
+// document of a list of order codes.
+enum class TProjectAction { Pdf, Csv, Xlsx, Decode };
 
 struct TCliArgs {
     TCliCommand Command = TCliCommand::Help;
@@ -24,6 +28,8 @@ struct TCliArgs {
     std::string Code;             // decode
     unsigned Jobs = 0;            // verify: threads, 0 for every core; serve: threads, 0 for the default
     TListenAddress Listen;        // serve
+    TProjectAction ProjectAction = TProjectAction::Pdf; // project
+    bool KeepValid = false; // project decode: take the valid lines, list the refused ones
 };
 
 // The command line without the program name, or the reason it is not a valid one (also when it names

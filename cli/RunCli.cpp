@@ -1,7 +1,9 @@
 #include "cli/RunCli.h"
 
 #include "commands/Answers.h"
+#include "commands/ProjectCommands.h"
 #include "platform/file/SaveFile.h"
+#include "project/ProjectOutput.h"
 #include "result/OrderCode.h"
 #include "result/Result.h"
 
@@ -11,6 +13,8 @@
 #include <sstream>
 
 namespace rk38 {
+
+TProjectXlsxWriter GProjectXlsxWriter = nullptr;
 
 namespace {
 
@@ -71,6 +75,26 @@ TExpected<TJson> AnswerOfInput(const TCliArgs& AArgs, std::istream& AIn,
     return ACommand(*input);
 }
 
+// Writes AFile where --output says: standard output for "-", otherwise the file, saved whole, and its
+// summary on standard output.
+int WriteOutputFile(const TCliArgs& AArgs, const std::string& AFile, std::ostream& AOut, std::ostream& AErr) {
+    if (AArgs.OutputPath == StandardOutputName) {
+        // Nothing else goes to standard output then: it carries the file alone.
+        AOut.write(AFile.data(), static_cast<std::streamsize>(AFile.size()));
+        AOut.flush();
+        return ExitSuccess;
+    }
+    const std::filesystem::path path = PathOfUtf8(AArgs.OutputPath);
+    if (const TExpected<void> saved = SaveFile(path, AFile); !saved) {
+        AErr << saved.error().Message << '\n';
+        return ExitFailure;
+    }
+    // /dev/stdout and the like: the summary would be mixed into the file.
+    if (!IsStandardOutput(path))
+        WriteJson(AOut, PdfWrittenAnswer(AArgs.OutputPath, AFile.size()), AArgs.Pretty);
+    return ExitSuccess;
+}
+
 int RunPdf(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
     const TExpected<std::string> input = ReadInput(AArgs, AIn);
     if (!input)
@@ -83,22 +107,58 @@ int RunPdf(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::os
         AErr << answer->Pdf.error().Message << '\n';
         return ExitFailure;
     }
-    const std::string& pdf = *answer->Pdf;
-    if (AArgs.OutputPath == StandardOutputName) {
-        // Nothing else goes to standard output then: it carries the PDF alone.
-        AOut.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
-        AOut.flush();
-        return ExitSuccess;
+    return WriteOutputFile(AArgs, *answer->Pdf, AOut, AErr);
+}
+
+int RunProject(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+    const TExpected<std::string> input = ReadInput(AArgs, AIn);
+    if (!input)
+        return Refuse(AErr, input.error());
+    const TPdfDate date = AArgs.Date ? PdfDateOf(*AArgs.Date) : NowPdfDate();
+    if (AArgs.ProjectAction == TProjectAction::Decode) {
+        const TExpected<TDecodedListAnswer> answer = DecodeListDocument(*input, AArgs.KeepValid);
+        if (!answer)
+            return Refuse(AErr, answer.error());
+        for (const std::string& refused : answer->Refused)
+            AErr << refused << '\n';
+        const std::string document = DumpJson(answer->Project, true);
+        if (AArgs.OutputPath.empty()) {
+            AOut << document;
+            AOut.flush();
+            return ExitSuccess;
+        }
+        return WriteOutputFile(AArgs, document, AOut, AErr);
     }
-    const std::filesystem::path path = PathOfUtf8(AArgs.OutputPath);
-    if (const TExpected<void> saved = SaveFile(path, pdf); !saved) {
-        AErr << saved.error().Message << '\n';
+    const TExpected<TProject> project = ReadProjectDocument(*input);
+    if (!project)
+        return Refuse(AErr, project.error());
+    TExpected<std::string> file = std::string();
+    switch (AArgs.ProjectAction) {
+    case TProjectAction::Pdf:
+        if (const TExpected<void> some = RequirePositions(*project); !some)
+            return Refuse(AErr, some.error());
+        file = ProjectPdf(*project, date);
+        break;
+    case TProjectAction::Csv:
+        file = ProjectCsv(*project);
+        break;
+    case TProjectAction::Xlsx:
+        if (GProjectXlsxWriter == nullptr) {
+            AErr << "Эта сборка rk38-cli не пишет XLSX (нет библиотеки libxlsxwriter); спецификация есть в "
+                    "CSV: "
+                    "rk38-cli project csv.\n";
+            return ExitFailure;
+        }
+        file = GProjectXlsxWriter(*project, date);
+        break;
+    case TProjectAction::Decode:
+        break;
+    }
+    if (!file) {
+        AErr << file.error().Message << '\n';
         return ExitFailure;
     }
-    // /dev/stdout and the like: the summary would be mixed into the PDF.
-    if (!IsStandardOutput(path))
-        WriteJson(AOut, PdfWrittenAnswer(AArgs.OutputPath, pdf.size()), AArgs.Pretty);
-    return ExitSuccess;
+    return WriteOutputFile(AArgs, *file, AOut, AErr);
 }
 
 int RunVerify(const TCliArgs& AArgs, std::ostream& AOut, std::ostream& AErr) {
@@ -143,6 +203,9 @@ int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
             // The service runs as a process of its own (main), never inside another command.
             AErr << "Команда serve запускается как отдельная программа: rk38-cli serve.\n";
             return ExitFailure;
+        case TCliCommand::Project:
+            code = RunProject(AArgs, AIn, AOut, AErr);
+            break;
         case TCliCommand::Verify:
             code = RunVerify(AArgs, AOut, AErr);
             break;

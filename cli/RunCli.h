@@ -7,6 +7,7 @@
 #include "cli/Verify.h"
 #include "commands/Commands.h"
 #include "commands/IsoDate.h"
+#include "project/Project.h"
 
 #include <iosfwd>
 #include <span>
@@ -20,6 +21,12 @@ inline constexpr std::string_view StandardOutputName = "-";
 
 // verify: the counts per catalogue table, the total and the seconds taken.
 TJson VerifyJson(const TVerifyReport& AReport);
+
+// The XLSX writer of "project xlsx" (ProjectXlsx, project/ProjectXlsx.h) where the program links the
+// library for it: rk38-cli-serve sets it; rk38-cli, linked statically without it, hands "project xlsx"
+// over to that program. While it is null, the command fails with a message.
+using TProjectXlsxWriter = TExpected<std::string> (*)(const TProject& AProject, const TPdfDate& ADate);
+extern TProjectXlsxWriter GProjectXlsxWriter;
 
 // Runs a parsed command line. The input document comes from AIn unless AArgs names a file; JSON goes to
 // AOut, a message to AErr. Returns ExitSuccess, ExitFailure or ExitBadInput.

@@ -6,6 +6,9 @@
 #ifdef RK38_HAVE_SERVE
 #include "cli/HttpService.h"
 #endif
+#ifdef RK38_HAVE_XLSX
+#include "project/ProjectXlsx.h"
+#endif
 
 #include <iostream>
 #include <string>
@@ -44,6 +47,14 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args = rk38::Utf8Arguments(argc, argv);
     const rk38::TExpected<rk38::TCliArgs> parsed = rk38::ParseArguments(args);
+#if defined(RK38_HAVE_XLSX)
+    rk38::GProjectXlsxWriter = rk38::ProjectXlsx;
+#elif defined(RK38_SERVE_PROGRAM)
+    // The XLSX library is a shared one: the program beside this statically linked one has it.
+    if (parsed && parsed->Command == rk38::TCliCommand::Project &&
+        parsed->ProjectAction == rk38::TProjectAction::Xlsx)
+        return StartServeProgram(argv);
+#endif
     if (parsed && parsed->Command == rk38::TCliCommand::Serve) {
 #if defined(RK38_HAVE_SERVE)
         rk38::TServiceOptions options;
