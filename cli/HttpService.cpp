@@ -3,8 +3,13 @@
 #include "commands/Answers.h"
 #include "commands/Commands.h"
 #include "commands/IsoDate.h"
+#include "commands/ProjectCommands.h"
 #include "platform/text/Hex.h"
 #include "platform/text/TextRules.h"
+#include "project/ProjectOutput.h"
+#ifdef RK38_HAVE_XLSX
+#include "project/ProjectXlsx.h"
+#endif
 #include "report/Questionnaire.h"
 
 #include <httplib.h>
@@ -42,7 +47,17 @@ using TClock = std::chrono::steady_clock;
 // ---------------------------------------------------------------------------------------------------
 // Routes and refusals
 
-enum class TRoute { Offers, Describe, Pdf, Decode, Health };
+enum class TRoute {
+    Offers,
+    Describe,
+    Pdf,
+    Decode,
+    Health,
+    ProjectPdf,
+    ProjectCsv,
+    ProjectXlsx,
+    ProjectDecode
+};
 
 struct TRouteInfo {
     TRoute Route;
@@ -52,16 +67,21 @@ struct TRouteInfo {
     std::string_view DateParam; // the one query parameter the route takes, if any
 };
 
-constexpr std::array<TRouteInfo, 5> Routes{{
+constexpr std::array<TRouteInfo, 9> Routes{{
     {TRoute::Offers, "/v1/offers", false, true, ""},
     {TRoute::Describe, "/v1/describe", false, true, ""},
     {TRoute::Pdf, "/v1/pdf", false, true, "date"},
     {TRoute::Decode, "/v1/decode/", true, false, ""},
     {TRoute::Health, "/v1/health", false, false, ""},
+    {TRoute::ProjectPdf, "/v1/project/pdf", false, true, "date"},
+    {TRoute::ProjectCsv, "/v1/project/csv", false, true, ""},
+    {TRoute::ProjectXlsx, "/v1/project/xlsx", false, true, "date"},
+    {TRoute::ProjectDecode, "/v1/project/decode", false, true, ""},
 }};
 
 constexpr std::string_view RouteList =
-    "POST /v1/offers, POST /v1/describe, POST /v1/pdf, GET /v1/decode/КОД, GET /v1/health";
+    "POST /v1/offers, POST /v1/describe, POST /v1/pdf, GET /v1/decode/КОД, GET /v1/health, "
+    "POST /v1/project/pdf, POST /v1/project/csv, POST /v1/project/xlsx, POST /v1/project/decode";
 
 const TRouteInfo* FindRoute(std::string_view APath) {
     for (const TRouteInfo& r : Routes)
@@ -552,7 +572,7 @@ public:
         });
         set_pre_routing_handler(
             [this](const httplib::Request& AReq, httplib::Response& ARes) { return PreRoute(AReq, ARes); });
-        Post("/v1/(offers|describe|pdf)",
+        Post("/v1/(offers|describe|pdf|project/pdf|project/csv|project/xlsx|project/decode)",
              [this](const httplib::Request& AReq, httplib::Response& ARes,
                     const httplib::ContentReader& AReader) { AnswerPost(AReq, ARes, AReader); });
         set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& ARes) {
@@ -691,6 +711,40 @@ private:
 
     // Runs the command of a route on its input (the body, or the code of the path); ADate is the date of
     // the query, none for now.
+    // The project PDF, CSV or XLSX of a project document: 400 for a refused document, 500 when the file
+    // cannot be made (a build without libxlsxwriter has no XLSX).
+    static void AnswerProject(TRoute ARoute, const TPdfDate& ADate, std::string_view AInput,
+                              httplib::Response& ARes) {
+        const TExpected<TProject> project = ReadProjectDocument(AInput);
+        if (!project)
+            return SetError(ARes, 400, project.error().Message);
+        TExpected<std::string> file = std::string();
+        std::string_view type = "text/csv; charset=utf-8";
+        std::string_view name = "project.csv";
+        if (ARoute == TRoute::ProjectPdf) {
+            if (const TExpected<void> some = RequirePositions(*project); !some)
+                return SetError(ARes, 400, some.error().Message);
+            file = ProjectPdf(*project, ADate);
+            type = "application/pdf";
+            name = "project.pdf";
+        } else if (ARoute == TRoute::ProjectXlsx) {
+#ifdef RK38_HAVE_XLSX
+            file = ProjectXlsx(*project, ADate);
+#else
+            file = TError{"Эта сборка службы не пишет XLSX (нет библиотеки libxlsxwriter)."};
+#endif
+            type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+            name = "project.xlsx";
+        } else {
+            file = ProjectCsv(*project);
+        }
+        if (!file)
+            return SetError(ARes, 500, file.error().Message);
+        ARes.status = 200;
+        ARes.set_content(*file, std::string(type));
+        ARes.set_header("Content-Disposition", "attachment; filename=\"" + std::string(name) + "\"");
+    }
+
     static void Answer(TRoute ARoute, const std::optional<TIsoDate>& ADate, std::string_view AInput,
                        httplib::Response& ARes) {
         try {
@@ -721,6 +775,17 @@ private:
             case TRoute::Health:
                 SetJson(ARes, 200, HealthAnswer());
                 break;
+            case TRoute::ProjectPdf:
+            case TRoute::ProjectCsv:
+            case TRoute::ProjectXlsx:
+                AnswerProject(ARoute, ADate ? PdfDateOf(*ADate) : NowPdfDate(), AInput, ARes);
+                break;
+            case TRoute::ProjectDecode: {
+                const TExpected<TDecodedListAnswer> answer = DecodeListDocument(AInput, false);
+                AnswerJson(answer ? TExpected<TJson>(answer->Project) : TExpected<TJson>(answer.error()),
+                           ARes);
+                break;
+            }
             }
         } catch (const std::exception& e) {
             SetError(ARes, 500, std::string("Внутренняя ошибка: ") + e.what());

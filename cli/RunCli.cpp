@@ -22,26 +22,33 @@ std::filesystem::path PathOfUtf8(const std::string& AText) {
     return std::filesystem::path(std::u8string(AText.begin(), AText.end()));
 }
 
-// The input document, refused beyond MaxInputBytes without reading further (also from /dev/zero).
-TExpected<std::string> ReadInput(const TCliArgs& AArgs, std::istream& AIn) {
+// The refusal of an input beyond AMaxBytes, a limit above the document's own (a project PDF).
+std::string TooLargeMessage(std::size_t AMaxBytes) {
+    return "Входные данные больше " + std::to_string(AMaxBytes / 1024) + " КиБ (" +
+           std::to_string(AMaxBytes) + " байт): такой документ не читается.";
+}
+
+// The input document, refused beyond AMaxBytes without reading further (also from /dev/zero).
+TExpected<std::string> ReadInput(const TCliArgs& AArgs, std::istream& AIn,
+                                 std::size_t AMaxBytes = MaxInputBytes) {
     std::string text;
     if (AArgs.InputPath.empty()) {
         std::array<char, 65536> buffer;
-        while (text.size() <= MaxInputBytes && AIn) {
+        while (text.size() <= AMaxBytes && AIn) {
             AIn.read(buffer.data(),
-                     static_cast<std::streamsize>(std::min(buffer.size(), MaxInputBytes + 1 - text.size())));
+                     static_cast<std::streamsize>(std::min(buffer.size(), AMaxBytes + 1 - text.size())));
             text.append(buffer.data(), static_cast<std::size_t>(AIn.gcount()));
         }
         if (AIn.bad())
             return TError{"Не удалось прочитать стандартный ввод."};
     } else {
-        TExpected<std::string> read = ReadFileLimited(PathOfUtf8(AArgs.InputPath), MaxInputBytes);
+        TExpected<std::string> read = ReadFileLimited(PathOfUtf8(AArgs.InputPath), AMaxBytes);
         if (!read)
             return read.error();
         text = std::move(*read);
     }
-    if (text.size() > MaxInputBytes)
-        return TError{DocumentTooLargeMessage()};
+    if (text.size() > AMaxBytes)
+        return TError{AMaxBytes == MaxInputBytes ? DocumentTooLargeMessage() : TooLargeMessage(AMaxBytes)};
     return text;
 }
 
@@ -111,7 +118,9 @@ int RunPdf(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::os
 }
 
 int RunProject(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
-    const TExpected<std::string> input = ReadInput(AArgs, AIn);
+    // A project PDF is larger than the document it carries, which ReadProjectDocument limits itself.
+    const TExpected<std::string> input = ReadInput(
+        AArgs, AIn, AArgs.ProjectAction == TProjectAction::Decode ? MaxInputBytes : MaxProjectPdfBytes);
     if (!input)
         return Refuse(AErr, input.error());
     const TPdfDate date = AArgs.Date ? PdfDateOf(*AArgs.Date) : NowPdfDate();

@@ -99,6 +99,10 @@ std::optional<std::string> LineProblem(std::string_view AText, std::size_t AMaxC
 }
 
 TExpected<TProject> ReadProjectDocument(std::string_view AText) {
+    const std::size_t limit = IsPdfDocument(AText) ? MaxProjectPdfBytes : MaxDocumentBytes;
+    if (AText.size() > limit)
+        return TError{"Документ проекта больше " + std::to_string(limit / 1024) + " КиБ (" +
+                      std::to_string(limit) + " байт): такой документ не читается."};
     const TExpected<std::string> text = DocumentTextOf(AText, ProjectAttachmentName, "проект");
     if (!text)
         return text.error();

@@ -24,6 +24,8 @@ namespace rk38 {
 // MaxJsonDepth), which a project of MaxProjectPositions positions keeps well inside.
 inline constexpr std::size_t MaxProjectPositions = 200;
 inline constexpr std::size_t MaxTagChars = 50; // a position's tag, one line
+// A project PDF read back: its pages besides the document it carries (at most MaxDocumentBytes).
+inline constexpr std::size_t MaxProjectPdfBytes = 16 * 1024 * 1024;
 
 // The name under which a project PDF carries its project document.
 inline constexpr std::string_view ProjectAttachmentName = "project.rk38-project.json";

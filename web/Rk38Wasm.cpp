@@ -5,7 +5,9 @@
 #include "commands/Answers.h"
 #include "commands/Commands.h"
 #include "commands/IsoDate.h"
+#include "commands/ProjectCommands.h"
 #include "platform/text/TextRules.h"
+#include "project/ProjectOutput.h"
 #include "report/QuestionnaireJson.h"
 #include "report/TypedFields.h"
 #include "result/OrderCode.h"
@@ -20,7 +22,20 @@ namespace {
 
 using namespace rk38;
 
-enum class TWebCommand { Offers = 0, Describe = 1, Pdf = 2, Decode = 3, Captions = 4, Pick = 5, Open = 6 };
+enum class TWebCommand {
+    Offers = 0,
+    Describe = 1,
+    Pdf = 2,
+    Decode = 3,
+    Captions = 4,
+    Pick = 5,
+    Open = 6,
+    ProjectPdf = 7,
+    ProjectCsv = 8,
+    DecodeList = 9,
+    DecodeListKeepingValid = 10,
+    OpenProject = 11,
+};
 
 enum TWebStatus { WebSuccess = 0, WebBadInput = 1, WebFailure = 2 };
 
@@ -70,6 +85,42 @@ TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view A
         return Answer(CaptionsAnswer());
     case TWebCommand::Pick:
         return Answer(PickDocument(AInput));
+    case TWebCommand::ProjectPdf:
+    case TWebCommand::ProjectCsv: {
+        const TExpected<TIsoDate> date = ParseIsoDate("date", ADate);
+        if (!date)
+            return Answer(date.error());
+        const TExpected<TProject> project = ReadProjectDocument(AInput);
+        if (!project)
+            return Answer(project.error());
+        if (ACommand == TWebCommand::ProjectCsv) {
+            GResult = ProjectCsv(*project);
+            return WebSuccess;
+        }
+        if (const TExpected<void> some = RequirePositions(*project); !some)
+            return Answer(some.error());
+        const TExpected<std::string> pdf = rk38::ProjectPdf(*project, PdfDateOf(*date));
+        if (!pdf) {
+            GResult = pdf.error().Message;
+            return WebFailure;
+        }
+        GResult = *pdf;
+        return WebSuccess;
+    }
+    case TWebCommand::DecodeList:
+    case TWebCommand::DecodeListKeepingValid: {
+        TExpected<TDecodedListAnswer> answer =
+            DecodeListDocument(AInput, ACommand == TWebCommand::DecodeListKeepingValid);
+        if (!answer)
+            return Answer(answer.error());
+        return Answer(TJson{{"project", std::move(answer->Project)}, {"refused", answer->Refused}});
+    }
+    case TWebCommand::OpenProject: {
+        const TExpected<TProject> project = ReadProjectDocument(AInput);
+        if (!project)
+            return Answer(project.error());
+        return Answer(ProjectDocumentJson(*project));
+    }
     case TWebCommand::Open: {
         const TExpected<TQuestionnaireSession> opened = ReadQuestionnaireDocument(AInput);
         if (!opened)
@@ -107,12 +158,13 @@ template <typename TCall> int Guarded(TCall ACall) {
 extern "C" {
 
 // Runs command ACommand (0 offers, 1 describe, 2 pdf, 3 decode, 4 the row captions, the order code's
-// length and the quantity's range, 5 a pick, 6 the questionnaire of a document or PDF) on the
-// UTF-8 text (or PDF file) AInput of ALength bytes (a JSON document, or the order code for decode); ADate, of ADateLength bytes, is the ISO 8601 moment of the PDF (all of
-// it: a NUL inside is no end of the text but a character that no moment has).
-// Returns 0 with the answer, 1 for bad input with its refusal as JSON ({"error": the message, "row",
-// "field", "offered"}) and 2 for another failure with the message, each in the buffer of Rk38ResultData
-// and Rk38ResultSize until the next call.
+// length and the quantity's range, 5 a pick, 6 the questionnaire of a document or PDF, 7 the project PDF,
+// 8 the project CSV, 9 and 10 the project of a list of codes (10 taking the valid lines), 11 the project
+// of a project document or PDF) on the UTF-8 text (or PDF file) AInput of ALength bytes (a JSON document, or
+// the order code for decode); ADate, of ADateLength bytes, is the ISO 8601 moment of the PDF (all of it: a
+// NUL inside is no end of the text but a character that no moment has). Returns 0 with the answer, 1 for bad
+// input with its refusal as JSON ({"error": the message, "row", "field", "offered"}) and 2 for another
+// failure with the message, each in the buffer of Rk38ResultData and Rk38ResultSize until the next call.
 EMSCRIPTEN_KEEPALIVE int Rk38Run(int ACommand, const char* AInput, std::size_t ALength, const char* ADate,
                                  std::size_t ADateLength) {
     return Guarded([&] {

@@ -38,6 +38,23 @@ export interface OpenedQuestionnaire {
     model: number | null;
 }
 
+/** One position of a project: a complete configuration with its tag, quantity and notes. */
+export interface ProjectPosition extends Configuration {
+    /** One line, at most 50 characters. */
+    tag?: string;
+    quantity?: number;
+    notes?: string;
+}
+
+/** A project document (.rk38-project.json): at most 200 positions. */
+export interface Project {
+    project?: string;
+    organisation?: string;
+    address?: string;
+    contact?: string;
+    positions?: ProjectPosition[];
+}
+
 export interface Offers {
     /** The catalogue table of the series and rated current, null while there is none. */
     table: string | null;
@@ -105,6 +122,19 @@ export interface Rk38 {
      *  (JSON, its text or bytes) or as the bytes of a PDF that RK38 saved. A PDF of another program, or
      *  one whose attached questionnaire is missing or damaged, throws with the reason. */
     open(document: Questionnaire | string | Uint8Array): OpenedQuestionnaire;
+    /** The project PDF: the specification, then every position's questionnaire as its own PDF prints
+     *  it; the project document attached. The project as its document (JSON, its text or bytes) or as
+     *  the bytes of a project PDF. */
+    projectPdf(project: Project | string | Uint8Array, options?: PdfOptions): Uint8Array;
+    /** The specification as the bytes of a CSV file: UTF-8 with a byte-order mark, ";" between cells, CR LF
+     *  rows, as Russian Excel opens it. */
+    projectCsv(project: Project | string | Uint8Array): Uint8Array;
+    /** A project of a list of order codes, one a line, with an optional quantity and tag beside each.
+     *  A list with a bad line throws, naming every bad line; with keepValid the valid lines make the
+     *  project and the others are listed in refused. */
+    decodeList(text: string, options?: { keepValid?: boolean }): { project: Project; refused: string[] };
+    /** The project of a project document or project PDF, as its document is written. */
+    openProject(project: Project | string | Uint8Array): Project;
     /** The configuration and model of a 20-character order code. */
     decode(code: string): Decoded;
     /** The captions of the 11 breaker rows and the 6 accessory rows, as the grids show them, the number

@@ -5,7 +5,10 @@
 
 import createCore from './rk38-core.mjs';
 
-const Command = { offers: 0, describe: 1, pdf: 2, decode: 3, captions: 4, pick: 5, open: 6 };
+const Command = {
+    offers: 0, describe: 1, pdf: 2, decode: 3, captions: 4, pick: 5, open: 6,
+    projectPdf: 7, projectCsv: 8, decodeList: 9, decodeListKeepingValid: 10, openProject: 11,
+};
 const Status = { success: 0, refused: 1 };
 
 // A refusal of the module: the Russian message, and where the refusal has them, the row ("1.2"), the
@@ -196,6 +199,11 @@ function bind(core) {
         pdf: (questionnaire, options) =>
             run(Command.pdf, documentText(questionnaire), isoDate(optionsOf(options, 'pdf()').date)),
         open: (questionnaire) => json(Command.open, documentText(questionnaire)),
+        projectPdf: (project, { date } = {}) => run(Command.projectPdf, documentText(project), isoDate(date)),
+        projectCsv: (project) => run(Command.projectCsv, documentText(project), isoDate(undefined)),
+        decodeList: (text, { keepValid = false } = {}) =>
+            json(keepValid ? Command.decodeListKeepingValid : Command.decodeList, String(text)),
+        openProject: (project) => json(Command.openProject, documentText(project)),
         decode: (code) => json(Command.decode, String(code)),
         captions: () => json(Command.captions, ''),
         pick: (configuration, change) => json(Command.pick, pickDocument(configuration, change)),

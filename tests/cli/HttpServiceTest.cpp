@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -194,6 +196,55 @@ std::string CliPdf(const TJson& ADoc, const std::string& ADate) {
         RunTool({"pdf", "--output", (dir / "q.pdf").string(), "--date", ADate}, ADoc.dump());
     EXPECT_EQ(run.ExitCode, ExitSuccess) << run.Err;
     return ReadFileBytes(dir / "q.pdf");
+}
+
+// The project endpoints answer with the bytes and documents of rk38-cli project.
+TEST(HttpService, ProjectEndpointsAnswerAsTheCommandLine) {
+    TRunningService service;
+    httplib::Client client = service.Client();
+    const std::string codes = std::string(Example1.Result.OrderCode) + "\t2\tQF1\n" +
+                              std::string(Example2.Result.OrderCode) + " 5 QF2\n";
+    const auto decoded = client.Post("/v1/project/decode", codes, "text/plain");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->status, 200) << decoded->body;
+    const TRunResult cli = RunTool({"project", "decode"}, codes);
+    EXPECT_EQ(TJson::parse(decoded->body), TJson::parse(cli.Out));
+    const std::string date = "2024-05-17T10:30:00+03:00";
+    const std::vector<std::tuple<std::string, std::string, std::string>> files{
+        {"pdf", "application/pdf", "project.pdf"},
+        {"csv", "text/csv; charset=utf-8", "project.csv"},
+    };
+    for (const auto& [kind, type, name] : files) {
+        const auto answer =
+            client.Post(("/v1/project/" + kind + "?date=2024-05-17T10%3A30%3A00%2B03%3A00").c_str(), cli.Out,
+                        "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, kind == "csv" ? 400 : 200) << kind;
+        if (kind == "csv")
+            continue; // the csv route takes no date
+        EXPECT_EQ(answer->get_header_value("Content-Type"), type);
+        EXPECT_EQ(answer->get_header_value("Content-Disposition"), "attachment; filename=\"" + name + "\"");
+        const TRunResult made = RunTool({"project", kind, "--output", "-", "--date", date}, cli.Out);
+        EXPECT_TRUE(answer->body == made.Out) << kind;
+    }
+    const auto csv = client.Post("/v1/project/csv", cli.Out, "application/json");
+    ASSERT_TRUE(csv);
+    EXPECT_EQ(csv->status, 200);
+    EXPECT_TRUE(csv->body == RunTool({"project", "csv", "--output", "-"}, cli.Out).Out);
+#ifdef RK38_HAVE_XLSX
+    const auto xlsx = client.Post("/v1/project/xlsx", cli.Out, "application/json");
+    ASSERT_TRUE(xlsx);
+    EXPECT_EQ(xlsx->status, 200) << xlsx->body;
+    EXPECT_TRUE(xlsx->body.starts_with("PK\x03\x04"));
+#endif
+    const auto bad = client.Post("/v1/project/decode", codes + "РК3816F25B1A7102BBBA\n", "text/plain");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+    EXPECT_EQ(TJson::parse(bad->body)["error"].get<std::string>() + "\n",
+              RunTool({"project", "decode"}, codes + "РК3816F25B1A7102BBBA\n").Err);
+    const auto empty = client.Post("/v1/project/pdf", R"({"positions": []})", "application/json");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->status, 400);
 }
 
 TEST(HttpService, EveryEndpointAnswersAsTheCommandLine) {
@@ -395,7 +446,9 @@ TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
          404,
          {},
          "Адреса «/v1/order» нет. Адреса службы: POST /v1/offers, POST /v1/describe, POST /v1/pdf, "
-         "GET /v1/decode/КОД, GET /v1/health."},
+         "GET /v1/decode/КОД, GET /v1/health, POST /v1/project/pdf, POST /v1/project/csv, POST "
+         "/v1/project/xlsx, "
+         "POST /v1/project/decode."},
         {"path with a body",
          "POST",
          "/v2/offers",
@@ -403,7 +456,9 @@ TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
          404,
          {},
          "Адреса «/v2/offers» нет. Адреса службы: POST /v1/offers, POST /v1/describe, POST /v1/pdf, "
-         "GET /v1/decode/КОД, GET /v1/health."},
+         "GET /v1/decode/КОД, GET /v1/health, POST /v1/project/pdf, POST /v1/project/csv, POST "
+         "/v1/project/xlsx, "
+         "POST /v1/project/decode."},
         {"GET of a command",
          "GET",
          "/v1/describe",

@@ -87,6 +87,34 @@ TEST(ProjectCommand, ThePdfCarriesTheProjectAndOpensAsIt) {
     EXPECT_THAT(questionnaire.Err, HasSubstr("«questionnaire.rk38.json»"));
 }
 
+// A project at the limits: 200 positions in a document of nearly 1 MiB make a PDF larger than that,
+// which still reads back; a larger document does not.
+TEST(ProjectCommand, AProjectAtTheLimitsComesBackFromItsPdf) {
+    TJson positions = TJson::array();
+    const std::string decoded = RunTool({"project", "decode"}, std::string(Example1.Result.OrderCode)).Out;
+    TJson position = TJson::parse(decoded)["positions"][0];
+    position["notes"] = std::string(2400, 'n');
+    for (std::size_t i = 0; i < MaxProjectPositions; ++i) {
+        position["tag"] = "QF" + std::to_string(i + 1);
+        positions.push_back(position);
+    }
+    const std::string document = TJson{{"project", "Щит"}, {"positions", positions}}.dump();
+    ASSERT_LE(document.size(), MaxDocumentBytes);
+    const TRunResult pdf = RunTool({"project", "pdf", "--output", "-", "--date", Date}, document);
+    ASSERT_EQ(pdf.ExitCode, ExitSuccess) << pdf.Err;
+    EXPECT_GT(pdf.Out.size(), MaxDocumentBytes);
+    const TRunResult csv = RunTool({"project", "csv", "--output", "-"}, pdf.Out);
+    ASSERT_EQ(csv.ExitCode, ExitSuccess) << csv.Err;
+    EXPECT_EQ(csv.Out, RunTool({"project", "csv", "--output", "-"}, document).Out);
+
+    for (TJson& p : positions)
+        p["notes"] = std::string(6000, 'n');
+    const TRunResult over =
+        RunTool({"project", "csv", "--output", "-"}, TJson{{"positions", positions}}.dump());
+    EXPECT_EQ(over.ExitCode, ExitBadInput);
+    EXPECT_EQ(over.Err, "Документ проекта больше 1024 КиБ (1048576 байт): такой документ не читается.\n");
+}
+
 TEST(ProjectCommand, BadArgumentsAndDocumentsSayWhy) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"project"}, "Команде project нужно действие: pdf, csv, xlsx или decode"},

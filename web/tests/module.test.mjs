@@ -356,3 +356,38 @@ describe('PDFs that come back', () => {
         }
     });
 });
+
+// Projects: the same documents, PDF and CSV as rk38-cli project.
+describe('projects', () => {
+    const date = '2024-05-17T10:30:00+03:00';
+    const codes = `QF1\t${Example1Texts.order_code}\t2\n${Example2Texts.order_code} 5 QF2\n`;
+
+    test('a list of codes, the project PDF and the CSV are those of the command line', () => {
+        const { project, refused } = rk38.decodeList(codes);
+        assert.deepEqual(refused, []);
+        const native = cli(['project', 'decode'], codes);
+        assert.equal(native.status, 0, native.stderr);
+        assert.deepEqual(project, JSON.parse(native.stdout.toString('utf8')));
+        assert.equal(project.positions[1].tag, 'QF2');
+        project.project = 'Щит ЩР-1';
+        const pdf = rk38.projectPdf(project, { date });
+        const nativePdfRun = cli(['project', 'pdf', '--output', '-', '--date', date], JSON.stringify(project));
+        assert.equal(nativePdfRun.status, 0, nativePdfRun.stderr);
+        assert.ok(Buffer.from(pdf).equals(nativePdfRun.stdout), 'the project PDF differs from the native one');
+        assert.deepEqual(rk38.openProject(pdf), project);
+        const csv = Buffer.from(rk38.projectCsv(pdf));
+        assert.ok(csv.equals(cli(['project', 'csv', '--output', '-'], JSON.stringify(project)).stdout));
+        assert.ok(csv.toString('utf8').startsWith('\uFEFF№;Обозначение;Код для заказа;Описание;Количество, шт.\r\n1;QF1;'));
+    });
+
+    test('bad lines are named, or left out on request', () => {
+        const list = `${codes}РК3816F25B1A7102BBBA\n`;
+        const native = cli(['project', 'decode'], list);
+        assert.equal(native.status, 2);
+        assert.throws(() => rk38.decodeList(list), { message: native.stderr });
+        const kept = rk38.decodeList(list, { keepValid: true });
+        assert.equal(kept.project.positions.length, 2);
+        assert.deepEqual(kept.refused, [native.stderr.split('\n')[1]]);
+        assert.throws(() => rk38.projectPdf({ positions: [] }), { message: /^В проекте нет позиций/ });
+    });
+});
