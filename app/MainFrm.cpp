@@ -324,6 +324,9 @@ void TMainForm::CreateControls() {
     SaveDataButton = new QPushButton(QStringLiteral("Сохранить данные…"), Panel1);
     SaveDataButton->setObjectName(QStringLiteral("SaveDataButton"));
     SaveDataButton->setGeometry(443, 8, 121, 25);
+    ProjectButton = new QPushButton(QStringLiteral("Проект…"), Panel1);
+    ProjectButton->setObjectName(QStringLiteral("ProjectButton"));
+    ProjectButton->setGeometry(572, 8, 90, 25);
 
     connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
@@ -331,6 +334,7 @@ void TMainForm::CreateControls() {
     connect(OrderCodeButton, &QPushButton::clicked, this, &TMainForm::OrderCodeButtonClick);
     connect(OpenButton, &QPushButton::clicked, this, &TMainForm::OpenButtonClick);
     connect(SaveDataButton, &QPushButton::clicked, this, &TMainForm::SaveDataButtonClick);
+    connect(ProjectButton, &QPushButton::clicked, this, &TMainForm::ProjectButtonClick);
 
     FBands = {{{StaticText1, 24},
                {Panel2, 85},
@@ -364,8 +368,8 @@ void TMainForm::SetTabOrder() {
     // Memo4 comes last although it stands above Memo1.
     // The bottom row from left to right, then Memo4.
     const std::initializer_list<QWidget*> order = {
-        Edit1,   Edit2,   Edit3,           InspectorGrid1, InspectorGrid2, Edit4,   Memo1, Memo3,
-        Button1, Button3, OrderCodeButton, OpenButton,     SaveDataButton, Button2, Memo4};
+        Edit1,   Edit2,   Edit3,           InspectorGrid1, InspectorGrid2, Edit4,         Memo1,   Memo3,
+        Button1, Button3, OrderCodeButton, OpenButton,     SaveDataButton, ProjectButton, Button2, Memo4};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous != nullptr)
@@ -960,16 +964,7 @@ bool TMainForm::OpenQuestionnaire(const QString& APath) {
                                      .arg(QFileInfo(APath).fileName(), ToQString(opened.error().Message)));
         return false;
     }
-    const rk38::TQuestionnaireFields& fields = opened->Fields();
-    Edit1->setText(ToQString(fields.Organisation));
-    Edit2->setText(ToQString(fields.Address));
-    Edit3->setText(ToQString(fields.Contact));
-    Edit4->setValue(fields.Quantity);
-    // The memo separates its lines by LF, whatever the file used.
-    QString notes = ToQString(fields.Notes);
-    notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Memo4->setPlainText(notes);
-    ShowConfiguration(opened->Selections(), opened->Model());
+    ShowQuestionnaire(*opened);
     // A PDF is saved again as the PDF it was; its data file is offered beside it.
     if (APath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
         FExportFileName = APath;
@@ -979,4 +974,43 @@ bool TMainForm::OpenQuestionnaire(const QString& APath) {
     }
     MarkUnmodified();
     return true;
+}
+
+void TMainForm::ShowQuestionnaire(const rk38::TQuestionnaireSession& ASession) {
+    const rk38::TQuestionnaireFields& fields = ASession.Fields();
+    Edit1->setText(ToQString(fields.Organisation));
+    Edit2->setText(ToQString(fields.Address));
+    Edit3->setText(ToQString(fields.Contact));
+    Edit4->setValue(fields.Quantity);
+    // The memo separates its lines by LF, whatever the file used.
+    QString notes = ToQString(fields.Notes);
+    notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Memo4->setPlainText(notes);
+    ShowConfiguration(ASession.Selections(), ASession.Model());
+}
+
+void TMainForm::ProjectButtonClick() {
+    const auto current = [this]() -> std::optional<rk38::TQuestionnaireSession> {
+        if (!FSession.Complete())
+            return std::nullopt;
+        rk38::TQuestionnaireSession session = FSession;
+        session.SetFields(TypedFields());
+        return session;
+    };
+    // A position shown in the window keeps the window's organisation fields.
+    const auto open = [this](const rk38::TQuestionnaireSession& ASession) {
+        rk38::TQuestionnaireSession shown = ASession;
+        rk38::TQuestionnaireFields fields = TypedFields();
+        fields.Quantity = ASession.Fields().Quantity;
+        fields.Notes = ASession.Fields().Notes;
+        shown.SetFields(fields);
+        ShowQuestionnaire(shown);
+    };
+    TProjectForm form(
+        this, FProject, current, [this] { return TypedFields(); }, open, FProjectSeams);
+    form.show();
+    if (OnProjectFormShown)
+        OnProjectFormShown(form);
+    if (form.isVisible())
+        form.exec();
 }

@@ -28,6 +28,7 @@
 //   A pick of the value a row already holds is a pick like any other.
 
 #include "app/DocumentDialogs.h"
+#include "app/ProjectFrm.h"
 #include "app/SaveCommand.h"
 #include "app/SelModelFrm.h"
 #include "cascade/Cascade.h"
@@ -43,6 +44,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -150,6 +152,14 @@ public:
     // The file dialogs, the unsaved-changes question and the error box of the document commands.
     TDocumentSeams& DocumentSeams() { return FDocumentSeams; }
 
+    // "Проект…": the project dialog over the window's project, which lives as long as the window; its
+    // "Добавить текущий" takes the window's complete questionnaire and "Открыть в окне" shows a position.
+    void ProjectButtonClick();
+    // Called with the dialog once it is shown, before it runs (tests drive it from here).
+    std::function<void(TProjectForm& AForm)> OnProjectFormShown;
+    TProjectSeams& ProjectSeams() { return FProjectSeams; }
+    const rk38::TProject& Project() const { return FProject; }
+
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
@@ -204,6 +214,8 @@ private:
     // Puts a configuration and its model into the grids and the result texts, as if the rows had been
     // picked top-down and AModel chosen; the typed fields stay.
     void ShowConfiguration(const rk38::TSelections& ASelections, int AModel);
+    // Shows a whole questionnaire: the typed fields, then the configuration.
+    void ShowQuestionnaire(const rk38::TQuestionnaireSession& ASession);
 
     // Puts the current row of the breaker grid (ABreakers) and of the accessory grid (AAccessories) on
     // the first row still to be set that offers a value, after a reset or a pick that cleared rows.
@@ -258,6 +270,7 @@ private:
     QPushButton* OrderCodeButton;
     QPushButton* OpenButton;
     QPushButton* SaveDataButton;
+    QPushButton* ProjectButton;
 
     struct TBand {
         QWidget* Widget;
@@ -294,5 +307,7 @@ private:
     QString FDataFileName;
     // The questionnaire as last opened, saved or reset.
     TQuestionnaireState FKeptState;
+    TProjectSeams FProjectSeams = DefaultProjectSeams();
+    rk38::TProject FProject;
     TDocumentSeams FDocumentSeams;
 };

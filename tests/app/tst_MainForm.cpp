@@ -23,14 +23,13 @@ namespace {
 
 // What the focus names as it moves: the control of the window that holds the focused widget.
 QString FocusOwner(const QWidget* AForm) {
-    static const QStringList controls = {QStringLiteral("Edit1"),           QStringLiteral("Edit2"),
-                                         QStringLiteral("Edit3"),           QStringLiteral("InspectorGrid1"),
-                                         QStringLiteral("InspectorGrid2"),  QStringLiteral("Edit4"),
-                                         QStringLiteral("Memo1"),           QStringLiteral("Memo3"),
-                                         QStringLiteral("Button1"),         QStringLiteral("Button3"),
-                                         QStringLiteral("Button2"),         QStringLiteral("Memo4"),
-                                         QStringLiteral("OrderCodeButton"), QStringLiteral("OpenButton"),
-                                         QStringLiteral("SaveDataButton")};
+    static const QStringList controls = {
+        QStringLiteral("Edit1"),           QStringLiteral("Edit2"),          QStringLiteral("Edit3"),
+        QStringLiteral("InspectorGrid1"),  QStringLiteral("InspectorGrid2"), QStringLiteral("Edit4"),
+        QStringLiteral("Memo1"),           QStringLiteral("Memo3"),          QStringLiteral("Button1"),
+        QStringLiteral("Button3"),         QStringLiteral("Button2"),        QStringLiteral("Memo4"),
+        QStringLiteral("OrderCodeButton"), QStringLiteral("OpenButton"),     QStringLiteral("SaveDataButton"),
+        QStringLiteral("ProjectButton")};
     for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != AForm; w = w->parentWidget()) {
         if (controls.contains(w->objectName()))
             return w->objectName();
@@ -394,12 +393,14 @@ private slots:
         Find<QLineEdit>(&form, "Edit1")->setFocus();
         QTRY_COMPARE(FocusOwner(&form), QStringLiteral("Edit1"));
 
-        QStringList expected = {
-            QStringLiteral("Edit2"),           QStringLiteral("Edit3"),      QStringLiteral("InspectorGrid1"),
-            QStringLiteral("InspectorGrid2"),  QStringLiteral("Edit4"),      QStringLiteral("Memo1"),
-            QStringLiteral("Memo3"),           QStringLiteral("Button1"),    QStringLiteral("Button3"),
-            QStringLiteral("OrderCodeButton"), QStringLiteral("OpenButton"), QStringLiteral("SaveDataButton"),
-            QStringLiteral("Button2"),         QStringLiteral("Memo4"),      QStringLiteral("Edit1")};
+        QStringList expected = {QStringLiteral("Edit2"),          QStringLiteral("Edit3"),
+                                QStringLiteral("InspectorGrid1"), QStringLiteral("InspectorGrid2"),
+                                QStringLiteral("Edit4"),          QStringLiteral("Memo1"),
+                                QStringLiteral("Memo3"),          QStringLiteral("Button1"),
+                                QStringLiteral("Button3"),        QStringLiteral("OrderCodeButton"),
+                                QStringLiteral("OpenButton"),     QStringLiteral("SaveDataButton"),
+                                QStringLiteral("ProjectButton"),  QStringLiteral("Button2"),
+                                QStringLiteral("Memo4"),          QStringLiteral("Edit1")};
         if (!saveEnabled)
             expected.removeAll(QStringLiteral("Button1"));
         QStringList visited;
