@@ -402,9 +402,14 @@ class TQuestionnairePage {
             showStatus(`Файл «${file.name}» не открыт: ${error.message}`);
             return;
         }
+        this.openQuestionnaire(opened);
+    }
+
+    // Shows a questionnaire document in the form (a missing field as empty).
+    openQuestionnaire(opened) {
         for (const id of ['organisation', 'address', 'contact', 'notes'])
-            $(id).value = opened[id];
-        $('quantity').value = String(opened.quantity);
+            $(id).value = opened[id] ?? $(id).value;
+        $('quantity').value = String(opened.quantity ?? this.captions.quantity.min);
         $('order-code-hint').textContent = '';
         showStatus('');
         this.keepTyped();
@@ -442,15 +447,7 @@ class TQuestionnairePage {
         if (!this.description)
             return;
         try {
-            const bytes = this.core.pdf(this.questionnaire(), { date: new Date() });
-            const url = URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }));
-            const link = document.createElement('a');
-            link.href = url;
-            link.download = PdfFileName;
-            document.body.append(link);
-            link.click();
-            link.remove();
-            setTimeout(() => URL.revokeObjectURL(url), 60000);
+            download(this.core.pdf(this.questionnaire(), { date: new Date() }), 'application/pdf', PdfFileName);
             showStatus('');
         } catch (error) {
             showStatus(error.message);
@@ -519,6 +516,132 @@ class TQuestionnairePage {
     }
 }
 
+// Hands ABytes to the browser as a file to save.
+function download(bytes, type, name) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// The project panel: the positions of one order, each a questionnaire of the form with its tag and
+// quantity; the organisation's fields are the form's. The core reads and writes the project document, the
+// PDF and the CSV; the panel only keeps the list.
+class TProjectPanel {
+    constructor(core, page) {
+        this.core = core;
+        this.page = page;
+        this.positions = [];
+        $('project-add').addEventListener('click', () => this.addCurrent());
+        $('project-codes-add').addEventListener('click', () => this.addCodes());
+        $('project-pdf').addEventListener('click', () => this.download('pdf'));
+        $('project-csv').addEventListener('click', () => this.download('csv'));
+        this.render();
+    }
+
+    // The project document of the list and the form's organisation fields.
+    document() {
+        return {
+            project: $('project-name').value,
+            organisation: $('organisation').value,
+            address: $('address').value,
+            contact: $('contact').value,
+            positions: this.positions,
+        };
+    }
+
+    // Takes AProject's positions as the core wrote them, or says why it refused.
+    take(make) {
+        try {
+            const project = make();
+            this.positions.push(...project.positions);
+            this.render();
+            showProjectStatus('');
+        } catch (error) {
+            showProjectStatus(error.message);
+        }
+    }
+
+    addCurrent() {
+        if (!this.page.description)
+            return showProjectStatus('Добавить в проект можно только заполненный опросный лист.');
+        const { organisation, address, contact, ...position } = this.page.questionnaire();
+        position.tag = `QF${this.positions.length + 1}`;
+        // Read back through the core: the position as a project document holds it.
+        this.take(() => this.core.openProject({ positions: [position] }));
+    }
+
+    addCodes() {
+        this.take(() => this.core.decodeList($('project-codes').value).project);
+    }
+
+    download(kind) {
+        try {
+            const project = this.document();
+            if (kind === 'pdf')
+                download(this.core.projectPdf(project, { date: new Date() }), 'application/pdf', 'Проект.pdf');
+            else
+                download(this.core.projectCsv(project), 'text/csv', 'Спецификация.csv');
+            showProjectStatus('');
+        } catch (error) {
+            showProjectStatus(error.message);
+        }
+    }
+
+    // One row a position: its number, tag, order code, quantity and commands.
+    render() {
+        const rows = this.positions.map((position, index) => {
+            const row = document.createElement('tr');
+            const cell = (...children) => {
+                const td = document.createElement('td');
+                td.append(...children);
+                row.append(td);
+                return td;
+            };
+            cell(String(index + 1));
+            const tag = Object.assign(document.createElement('input'), { value: position.tag, maxLength: 50 });
+            tag.setAttribute('aria-label', `Обозначение позиции ${index + 1}`);
+            tag.addEventListener('change', () => { position.tag = tag.value; });
+            cell(tag);
+            const { breaker, accessories, model } = position;
+            cell(this.core.describe({ breaker, accessories, model }).order_code);
+            const quantity = Object.assign(document.createElement('input'),
+                { type: 'number', min: '1', max: '999999', value: String(position.quantity) });
+            quantity.setAttribute('aria-label', `Количество позиции ${index + 1}`);
+            quantity.addEventListener('change', () => { position.quantity = Number(quantity.value); });
+            cell(quantity);
+            const button = (text, label, action) => {
+                const b = Object.assign(document.createElement('button'), { type: 'button', textContent: text });
+                b.setAttribute('aria-label', `${label} позицию ${index + 1}`);
+                b.addEventListener('click', action);
+                return b;
+            };
+            const move = (step) => () => {
+                const to = index + step;
+                if (to < 0 || to >= this.positions.length)
+                    return;
+                [this.positions[index], this.positions[to]] = [this.positions[to], this.positions[index]];
+                this.render();
+            };
+            cell(button('↑', 'Поднять', move(-1)), button('↓', 'Опустить', move(1)),
+                button('Открыть', 'Открыть в форме', () => this.page.openQuestionnaire(position)),
+                button('Удалить', 'Удалить', () => { this.positions.splice(index, 1); this.render(); }));
+            return row;
+        });
+        $('project-rows').replaceChildren(...rows);
+        $('project-pdf').disabled = this.positions.length === 0;
+        $('project-csv').disabled = this.positions.length === 0;
+    }
+}
+
+function showProjectStatus(message) {
+    $('project-status').textContent = message;
+}
+
 // The model-choice dialog: one button per candidate, the first the default; "Отмена", Esc or closing
 // declines; where the page can send the questionnaire, "Отправить опросный лист" declines and sends
 // it. Resolves to the chosen model's index, 0 when declined, and whether to send.
@@ -555,6 +678,7 @@ try {
     if ($('status').textContent === 'Загрузка опросного листа…')
         showStatus('');
     $('loading').hidden = true;
+    window.rk38Project = new TProjectPanel(core, window.rk38Page);
     document.documentElement.dataset.ready = 'true';
     performance.mark?.('rk38-ready');
 } catch (error) {

@@ -3,13 +3,14 @@
 // PDF at a fixed clock, Esc in the dialog, links that reopen a configuration, refused characters.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { startSite } from './browser.mjs';
-import { Example1Texts, Example2Texts, Worked, nativePdf, offlinePage, siteDir } from './support.mjs';
+import { Example1Texts, Example2Texts, Worked, cliPath, nativePdf, offlinePage, siteDir } from './support.mjs';
 
 const BreakerCaptions = [
     '1.1 Серия выключателя',
@@ -227,6 +228,56 @@ describe('the page', () => {
             /^Файл «чужой\.pdf» не открыт: Файл PDF не записан программой RK38 или повреждён/);
         assert.equal(await valueOf(page, 'Наименование организации'), 'ООО «Ток»');
         assert.equal(await valueOf(page, 'Описание'), Example2Texts.description);
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
+    test('a project of three positions built in the page gives the command line\'s PDF and CSV', async () => {
+        const { page, context, errors } = await openPage();
+        await page.getByLabel('Наименование организации', { exact: true }).fill('ООО «Электромонтаж»');
+        await page.getByLabel('ФИО контактного лица', { exact: true }).fill('Иванов Пётр Сергеевич');
+        await page.getByLabel('Количество данного типоисполнения, шт.', { exact: true }).fill('2');
+        await fillExample2(page);
+        await page.getByRole('dialog').getByRole('button', { name: 'РК38-06', exact: true }).click();
+        await page.getByRole('button', { name: 'Добавить в проект', exact: true }).click();
+        await page.getByLabel('Коды для заказа (по одному в строке, рядом количество и обозначение)')
+            .fill(`${Example1Texts.order_code}\t4\tQF2\n${Example2Texts.order_code}\n`);
+        await page.getByRole('button', { name: 'Добавить коды', exact: true }).click();
+        assert.equal(await page.locator('#project-status').textContent(), '');
+        await page.getByLabel('Обозначение позиции 3', { exact: true }).fill('QF3');
+        await page.getByLabel('Количество позиции 3', { exact: true }).fill('7');
+        await page.getByLabel('Количество позиции 3', { exact: true }).press('Tab');
+        await page.getByLabel('Опустить позицию 1', { exact: true }).click();
+        await page.getByLabel('Поднять позицию 2', { exact: true }).click();
+        await page.getByLabel('Название проекта', { exact: true }).fill('Щит ЩР-1');
+        const codes = await page.locator('#project-rows tr td:nth-child(3)').allTextContents();
+        assert.deepEqual(codes, [Example2Texts.order_code, Example1Texts.order_code, Example2Texts.order_code]);
+        const project = await page.evaluate(() => window.rk38Project.document());
+        assert.deepEqual(project.positions.map((p) => [p.tag, p.quantity, p.model]),
+            [['QF1', 2, Worked.example2.result.index], ['QF2', 4, Worked.example1.result.index], ['QF3', 7, Worked.example2.result.index]]);
+        await page.screenshot({ path: join(screenshots, 'project-1366x768.png'), fullPage: true });
+
+        const [pdf] = await Promise.all([page.waitForEvent('download'),
+            page.getByRole('button', { name: 'Скачать PDF проекта', exact: true }).click()]);
+        const native = execFileSync(cliPath, ['project', 'pdf', '--output', '-', '--date', clock],
+            { input: JSON.stringify(project) });
+        assert.ok(readFileSync(await pdf.path()).equals(native), 'the project PDF differs from the native one');
+        const [csv] = await Promise.all([page.waitForEvent('download'),
+            page.getByRole('button', { name: 'Скачать CSV', exact: true }).click()]);
+        assert.ok(readFileSync(await csv.path()).equals(
+            execFileSync(cliPath, ['project', 'csv', '--output', '-'], { input: JSON.stringify(project) })));
+
+        // A position opens into the form; a bad list is refused naming its line, adding nothing.
+        await page.getByLabel('Открыть в форме позицию 2', { exact: true }).click();
+        assert.equal(await valueOf(page, 'Код для заказа'), Example1Texts.order_code);
+        await page.getByLabel('Коды для заказа (по одному в строке, рядом количество и обозначение)')
+            .fill(`${Example1Texts.order_code}\nРК3816F25B1A7102BBBA\n`);
+        await page.getByRole('button', { name: 'Добавить коды', exact: true }).click();
+        assert.match(await page.locator('#project-status').textContent(),
+            /^В списке кодов строк с ошибками: 1; проект не создан\.\nСтрока 2: Код для заказа: /);
+        assert.equal(await page.locator('#project-rows tr').count(), 3);
+        await page.getByLabel('Удалить позицию 3', { exact: true }).click();
+        assert.equal(await page.locator('#project-rows tr').count(), 2);
         assert.deepEqual(errors, []);
         await context.close();
     });
