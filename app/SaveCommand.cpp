@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QMimeDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
 
@@ -93,6 +95,12 @@ void ShowColumnsWhole(QFileDialog& ADialog) {
     ADialog.resize(std::max(ADialog.width(), MinDialogWidth), ADialog.height());
 }
 
+// The user's documents folder, or the home folder where the system names none that exists.
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 std::optional<QString> ExecFileDialog(QWidget* AParent, const QString& AFileName,
@@ -107,11 +115,12 @@ std::optional<QString> ExecFileDialog(QWidget* AParent, const QString& AFileName
     ASetUp(dialog);
     dialog.setSizeGripEnabled(true);
     ShowColumnsWhole(dialog);
-    if (!AFileName.isEmpty()) {
-        const QFileInfo info(AFileName);
-        dialog.setDirectory(info.absolutePath());
+    // A name without a folder is offered in the user's documents, never in the folder the program
+    // was started from (a start-menu entry starts it in its installation folder).
+    const QFileInfo info(AFileName);
+    dialog.setDirectory(!AFileName.isEmpty() && info.isAbsolute() ? info.absolutePath() : DocumentsFolder());
+    if (!AFileName.isEmpty())
         dialog.selectFile(info.fileName());
-    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();

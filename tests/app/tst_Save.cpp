@@ -489,6 +489,38 @@ private slots:
         QCOMPARE(ReadFileBytes(existing), QByteArray("old"));
     }
 
+    // A name without a folder is offered in the user's documents, whatever folder the program was
+    // started from; without a documents folder, in the home folder.
+    void saveDialogStartsInTheDocuments() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows names the documents folder itself, not by HOME");
+#endif
+        QTemporaryDir home;
+        QTemporaryDir started;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        const QString oldCurrent = QDir::currentPath();
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        QDir::setCurrent(started.path());
+        for (const bool hasDocuments : {true, false}) {
+            const QString documents = home.filePath(QStringLiteral("Documents"));
+            if (hasDocuments)
+                QVERIFY(QDir().mkpath(documents));
+            QString shown;
+            TModalAnswer<QFileDialog> answer([&](QFileDialog* ADialog) {
+                shown = ADialog->directory().absolutePath();
+                ADialog->reject();
+            });
+            AskPdfFileName(nullptr, QStringLiteral("Опросный лист.pdf"));
+            QCOMPARE(shown, QDir(hasDocuments ? documents : home.path()).absolutePath());
+            QDir(documents).removeRecursively();
+        }
+        QDir::setCurrent(oldCurrent);
+        qputenv("HOME", oldHome);
+        oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+
     // Listing a folder reads no file: types come from names alone, and a FIFO, an unreadable file or the
     // endless files of /proc (reading /proc/kmsg never returns) hold nothing up.
     void saveDialogListsWithoutReading() {
