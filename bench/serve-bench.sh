@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # rk38-cli serve under load on loopback: wrk drives POST /v1/describe and POST /v1/pdf for a bounded
-# time each and the script prints throughput, p99 latency and the service's memory before and after,
-# with the ratio to each target. Not part of the test command: run it by hand on a quiet machine.
-#   bench/serve-bench.sh [RK38_CLI] [SECONDS] [CONNECTIONS]
-# Defaults: build/release/cli/rk38-cli, 10 s per endpoint, 64 connections. Needs wrk (Debian's wrk,
-# installed by tools/rk38).
+# time each at every connection count given, and the script prints throughput, median and p99 latency,
+# time-outs, the service's CPU per request and its memory, then checks them against the targets.
+# Not part of the test command: run it by hand on a quiet machine.
+#   bench/serve-bench.sh [RK38_CLI] [SECONDS] [CONNECTIONS...]
+# Defaults: build/release/cli/rk38-cli, 10 s per endpoint and count, 64 256 1024 connections. Needs wrk
+# (Debian's wrk, installed by tools/rk38).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cli=${1:-build/release/cli/rk38-cli}
 seconds=${2:-10}
-connections=${3:-64}
+shift $(( $# < 2 ? $# : 2 ))
+counts=("${@:-64 256 1024}")
+read -r -a counts <<<"${counts[*]}"
 wrk_threads=${WRK_THREADS:-4}
-# Targets on a 15-core machine at 64 connections.
-describe_target=20000 pdf_target=3000 p99_target_ms=20
+# The targets: no time-out at any count; throughput at the largest count at least 0.9 of that at the
+# smallest; pdf p99 at most 3 times its median; describe p99 at most 5 ms at 256 connections; the
+# service's CPU per pdf at most 1.3 times that of one rk38-cli pdf.
+throughput_ratio=0.9 pdf_tail_ratio=3 describe_p99_ms=5 pdf_cpu_ratio=1.3
 
 command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
 [ -x "$cli" ] || { echo "$cli is missing: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
@@ -37,10 +42,12 @@ EOF
 }
 post_script '{"breaker": [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1], "accessories": [0, 0, 0, 7, 1, 0], "model": "РК38-06"}' \
   >"$work/describe.lua"
-post_script '{"breaker": [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0], "accessories": [1, 1, 0, 0, 0, 0],
+cat >"$work/pdf.json" <<'EOF'
+{"breaker": [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0], "accessories": [1, 1, 0, 0, 0, 0],
  "organisation": "ООО «Электромонтаж»", "address": "г. Москва, ул. Лесная, д. 5, тел. +7 495 123-45-67",
- "contact": "Иванов Пётр Сергеевич", "quantity": 12, "notes": "Поставка во втором квартале\nСклад №2"}' \
-  >"$work/pdf.lua"
+ "contact": "Иванов Пётр Сергеевич", "quantity": 12, "notes": "Поставка во втором квартале\nСклад №2"}
+EOF
+post_script "$(cat "$work/pdf.json")" >"$work/pdf.lua"
 
 "$cli" serve --listen 127.0.0.1:0 2>"$work/serve.log" >/dev/null &
 server=$!
@@ -53,49 +60,77 @@ rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$server/status"; }
 # The service's CPU time so far (user and system), in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$server/stat"; }
 ticks_per_second=$(getconf CLK_TCK)
-# A short round at full concurrency first, so that "before" is the memory of a warm service: every
-# thread started, its stack and its allocator arena touched.
-wrk -t"$wrk_threads" -c"$connections" -d2s -s "$work/describe.lua" "$url/v1/describe" >/dev/null
-wrk -t"$wrk_threads" -c"$connections" -d2s -s "$work/pdf.lua" "$url/v1/pdf?date=2024-05-17" >/dev/null
+# A short round at the largest count first, so that "before" is the memory of a warm service.
+max_count=${counts[-1]}
+wrk -t"$wrk_threads" -c"$max_count" -d2s -s "$work/describe.lua" "$url/v1/describe" >/dev/null
+wrk -t"$wrk_threads" -c"$max_count" -d2s -s "$work/pdf.lua" "$url/v1/pdf?date=2024-05-17" >/dev/null
 rss_before=$(rss_kib)
 
-# Requests/s and the 99th percentile in ms of one wrk run; fails on any non-2xx answer or socket error.
+# A value of wrk's latency lines in ms.
+ms() { awk -v v="$1" 'BEGIN { if (v ~ /us$/) {sub(/us$/, "", v); v /= 1000} else if (v ~ /ms$/) {sub(/ms$/, "", v)} else if (v ~ /s$/) {sub(/s$/, "", v); v *= 1000}; print v }'; }
+
+# Requests/s, median and 99th percentile in ms, time-outs and service CPU ms per request of one wrk run;
+# fails on any non-2xx answer or a socket error other than a time-out.
 run() {
-  local name=$1 script=$2 path=$3 out
-  local ticks_before
+  local connections=$1 script=$2 path=$3 out ticks_before
   ticks_before=$(cpu_ticks)
-  out=$(wrk -t"$wrk_threads" -c"$connections" -d"${seconds}s" --latency -s "$script" "$url$path")
-  if grep -q -e 'Non-2xx' -e 'Socket errors' <<<"$out"; then
+  out=$(wrk -t"$wrk_threads" -c"$connections" -d"${seconds}s" --timeout 2s --latency -s "$script" "$url$path")
+  if grep -q 'Non-2xx' <<<"$out" || grep -Eq 'Socket errors: connect [1-9]|read [1-9]|write [1-9]' <<<"$out"; then
     echo "$out" >&2
-    echo "$name: errors under load" >&2
+    echo "errors under load" >&2
     exit 1
   fi
-  local rps p99 requests cpu_ms
+  local rps requests timeouts cpu_ms
   rps=$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")
   requests=$(awk '/requests in/ {print $1}' <<<"$out")
+  timeouts=$(awk '/Socket errors/ {gsub(",", ""); for (i = 1; i <= NF; ++i) if ($i == "timeout") print $(i + 1)}' <<<"$out")
   cpu_ms=$(awk -v t="$(( $(cpu_ticks) - ticks_before ))" -v hz="$ticks_per_second" -v n="$requests" \
     'BEGIN {printf "%.3f", t * 1000 / hz / n}')
-  p99=$(awk '$1 == "99%" {v = $2; if (v ~ /us$/) {sub(/us$/, "", v); v /= 1000} else if (v ~ /ms$/) {sub(/ms$/, "", v)} else if (v ~ /s$/) {sub(/s$/, "", v); v *= 1000}; print v}' <<<"$out")
-  echo "$name $rps $p99 $cpu_ms"
+  echo "$rps $(ms "$(awk '$1 == "50%" {print $2}' <<<"$out")") $(ms "$(awk '$1 == "99%" {print $2}' <<<"$out")") ${timeouts:-0} $cpu_ms"
 }
 
-read -r _ describe_rps describe_p99 describe_cpu < <(run describe "$work/describe.lua" /v1/describe)
-read -r _ pdf_rps pdf_p99 pdf_cpu < <(run pdf "$work/pdf.lua" "/v1/pdf?date=2024-05-17")
-rss_after=$(rss_kib)
+# One rk38-cli pdf, CPU time per run (user and system, process start included) over 200 runs.
+cli_pdf_ms=$(
+  me=$BASHPID
+  start=$(awk '{print $14 + $15 + $16 + $17}' "/proc/$me/stat")
+  for _ in $(seq 200); do "$cli" pdf --date 2024-05-17 --output - <"$work/pdf.json" >/dev/null; done
+  end=$(awk '{print $14 + $15 + $16 + $17}' "/proc/$me/stat")
+  awk -v t="$(( end - start ))" -v hz="$ticks_per_second" 'BEGIN {printf "%.3f", t * 1000 / hz / 200}')
 
 cores=$(nproc)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 # Busy: the programs that wait for a core outnumber half the cores (wrk and the service among them).
 busy=$(awk -v l="${load%% *}" -v c="$cores" 'BEGIN { if (l > c / 2) print " - BUSY MACHINE: figures may be off" }')
-printf 'rk38-cli serve on loopback: %s connections, %s s per endpoint, wrk with %s threads; %s cores, load average %s%s\n' \
-  "$connections" "$seconds" "$wrk_threads" "$cores" "$load" "$busy"
-report() {
-  awk -v n="$1" -v r="$2" -v p="$3" -v c="$4" -v rt="$5" -v pt="$p99_target_ms" 'BEGIN {
-    printf "%-9s %8.0f req/s (target %d: ratio %.2f)   p99 %6.2f ms (target %d: ratio %.2f)   service CPU %.3f ms/request\n",
-      n, r, rt, r / rt, p, pt, pt / p, c }'
-}
-report describe "$describe_rps" "$describe_p99" "$describe_cpu" "$describe_target"
-report pdf "$pdf_rps" "$pdf_p99" "$pdf_cpu" "$pdf_target"
+printf 'rk38-cli serve on loopback: %s s per endpoint and count, wrk with %s threads; %s cores; uptime: %s%s\n' \
+  "$seconds" "$wrk_threads" "$cores" "$(uptime)" "$busy"
+printf '%-9s %6s %10s %9s %9s %9s %12s\n' endpoint conns 'req/s' 'p50 ms' 'p99 ms' timeouts 'CPU ms/req'
+declare -A rps p50 p99 cpu
+failed=0
+for c in "${counts[@]}"; do
+  for e in describe pdf; do
+    path=/v1/describe
+    [ "$e" = pdf ] && path="/v1/pdf?date=2024-05-17"
+    read -r r m p t u < <(run "$c" "$work/$e.lua" "$path")
+    rps[$e$c]=$r p50[$e$c]=$m p99[$e$c]=$p cpu[$e$c]=$u
+    printf '%-9s %6s %10.0f %9.2f %9.2f %9s %12.3f\n' "$e" "$c" "$r" "$m" "$p" "$t" "$u"
+    [ "$t" = 0 ] || { echo "  target missed: $t requests timed out"; failed=1; }
+    if [ "$e" = pdf ] && awk -v p="$p" -v m="$m" -v k="$pdf_tail_ratio" 'BEGIN {exit !(p > k * m)}'; then
+      echo "  target missed: pdf p99 above $pdf_tail_ratio times its median"; failed=1
+    fi
+    if [ "$e" = describe ] && [ "$c" = 256 ] && awk -v p="$p" -v k="$describe_p99_ms" 'BEGIN {exit !(p > k)}'; then
+      echo "  target missed: describe p99 above $describe_p99_ms ms at 256 connections"; failed=1
+    fi
+  done
+done
+rss_after=$(rss_kib)
+first=${counts[0]} last=${counts[-1]}
+for e in describe pdf; do
+  awk -v a="${rps[$e$last]}" -v b="${rps[$e$first]}" -v e="$e" -v f="$first" -v l="$last" -v k="$throughput_ratio" 'BEGIN {
+    printf "%-9s throughput at %d connections %.2f of that at %d (target %.2f)\n", e, l, a / b, f, k; exit !(a / b >= k) }' || failed=1
+done
+awk -v s="${cpu[pdf$first]}" -v c="$cli_pdf_ms" -v k="$pdf_cpu_ratio" 'BEGIN {
+  printf "pdf       service CPU %.3f ms a request, rk38-cli pdf %.3f ms a run: ratio %.2f (target %.2f)\n", s, c, s / c, k; exit !(s / c <= k) }' || failed=1
 awk -v b="$rss_before" -v a="$rss_after" 'BEGIN {
   printf "memory    %d KiB before, %d KiB after (ratio %.2f)\n", b, a, a / b }'
-echo "(ratios of 1 or more meet the target; the machine is shared, so other work lowers the figures)"
+echo "uptime after: $(uptime)"
+[ "$failed" = 0 ] && echo "every target met" || echo "(a missed target on a shared machine may be other work: compare the load)"

@@ -31,6 +31,21 @@ inline void AppendHexByte(std::string& AOut, unsigned char AByte, THexCase ACase
     AppendHex(AOut, AByte, 2, ACase);
 }
 
+// AText with every byte that AKeep(byte) refuses written as %XX, as in a URL or an RFC 5987 value.
+template <typename TKeep> std::string PercentEncoded(std::string_view AText, TKeep AKeep) {
+    std::string s;
+    for (char c : AText) {
+        const auto u = static_cast<unsigned char>(c);
+        if (AKeep(u)) {
+            s += c;
+        } else {
+            s += '%';
+            AppendHexByte(s, u);
+        }
+    }
+    return s;
+}
+
 // The Unicode name of a code point, with at least four digits: "U+0041", "U+1F600".
 inline std::string CodePointName(char32_t ACode) {
     std::size_t digits = 4;

@@ -4,10 +4,18 @@
 
 #include "cli/HttpService.h"
 
-#include <httplib.h>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <tuple>
 
@@ -24,7 +32,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 extern char** environ;
@@ -100,13 +110,101 @@ private:
     TBuffer FBuffer{FMutex};
 };
 
+// A well-behaved HTTP/1.1 client on one kept-alive connection (Boost.Beast's), opened again when the
+// service has closed it.
+struct TClientAnswer {
+    int status = 0;
+    std::string body;
+    boost::beast::http::fields headers;
+    std::string get_header_value(const std::string& AName) const { return std::string(headers[AName]); }
+};
+
+class TClient {
+public:
+    explicit TClient(int APort) : FPort(APort) {}
+
+    std::optional<TClientAnswer> Get(const std::string& APath) { return Send("GET", APath, "", ""); }
+    std::optional<TClientAnswer> Post(const std::string& APath, const std::string& ABody,
+                                      const std::string& AType) {
+        return Send("POST", APath, ABody, AType);
+    }
+    std::optional<TClientAnswer> Put(const std::string& APath, const std::string& ABody,
+                                     const std::string& AType) {
+        return Send("PUT", APath, ABody, AType);
+    }
+    std::optional<TClientAnswer> Send(const std::string& AMethod, const std::string& APath,
+                                      const std::string& ABody, const std::string& AType) {
+        namespace http = boost::beast::http;
+        http::request<http::string_body> req(http::string_to_verb(AMethod), APath, 11);
+        req.set(http::field::host, "127.0.0.1");
+        if (!AType.empty())
+            req.set(http::field::content_type, AType);
+        req.body() = ABody;
+        if (AMethod != "GET" || !ABody.empty())
+            req.prepare_payload();
+        // A kept-alive connection that the service has closed meanwhile fails once: then a new one.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const bool reused = FStream != nullptr;
+            if (!FStream && !Connect())
+                return std::nullopt;
+            boost::system::error_code ec;
+            FStream->expires_after(std::chrono::seconds(10));
+            http::write(*FStream, req, ec);
+            http::response<http::string_body> res;
+            if (!ec) {
+                http::response_parser<http::string_body> parser;
+                parser.body_limit(64 * 1024 * 1024);
+                parser.skip(AMethod == "HEAD");
+                http::read(*FStream, FBuffer, parser, ec);
+                if (!ec)
+                    res = parser.release();
+            }
+            if (ec) {
+                FStream.reset();
+                FBuffer.clear();
+                if (reused)
+                    continue;
+                return std::nullopt;
+            }
+            TClientAnswer answer;
+            answer.status = static_cast<int>(res.result_int());
+            answer.body = std::move(res.body());
+            for (const auto& f : res.base())
+                answer.headers.insert(f.name_string(), f.value());
+            if (!res.keep_alive()) {
+                FStream.reset();
+                FBuffer.clear();
+            }
+            return answer;
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool Connect() {
+        boost::system::error_code ec;
+        FStream = std::make_unique<boost::beast::tcp_stream>(FContext);
+        FStream->connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"),
+                                                        static_cast<unsigned short>(FPort)),
+                         ec);
+        if (ec)
+            FStream.reset();
+        return !ec;
+    }
+
+    int FPort;
+    boost::asio::io_context FContext;
+    std::unique_ptr<boost::beast::tcp_stream> FStream;
+    boost::beast::flat_buffer FBuffer;
+};
+
 // The service on an ephemeral loopback port, running on a thread of its own for one test.
 class TRunningService {
 public:
-    explicit TRunningService(TServiceLimits ALimits = {}) {
+    explicit TRunningService(TServiceLimits ALimits = {}, unsigned AThreads = 16) {
         TServiceOptions options;
         options.Listen = {"127.0.0.1", 0};
-        options.Threads = 16;
+        options.Threads = AThreads;
         options.Limits = ALimits;
         FService = std::make_unique<THttpService>(options, FLog);
         const TExpected<int> bound = FService->Bind();
@@ -127,11 +225,7 @@ public:
     }
 
     int Port() const { return FPort; }
-    httplib::Client Client() const {
-        httplib::Client c("127.0.0.1", FPort);
-        c.set_read_timeout(10s);
-        return c;
-    }
+    TClient Client() const { return TClient(FPort); }
     // The log once the service has stopped.
     std::string LogText() {
         Stop();
@@ -148,8 +242,11 @@ private:
 // Raw bytes over one connection, for what a well-behaved client never sends.
 class TRawConnection {
 public:
-    explicit TRawConnection(int APort) {
+    // AReceiveBuffer: a small one makes a client that does not read fill up after a few answers.
+    explicit TRawConnection(int APort, int AReceiveBuffer = 0) {
         FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (AReceiveBuffer > 0)
+            ::setsockopt(FSocket, SOL_SOCKET, SO_RCVBUF, &AReceiveBuffer, sizeof AReceiveBuffer);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<std::uint16_t>(APort));
@@ -201,7 +298,7 @@ std::string CliPdf(const TJson& ADoc, const std::string& ADate) {
 // The project endpoints answer with the bytes and documents of rk38-cli project.
 TEST(HttpService, ProjectEndpointsAnswerAsTheCommandLine) {
     TRunningService service;
-    httplib::Client client = service.Client();
+    TClient client = service.Client();
     const std::string codes = std::string(Example1.Result.OrderCode) + "\t2\tQF1\n" +
                               std::string(Example2.Result.OrderCode) + " 5 QF2\n";
     const auto decoded = client.Post("/v1/project/decode", codes, "text/plain");
@@ -249,7 +346,7 @@ TEST(HttpService, ProjectEndpointsAnswerAsTheCommandLine) {
 
 TEST(HttpService, EveryEndpointAnswersAsTheCommandLine) {
     TRunningService service;
-    httplib::Client client = service.Client();
+    TClient client = service.Client();
 
     const TJson partial{{"breaker", {"Серия РК38-16 для защиты распределительных сетей", "1000 А"}}};
     const auto offers = client.Post("/v1/offers", partial.dump(), "application/json");
@@ -272,7 +369,7 @@ TEST(HttpService, EveryEndpointAnswersAsTheCommandLine) {
 
     for (const TWorkedExample* example : {&Example1, &Example2}) {
         const std::string path = "/v1/decode/" + PercentEncoded(example->Result.OrderCode);
-        const auto decode = client.Get(path.c_str());
+        const auto decode = client.Get(path);
         ASSERT_TRUE(decode);
         EXPECT_EQ(decode->status, 200);
         EXPECT_EQ(decode->body, RunTool({"decode", std::string(example->Result.OrderCode)}).Out);
@@ -288,7 +385,7 @@ TEST(HttpService, EveryEndpointAnswersAsTheCommandLine) {
 // A questionnaire PDF sent back is the questionnaire it carries; a foreign one is refused as bad input.
 TEST(HttpService, APdfOfRk38IsTakenAsItsQuestionnaire) {
     TRunningService service;
-    httplib::Client client = service.Client();
+    TClient client = service.Client();
     TJson doc = Questionnaire(Example2, "ООО «Секретный заказчик»");
     doc["model"] = Example2.Result.ModelName;
     const std::string pdf = CliPdf(doc, FixedDate);
@@ -312,7 +409,7 @@ TEST(HttpService, APdfOfRk38IsTakenAsItsQuestionnaire) {
 
 TEST(HttpService, PdfIsTheBytesOfTheCommandLineForTheSameDate) {
     TRunningService service;
-    httplib::Client client = service.Client();
+    TClient client = service.Client();
     TJson two = Questionnaire(Example2, "ООО «Секретный заказчик»");
     two["model"] = Example2.Result.ModelName;
     struct TCase {
@@ -331,13 +428,13 @@ TEST(HttpService, PdfIsTheBytesOfTheCommandLineForTheSameDate) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Query);
-        const auto pdf = client.Post(("/v1/pdf" + c.Query).c_str(), c.Doc.dump(), "application/json");
+        const auto pdf = client.Post("/v1/pdf" + c.Query, c.Doc.dump(), "application/json");
         ASSERT_TRUE(pdf);
         EXPECT_EQ(pdf->status, 200) << pdf->body;
         EXPECT_EQ(pdf->get_header_value("Content-Type"), "application/pdf");
-        // The library's client percent-decodes header values; the raw header is checked below.
         EXPECT_EQ(pdf->get_header_value("Content-Disposition"),
-                  "attachment; filename=\"questionnaire.pdf\"; filename*=UTF-8''" + c.FileName);
+                  "attachment; filename=\"questionnaire.pdf\"; filename*=UTF-8''" +
+                      FileNameEncoded(c.FileName));
         EXPECT_TRUE(pdf->body == CliPdf(c.Doc, c.Date)) << "the PDF differs from rk38-cli pdf";
     }
 
@@ -364,7 +461,7 @@ TEST(HttpService, PdfIsTheBytesOfTheCommandLineForTheSameDate) {
 
 TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
     TRunningService service;
-    httplib::Client client = service.Client();
+    TClient client = service.Client();
     struct TCase {
         std::string Name;
         std::string Method;
@@ -477,9 +574,10 @@ TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        httplib::Result r = c.Method == "GET"   ? client.Get(c.Path.c_str())
-                            : c.Method == "PUT" ? client.Put(c.Path.c_str(), c.Body, "application/json")
-                                                : client.Post(c.Path.c_str(), c.Body, "application/json");
+        std::optional<TClientAnswer> r = c.Method == "GET" ? client.Get(c.Path)
+                                         : c.Method == "PUT"
+                                             ? client.Put(c.Path, c.Body, "application/json")
+                                             : client.Post(c.Path, c.Body, "application/json");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, c.Status);
         EXPECT_EQ(r->get_header_value("Content-Type"), "application/json");
@@ -567,7 +665,7 @@ TEST(HttpService, ABodyOverTheLimitIsRefusedUnread) {
         EXPECT_THAT(answer, HasSubstr(refused));
     }
     // A body at the limit is read and answered, in one piece or in chunks.
-    httplib::Client client = service.Client();
+    TClient client = service.Client();
     std::string body = R"({"breaker": [0]})";
     body.resize(1000, ' ');
     const auto whole = client.Post("/v1/offers", body, "application/json");
@@ -624,6 +722,191 @@ TEST(HttpService, ARequestNotCompleteWithinTheReadTimeoutIsDropped) {
     EXPECT_THAT(service.LogText(), HasSubstr("сброшен: запрос не получен целиком за время ожидания"));
 }
 
+// What a request that no well-behaved client sends gets: one refusal, then the connection closes, and
+// nothing sent after it on that connection is read, let alone answered.
+TEST(HttpService, AMalformedRequestGetsOneRefusalAndNothingBehindItIsAnswered) {
+    TRunningService service;
+    const std::string hidden = "GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string malformed = "Запрос HTTP составлен неверно.";
+    const std::string framing =
+        "Длина тела запроса задана противоречиво (Content-Length, Transfer-Encoding).";
+    struct TCase {
+        std::string Name;
+        std::string Request;
+        int Status;
+        std::string Message;
+    };
+    const std::vector<TCase> cases{
+        {"malformed request line", "GARBAGE\r\n\r\n", 400, malformed},
+        {"request line without a version", "GET /v1/health\r\nHost: x\r\n\r\n", 400, malformed},
+        {"oversized header line",
+         "GET /v1/health HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(70'000, 'a') + "\r\n\r\n", 431,
+         "Заголовки запроса больше 65536 байт."},
+        {"space before the colon", "GET /v1/health HTTP/1.1\r\nHost : x\r\n\r\n", 400, malformed},
+        {"header line without a colon", "GET /v1/health HTTP/1.1\r\nHost: x\r\nNoColon\r\n\r\n", 400,
+         malformed},
+        {"NUL in a header", std::string("GET /v1/health HTTP/1.1\r\nHost: x\r\nX-A: a\0b\r\n\r\n", 45), 400,
+         malformed},
+        {"HTTP/1.1 without Host", "GET /v1/health HTTP/1.1\r\n\r\n", 400,
+         "В запросе HTTP/1.1 нет заголовка Host."},
+        {"Host twice", "GET /v1/health HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n", 400,
+         "Заголовок Host задан больше одного раза."},
+        {"another version", "GET /v1/health HTTP/2.0\r\nHost: x\r\n\r\n", 400, malformed},
+        {"two Transfer-Encoding",
+         "POST /v1/offers HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+         "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         400, framing},
+        {"a coding before chunked",
+         "POST /v1/offers HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n"
+         "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         400, framing},
+        {"length and chunks",
+         "POST /v1/offers HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n"
+         "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         400, framing},
+        {"two lengths",
+         "POST /v1/offers HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 400,
+         framing},
+        {"a length that is none", "POST /v1/offers HTTP/1.1\r\nHost: x\r\nContent-Length: 1e3\r\n\r\n{}", 400,
+         "Заголовок Content-Length «1e3» — не длина тела."},
+        {"unknown Transfer-Encoding",
+         "POST /v1/offers HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n", 400,
+         "Transfer-Encoding «gzip» не поддерживается; тело передаётся целиком или частями (chunked)."},
+        {"unknown Content-Encoding",
+         "POST /v1/offers HTTP/1.1\r\nHost: x\r\nContent-Encoding: xz\r\nContent-Length: 2\r\n\r\n{}", 415,
+         "Такое сжатие тела запроса (Content-Encoding) не поддерживается."},
+        {"path over the limit", "GET /v1/" + std::string(8'200, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414,
+         "Адрес запроса слишком длинный."},
+        {"broken chunk", "POST /v1/offers HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+         400, "Тело запроса не получено целиком."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRawConnection raw(service.Port());
+        raw.Send(c.Request + hidden);
+        const std::string answer = raw.ReadToClose();
+        EXPECT_TRUE(raw.Closed());
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(c.Status) + " ", 0), 0u) << answer;
+        EXPECT_THAT(answer, HasSubstr("\r\nConnection: close\r\n"));
+        EXPECT_TRUE(answer.ends_with("\r\n\r\n" + TJson({{"error", c.Message}}).dump() + "\n")) << answer;
+        EXPECT_EQ(answer.find("\r\n\r\n"), answer.rfind("\r\n\r\n")) << "a request behind it was answered";
+    }
+    // A path at the limit is read, and answered as any unknown path.
+    TRawConnection raw(service.Port());
+    raw.Send("GET /" + std::string(8'191, 'a') + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(raw.ReadToClose().rfind("HTTP/1.1 404 ", 0), 0u);
+}
+
+// What a client may send beyond the plain form, and Range, which is ignored.
+TEST(HttpService, TrailersCompressedBodiesAndRangesAreAnsweredWhole) {
+    TRunningService service;
+    const std::string offers = RunTool({"offers"}, R"({"breaker": [0]})").Out;
+    const std::string body = R"({"breaker": [0]})";
+    uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
+    std::string packed(packedSize, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                        reinterpret_cast<const Bytef*>(body.data()), static_cast<uLong>(body.size()), 9),
+              Z_OK);
+    packed.resize(packedSize);
+    struct TCase {
+        std::string Name;
+        std::string Request;
+    };
+    const std::vector<TCase> cases{
+        {"chunks with a trailer",
+         "POST /v1/offers HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n" + body +
+             "\r\n0\r\nX-Checksum: 1\r\n\r\n"},
+        {"deflate", "POST /v1/offers HTTP/1.1\r\nHost: x\r\nContent-Encoding: deflate\r\nContent-Length: " +
+                        std::to_string(packed.size()) + "\r\n\r\n" + packed},
+        {"HTTP/1.0", "POST /v1/offers HTTP/1.0\r\nContent-Length: 16\r\n\r\n" + body},
+        {"Range",
+         "POST /v1/offers HTTP/1.1\r\nHost: x\r\nRange: bytes=0-9\r\nContent-Length: 16\r\n\r\n" + body},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRawConnection raw(service.Port());
+        raw.Send(c.Request + (c.Name == "HTTP/1.0"
+                                  ? ""
+                                  : "GET /v1/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+        const std::string answer = raw.ReadToClose();
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
+        EXPECT_THAT(answer, HasSubstr("\r\n\r\n" + offers));
+        EXPECT_THAT(answer, Not(HasSubstr("Content-Range")));
+    }
+    // 2,700 ranges of a PDF: the whole file, once, with 200.
+    const TJson doc = Questionnaire(Example1, "ООО «Электромонтаж»");
+    std::string ranges = "bytes=0-0";
+    for (int i = 1; i < 2'700; ++i)
+        ranges += "," + std::to_string(i) + "-" + std::to_string(i);
+    TRawConnection raw(service.Port());
+    raw.Send(
+        "POST /v1/pdf?date=2024-05-17T10:30:00%2B03:00 HTTP/1.1\r\nHost: x\r\nConnection: close\r\nRange: " +
+        ranges + "\r\nContent-Length: " + std::to_string(doc.dump().size()) + "\r\n\r\n" + doc.dump());
+    const std::string answer = raw.ReadToClose();
+    const std::string pdf = CliPdf(doc, FixedDate);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_THAT(answer, HasSubstr("\r\nContent-Length: " + std::to_string(pdf.size()) + "\r\n"));
+    EXPECT_TRUE(answer.ends_with("\r\n\r\n" + pdf));
+}
+
+// Connections that wait (idle ones, slow senders, clients that do not read their answers) hold a slot
+// each, not a worker: with two workers a new client is answered while hundreds of them stay open.
+TEST(HttpService, WaitingConnectionsHoldNoWorker) {
+    TServiceLimits limits;
+    limits.ReadTimeout = 60s;
+    limits.IdleTimeout = 60s;
+    limits.WriteTimeout = 60s;
+    TRunningService service(limits, 2);
+    std::vector<std::unique_ptr<TRawConnection>> waiting;
+    for (int i = 0; i < 64; ++i) // idle
+        waiting.push_back(std::make_unique<TRawConnection>(service.Port()));
+    for (int i = 0; i < 400; ++i) { // slow senders: half a head each
+        waiting.push_back(std::make_unique<TRawConnection>(service.Port()));
+        waiting.back()->Send("POST /v1/describe HTTP/1.1\r\nHost: x\r\nContent-Le");
+    }
+    const TJson doc = Questionnaire(Example1, "ООО «Электромонтаж»");
+    std::string pipelined;
+    for (int i = 0; i < 20; ++i)
+        pipelined +=
+            "POST /v1/pdf HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(doc.dump().size()) +
+            "\r\n\r\n" + doc.dump();
+    for (int i = 0; i < 32; ++i) { // never read: 20 answers of 11 KB each do not fit their buffers
+        waiting.push_back(std::make_unique<TRawConnection>(service.Port(), 4096));
+        waiting.back()->Send(pipelined);
+    }
+    std::this_thread::sleep_for(500ms); // the non-readers' answers fill their buffers
+    const auto start = std::chrono::steady_clock::now();
+    TClient client = service.Client();
+    const auto health = client.Get("/v1/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    // Far within the waiting clients' own time limits (60 s): none of them had to give way first.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    for (auto& w : waiting) // each still open: nothing was closed to make room
+        EXPECT_FALSE(w->ReadToClose(1ms).empty() && w->Closed());
+}
+
+// Past MaxConnections the service accepts no more until one closes; then the waiting one is answered.
+TEST(HttpService, PastTheConnectionLimitANewConnectionWaitsForAFreeSlot) {
+    TServiceLimits limits;
+    limits.MaxConnections = 4;
+    limits.IdleTimeout = 300ms;
+    TRunningService service(limits);
+    std::vector<std::unique_ptr<TRawConnection>> idle;
+    for (int i = 0; i < 4; ++i)
+        idle.push_back(std::make_unique<TRawConnection>(service.Port()));
+    std::this_thread::sleep_for(50ms);
+    TRawConnection late(service.Port()); // in the system's queue
+    ASSERT_TRUE(late.Send("GET /v1/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::string answer = late.ReadToClose(5s);
+    EXPECT_THAT(answer, HasSubstr("{\"status\":\"ok\"}\n"));
+    // It was answered only once the idle ones had been closed for their idle time.
+    for (auto& c : idle) {
+        c->ReadToClose(1000ms);
+        EXPECT_TRUE(c->Closed());
+    }
+}
+
 TEST(HttpService, ManyConcurrentRequestsAreAllAnsweredCorrectly) {
     TRunningService service;
     TJson two = ConfigurationJson(Example2);
@@ -639,7 +922,7 @@ TEST(HttpService, ManyConcurrentRequestsAreAllAnsweredCorrectly) {
     std::vector<std::thread> threads;
     for (int t = 0; t < clients; ++t)
         threads.emplace_back([&, t] {
-            httplib::Client client = service.Client();
+            TClient client = service.Client();
             for (int i = 0; i < requests; ++i) {
                 switch ((t + i) % 3) {
                 case 0:
@@ -654,7 +937,7 @@ TEST(HttpService, ManyConcurrentRequestsAreAllAnsweredCorrectly) {
                         ++right;
                     break;
                 default:
-                    if (auto r = client.Get(decodePath.c_str()); r && r->body == decode)
+                    if (auto r = client.Get(decodePath); r && r->body == decode)
                         ++right;
                     break;
                 }
@@ -756,8 +1039,7 @@ TEST(HttpServiceProcess, StopSignalsFinishTheRequestsInFlightAndExitZero) {
         std::vector<std::thread> clients;
         for (int t = 0; t < 8; ++t)
             clients.emplace_back([&] {
-                httplib::Client client("127.0.0.1", serve.Port());
-                client.set_read_timeout(10s);
+                TClient client(serve.Port());
                 while (!stop) {
                     const auto r = client.Post("/v1/describe", two.dump(), "application/json");
                     if (!r) {
