@@ -39,6 +39,7 @@ constexpr std::string_view GeneralHelp =
     "  --jobs N        (verify) число потоков; по умолчанию все ядра\n"
     "  --listen АДРЕС  (serve) адрес и порт, по умолчанию 127.0.0.1:8039\n"
     "  --threads N     (serve) рабочих потоков, по умолчанию по одному на ядро\n"
+    "  --drain СЕК     (serve) сколько секунд после остановки /v1/ready отвечает 503; по умолчанию 0\n"
     "  -h, --help      эта справка; rk38-cli КОМАНДА --help — справка по команде\n"
     "\n"
     "Конфигурация: {\"breaker\": [11 значений], \"accessories\": [6 значений], \"model\": модель}.\n"
@@ -109,14 +110,15 @@ constexpr std::string_view ProjectHelp =
     "создаётся из верных строк, а ошибочные перечисляются в стандартном потоке ошибок.\n";
 
 constexpr std::string_view ServeHelp =
-    "Использование: rk38-cli serve [--listen АДРЕС:ПОРТ] [--threads N]\n"
+    "Использование: rk38-cli serve [--listen АДРЕС:ПОРТ] [--threads N] [--drain СЕКУНДЫ]\n"
     "\n"
     "Отвечает по HTTP/1.1 то же, что команды offers, describe, pdf и decode, в тех же форматах JSON:\n"
     "POST /v1/offers, POST /v1/describe, POST /v1/pdf[?date=ДАТА], GET /v1/decode/КОД, GET /v1/health.\n"
     "По умолчанию слушает 127.0.0.1:8039 (только этот компьютер); --listen 0.0.0.0:8039 — все адреса,\n"
     "[::1]:8039 — IPv6, порт 0 — любой свободный. Запросы всех соединений по очереди считают рабочие\n"
     "потоки (--threads, по умолчанию по одному на ядро); открытое соединение, пока ждёт, потока не\n"
-    "занимает. Одна строка журнала на запрос в стандартный поток ошибок. SIGTERM и SIGINT:\n"
+    "занимает. Одна строка журнала на запрос в стандартный поток ошибок. SIGTERM и SIGINT: /v1/ready\n"
+    "отвечает 503 ещё --drain секунд (балансировщик перестаёт слать запросы), затем приём закрывается;\n"
     "дождаться начатых запросов и завершиться с кодом 0. Файлов не читает и не пишет.\n";
 
 struct TCommandInfo {
@@ -193,6 +195,17 @@ CLI::Validator ThreadCount(std::string_view AName) {
                    " — не число потоков (целое от 1 до 9999).";
         },
         "N", "ThreadCount");
+}
+
+// --drain: whole seconds from 0 to 3600.
+CLI::Validator DrainSeconds() {
+    return CLI::Validator(
+        [](std::string& AText) {
+            if (IsDigits(AText) && AText.size() <= 4 && DigitsValue(AText) <= 3600)
+                return std::string();
+            return "Параметр «--drain»: " + Quoted(AText) + " — не число секунд (целое от 0 до 3600).";
+        },
+        "СЕКУНДЫ", "DrainSeconds");
 }
 
 // The value of option AName read by AParse (ParseIsoDate, ParseListenAddress) into ATarget; its refusal
@@ -308,6 +321,7 @@ TExpected<TCliArgs> ParseArguments(std::span<const std::string> AArgs) {
             sub->add_option_function<std::string>("--listen",
                                                   ReadInto("--listen", ParseListenAddress, args.Listen));
             sub->add_option("--threads", args.Jobs)->check(ThreadCount("--threads"));
+            sub->add_option("--drain", args.DrainSeconds)->check(DrainSeconds());
         }
     }
 

@@ -29,7 +29,8 @@ struct TCliArgs {
     unsigned Jobs = 0;            // verify: threads, 0 for every core; serve: threads, 0 for the default
     TListenAddress Listen;        // serve
     TProjectAction ProjectAction = TProjectAction::Pdf; // project
-    bool KeepValid = false; // project decode: take the valid lines, list the refused ones
+    bool KeepValid = false;    // project decode: take the valid lines, list the refused ones
+    unsigned DrainSeconds = 0; // serve: /v1/ready answers 503 this long before the service stops
 };
 
 // The command line without the program name, or the reason it is not a valid one (also when it names

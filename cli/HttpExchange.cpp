@@ -225,8 +225,10 @@ bool HeaderLess(const std::pair<std::string, std::string>& A, const std::pair<st
 
 } // namespace
 
-THttpExchange::THttpExchange(const TServiceLimits& ALimits, bool ALast)
+THttpExchange::THttpExchange(const TServiceLimits& ALimits, bool ALast, const TServiceProbe* AProbe)
     : FLimits(ALimits), FLast(ALast), FParser(std::make_unique<TParser>()) {
+    FRequest.Probe = AProbe;
+    FRequest.Limits = &FLimits;
     http::request_parser<http::string_body>& parser = FParser->Parser;
     parser.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(FLimits.MaxHeadBytes, UINT32_MAX)));
     // The head comes alone, so that its length and framing are checked before a byte of the body is read;

@@ -17,7 +17,8 @@ class THttpExchange {
 public:
     // ALast: the connection closes after this answer whatever the request asks (its last request, or
     // the service is stopping).
-    THttpExchange(const TServiceLimits& ALimits, bool ALast);
+    // AProbe answers the readiness probe and the metrics (none: ready, no metrics).
+    THttpExchange(const TServiceLimits& ALimits, bool ALast, const TServiceProbe* AProbe = nullptr);
     ~THttpExchange();
     THttpExchange(const THttpExchange&) = delete;
     THttpExchange& operator=(const THttpExchange&) = delete;
@@ -50,6 +51,8 @@ public:
     const std::string& LoggedPath() const { return FLoggedPath; }
     int Status() const { return FStatus; }
     std::size_t BodyBytes() const { return FBodyBytes; }
+    // The route's name for the metrics ("other" for a path that is none).
+    std::string_view Endpoint() const { return FRoute ? RouteName(*FRoute) : "other"; }
     // Whether the head of the request has been read whole.
     bool HeadRead() const { return FHeadRead; }
 

@@ -1,6 +1,7 @@
 #include "cli/HttpService.h"
 
 #include "cli/HttpExchange.h"
+#include "cli/ServiceMetrics.h"
 #include "platform/text/TextRules.h"
 
 #include <boost/asio/dispatch.hpp>
@@ -150,15 +151,20 @@ private:
 // ---------------------------------------------------------------------------------------------------
 // The server: the listening socket, the worker threads, the open connections.
 
-class THttpService::TServer {
+class THttpService::TServer final : public TServiceProbe {
 public:
     TServer(const TServiceOptions& AOptions, std::ostream& ALog)
         : FOptions(AOptions), FLog(ALog), FAcceptor(asio::make_strand(FContext)),
-          FRetry(FAcceptor.get_executor()) {}
+          FRetry(FAcceptor.get_executor()), FDrain(FAcceptor.get_executor()) {}
+
+    bool Ready() const override { return !FDraining; }
+    std::string MetricsText() const override { return FMetrics.Text(); }
+    TServiceMetrics& Metrics() { return FMetrics; }
 
     TExpected<int> Bind();
     bool Run();
     void Stop();
+    void StopNow();
 
     const TServiceLimits& Limits() const { return FOptions.Limits; }
     bool Stopping() const { return FStopping; }
@@ -181,8 +187,10 @@ private:
 
     const TServiceOptions FOptions;
     TLogWriter FLog;
+    std::atomic<bool> FDraining{false};
     std::atomic<bool> FStopping{false};
     std::atomic<bool> FListenFailed{false};
+    TServiceMetrics FMetrics;
     // Before the context: a connection whose handler the context still holds unregisters itself when the
     // context destroys it.
     std::mutex FConnectionsMutex;
@@ -192,14 +200,22 @@ private:
     asio::io_context FContext;
     tcp::acceptor FAcceptor;
     asio::steady_timer FRetry;
+    asio::steady_timer FDrain;
 };
 
 // One connection: its requests one after another, each parsed by a THttpExchange. Every step is a
 // callback on the connection's strand; between them the connection holds no thread.
 class THttpService::TServer::TConnection final : public std::enable_shared_from_this<TConnection> {
 public:
-    TConnection(TServer& AServer, tcp::socket ASocket) : FServer(AServer), FStream(std::move(ASocket)) {}
-    ~TConnection() { FServer.Closed(this); }
+    TConnection(TServer& AServer, tcp::socket ASocket) : FServer(AServer), FStream(std::move(ASocket)) {
+        FServer.Metrics().Opened();
+    }
+    ~TConnection() {
+        if (FInRequest && !FAnswered)
+            FServer.Metrics().Dropped();
+        FServer.Metrics().Closed();
+        FServer.Closed(this);
+    }
 
     void Start() {
         TErrorCode ignored;
@@ -229,8 +245,9 @@ private:
         if (FServer.Stopping())
             return Close();
         const bool last = FRequests + 1 >= Limits().KeepAliveRequests;
-        FExchange = std::make_unique<THttpExchange>(Limits(), last);
+        FExchange = std::make_unique<THttpExchange>(Limits(), last, &FServer);
         FInRequest = false;
+        FAnswered = false;
         if (FBuffer.size() > 0) {
             Begin();
             return Parse();
@@ -241,6 +258,7 @@ private:
 
     // The first bytes of a request are there: its clock starts.
     void Begin() {
+        FServer.Metrics().Started();
         FInRequest = true;
         FStart = TClock::now();
         FStream.expires_after(Limits().ReadTimeout);
@@ -295,6 +313,8 @@ private:
 
     void Answered() {
         const THttpExchange& x = *FExchange;
+        FAnswered = true;
+        FServer.Metrics().Answered(x.Endpoint(), x.Status(), ElapsedMs() / 1000);
         FServer.Log(x.LoggedMethod(), x.LoggedPath(), std::to_string(x.Status()), x.BodyBytes(), ElapsedMs(),
                     "");
         ++FRequests;
@@ -350,6 +370,7 @@ private:
     std::size_t FRequests = 0;
     std::size_t FLingered = 0;
     bool FInRequest = false;
+    bool FAnswered = false;
     TClock::time_point FStart{};
 };
 
@@ -389,7 +410,7 @@ TExpected<int> THttpService::TServer::Bind() {
 }
 
 bool THttpService::TServer::Run() {
-    if (FStopping || !FAcceptor.is_open())
+    if (FDraining || !FAcceptor.is_open())
         return true;
     asio::dispatch(FAcceptor.get_executor(), [this] { Accept(); });
     std::vector<std::thread> threads;
@@ -403,12 +424,25 @@ bool THttpService::TServer::Run() {
 }
 
 void THttpService::TServer::Stop() {
+    if (FDraining.exchange(true))
+        return;
+    if (FOptions.Limits.DrainTime.count() <= 0)
+        return StopNow();
+    asio::dispatch(FAcceptor.get_executor(), [this] {
+        FDrain.expires_after(FOptions.Limits.DrainTime);
+        FDrain.async_wait([this](const TErrorCode&) { StopNow(); });
+    });
+}
+
+void THttpService::TServer::StopNow() {
+    FDraining = true;
     if (FStopping.exchange(true))
         return;
     asio::dispatch(FAcceptor.get_executor(), [this] {
         TErrorCode ignored;
         FAcceptor.close(ignored);
         FRetry.cancel();
+        FDrain.cancel();
     });
     std::vector<std::shared_ptr<TConnection>> open;
     {
@@ -443,7 +477,7 @@ void THttpService::TServer::OnAccept(const TErrorCode& AError, tcp::socket ASock
             return;
         }
         FListenFailed = true;
-        Stop();
+        StopNow();
         return;
     }
     auto connection = std::make_shared<TConnection>(*this, std::move(ASocket));

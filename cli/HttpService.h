@@ -39,6 +39,9 @@ struct TServiceLimits {
     // Open connections; while this many are open the service accepts no more, and new connections wait
     // in the system's queue. An open connection costs its buffers (some KiB), never a thread.
     std::size_t MaxConnections = 10'000;
+    // From a stop request on, /v1/ready answers 503 for this long while everything else is answered as
+    // before; then the service stops accepting and ends. 0: it stops at once.
+    std::chrono::milliseconds DrainTime{0};
 };
 
 // The worker threads by default: one per core. They serve every connection in turn; a request holds
@@ -65,7 +68,8 @@ public:
     // Answers requests until Stop; returns once every request that had arrived is answered. False when
     // the listening socket failed.
     bool Run();
-    // Stops taking connections and requests; safe from any thread, at any time.
+    // Stops taking connections and requests, after the drain time (during which /v1/ready answers 503);
+    // safe from any thread, at any time.
     void Stop();
 
 private:

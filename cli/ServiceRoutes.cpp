@@ -1,5 +1,6 @@
 #include "cli/ServiceRoutes.h"
 
+#include "cli/ServiceContract.h"
 #include "commands/Answers.h"
 #include "commands/Commands.h"
 #include "commands/IsoDate.h"
@@ -26,19 +27,21 @@ using THandler = TServiceAnswer (*)(const TServiceRequest& ARequest, std::string
 
 // One route a line: the path (for a prefix route, what comes before its input), whether the path only
 // begins so, POST with a body or GET (and HEAD), the one query parameter taken, how the list of routes
-// names it, and the command that answers it.
+// in a 404 names it (empty: not listed there), its name in the metrics and the description, and the
+// command that answers it.
 struct TRoute {
     std::string_view Path;
     bool Prefix;
     bool Post;
     std::string_view Param;
     std::string_view Shown;
+    std::string_view Name;
     THandler Handler;
 };
 
 namespace {
 
-const char* const JsonType = "application/json";
+const char* const JsonType = "application/json; charset=utf-8";
 
 TServiceAnswer JsonAnswer(int AStatus, const TJson& AJson) {
     return {AStatus, JsonType, DumpJson(AJson, false), {}};
@@ -46,7 +49,7 @@ TServiceAnswer JsonAnswer(int AStatus, const TJson& AJson) {
 
 // A JSON answer with 200, or the refusal of the input with 400.
 TServiceAnswer JsonOrRefusal(const TExpected<TJson>& AAnswer) {
-    return AAnswer ? JsonAnswer(200, *AAnswer) : ErrorAnswer(400, AAnswer.error().Message);
+    return AAnswer ? JsonAnswer(200, *AAnswer) : ErrorAnswer(400, AAnswer.error());
 }
 
 // The date of the pdf route's query: a "+" of the zone arrives as a space when the client did not
@@ -81,9 +84,9 @@ TServiceAnswer AnswerPdf(const TServiceRequest& ARequest, std::string_view AInpu
     const TPdfDate date = ARequest.Date ? PdfDateOf(*ARequest.Date) : NowPdfDate();
     const TExpected<TPdfAnswer> answer = PdfOfDocument(AInput, date);
     if (!answer)
-        return ErrorAnswer(400, answer.error().Message);
+        return ErrorAnswer(400, answer.error());
     if (!answer->Pdf)
-        return ErrorAnswer(500, answer->Pdf.error().Message);
+        return ErrorAnswer(500, answer->Pdf.error());
     return {200,
             "application/pdf",
             *answer->Pdf,
@@ -144,22 +147,47 @@ TServiceAnswer AnswerProjectDecode(const TServiceRequest&, std::string_view AInp
     return answer ? JsonAnswer(200, answer->Project) : ErrorAnswer(400, answer.error().Message);
 }
 
+// Ready while the service takes work; from a stop request on, for the drain time, 503, so that a
+// balancer sends elsewhere before the service stops accepting.
+TServiceAnswer AnswerReady(const TServiceRequest& ARequest, std::string_view) {
+    if (ARequest.Probe && !ARequest.Probe->Ready())
+        return ErrorAnswer(503, "Служба останавливается и новых запросов не принимает.");
+    return JsonAnswer(200, TJson{{"status", "ready"}});
+}
+
+TServiceAnswer AnswerMetrics(const TServiceRequest& ARequest, std::string_view) {
+    return {200,
+            "text/plain; version=0.0.4; charset=utf-8",
+            ARequest.Probe ? ARequest.Probe->MetricsText() : "",
+            {}};
+}
+
+TServiceAnswer AnswerOpenApi(const TServiceRequest& ARequest, std::string_view) {
+    return JsonAnswer(200, OpenApiDocument(ARequest.Limits ? *ARequest.Limits : TServiceLimits{}));
+}
+
 constexpr std::array Routes{
-    TRoute{"/v1/offers", false, true, "", "/v1/offers", AnswerOffers},
-    TRoute{"/v1/describe", false, true, "", "/v1/describe", AnswerDescribe},
-    TRoute{"/v1/pdf", false, true, "date", "/v1/pdf", AnswerPdf},
-    TRoute{"/v1/decode/", true, false, "", "/v1/decode/КОД", AnswerDecode},
-    TRoute{"/v1/health", false, false, "", "/v1/health", AnswerHealth},
-    TRoute{"/v1/project/pdf", false, true, "date", "/v1/project/pdf", AnswerProjectPdf},
-    TRoute{"/v1/project/csv", false, true, "", "/v1/project/csv", AnswerProjectCsv},
-    TRoute{"/v1/project/xlsx", false, true, "date", "/v1/project/xlsx", AnswerProjectXlsx},
-    TRoute{"/v1/project/decode", false, true, "", "/v1/project/decode", AnswerProjectDecode},
+    TRoute{"/v1/offers", false, true, "", "/v1/offers", "/v1/offers", AnswerOffers},
+    TRoute{"/v1/describe", false, true, "", "/v1/describe", "/v1/describe", AnswerDescribe},
+    TRoute{"/v1/pdf", false, true, "date", "/v1/pdf", "/v1/pdf", AnswerPdf},
+    TRoute{"/v1/decode/", true, false, "", "/v1/decode/КОД", "/v1/decode/{code}", AnswerDecode},
+    TRoute{"/v1/health", false, false, "", "/v1/health", "/v1/health", AnswerHealth},
+    TRoute{"/v1/project/pdf", false, true, "date", "/v1/project/pdf", "/v1/project/pdf", AnswerProjectPdf},
+    TRoute{"/v1/project/csv", false, true, "", "/v1/project/csv", "/v1/project/csv", AnswerProjectCsv},
+    TRoute{"/v1/project/xlsx", false, true, "date", "/v1/project/xlsx", "/v1/project/xlsx",
+           AnswerProjectXlsx},
+    TRoute{"/v1/project/decode", false, true, "", "/v1/project/decode", "/v1/project/decode",
+           AnswerProjectDecode},
+    TRoute{"/v1/ready", false, false, "", "", "/v1/ready", AnswerReady},
+    TRoute{"/metrics", false, false, "", "", "/metrics", AnswerMetrics},
+    TRoute{"/v1/openapi.json", false, false, "", "", "/v1/openapi.json", AnswerOpenApi},
 };
 
 std::string RouteList() {
     std::string list;
     for (const TRoute& r : Routes)
-        list.append(list.empty() ? "" : ", ").append(r.Post ? "POST " : "GET ").append(r.Shown);
+        if (!r.Shown.empty())
+            list.append(list.empty() ? "" : ", ").append(r.Post ? "POST " : "GET ").append(r.Shown);
     return list;
 }
 
@@ -176,8 +204,23 @@ bool TakesBody(const TRoute& ARoute) {
     return ARoute.Post;
 }
 
+std::vector<TRouteView> RouteViews() {
+    std::vector<TRouteView> views;
+    for (const TRoute& r : Routes)
+        views.push_back({r.Name, r.Post, r.Param});
+    return views;
+}
+
+std::string_view RouteName(const TRoute& ARoute) {
+    return ARoute.Name;
+}
+
 TServiceAnswer ErrorAnswer(int AStatus, std::string AMessage) {
     return JsonAnswer(AStatus, ErrorAnswer(AMessage));
+}
+
+TServiceAnswer ErrorAnswer(int AStatus, const TError& AError) {
+    return JsonAnswer(AStatus, ErrorJson(AError));
 }
 
 std::optional<TServiceAnswer> ScreenRoute(std::string_view AMethod, std::string_view APath,
@@ -198,15 +241,20 @@ std::optional<TServiceAnswer> ScreenRoute(std::string_view AMethod, std::string_
 std::optional<TServiceAnswer> ScreenQuery(const TRoute& ARoute, TServiceRequest& ARequest) {
     for (const auto& param : ARequest.Query) {
         const std::string& name = param.first;
+        TError refusal;
+        refusal.Field = name;
         if (name != ARoute.Param || ARoute.Param.empty())
-            return ErrorAnswer(400, "Неизвестный параметр запроса " + Quoted(name) + ".");
-        if (std::count_if(ARequest.Query.begin(), ARequest.Query.end(),
-                          [&](const auto& AOther) { return AOther.first == name; }) > 1)
-            return ErrorAnswer(400, "Параметр запроса " + Quoted(name) + " задан больше одного раза.");
-        const TExpected<TIsoDate> date = ParseIsoDate(name, DateParamText(param.second));
-        if (!date)
-            return ErrorAnswer(400, date.error().Message);
-        ARequest.Date = *date;
+            refusal.Message = "Неизвестный параметр запроса " + Quoted(name) + ".";
+        else if (std::count_if(ARequest.Query.begin(), ARequest.Query.end(),
+                               [&](const auto& AOther) { return AOther.first == name; }) > 1)
+            refusal.Message = "Параметр запроса " + Quoted(name) + " задан больше одного раза.";
+        else if (const TExpected<TIsoDate> date = ParseIsoDate(name, DateParamText(param.second)); !date)
+            refusal.Message = date.error().Message;
+        else {
+            ARequest.Date = *date;
+            continue;
+        }
+        return ErrorAnswer(400, refusal);
     }
     return std::nullopt;
 }

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         options.Listen = parsed->Listen;
         if (parsed->Jobs > 0)
             options.Threads = parsed->Jobs;
+        options.Limits.DrainTime = std::chrono::seconds(parsed->DrainSeconds);
         return rk38::RunServe(options, std::cerr);
 #elif defined(RK38_SERVE_PROGRAM)
         return StartServeProgram(argv);

@@ -35,6 +35,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -352,7 +354,7 @@ TEST(HttpService, EveryEndpointAnswersAsTheCommandLine) {
     const auto offers = client.Post("/v1/offers", partial.dump(), "application/json");
     ASSERT_TRUE(offers);
     EXPECT_EQ(offers->status, 200);
-    EXPECT_EQ(offers->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(offers->get_header_value("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(offers->body, RunTool({"offers"}, partial.dump()).Out);
     EXPECT_THAT(offers->body, HasSubstr(R"x("table":"4  (11)")x"));
 
@@ -580,14 +582,18 @@ TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
                                              : client.Post(c.Path, c.Body, "application/json");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, c.Status);
-        EXPECT_EQ(r->get_header_value("Content-Type"), "application/json");
+        EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8");
         std::string message = c.Message;
         if (!c.CliArgs.empty()) {
             const TRunResult cli = RunTool(c.CliArgs, c.Body);
             EXPECT_EQ(cli.ExitCode, ExitBadInput);
             message = cli.Err.substr(0, cli.Err.size() - 1); // without its line break
         }
-        EXPECT_EQ(r->body, TJson({{"error", message}}).dump() + "\n");
+        // The message first; where it is, in fields of its own, is tried below.
+        ASSERT_TRUE(r->body.ends_with("}\n"));
+        const TJson body = TJson::parse(r->body);
+        EXPECT_EQ(body.begin().key(), "error");
+        EXPECT_EQ(body["error"], message);
         if (c.Status == 405) {
             EXPECT_EQ(r->get_header_value("Allow"), c.Path == "/v1/health" ? "GET, HEAD" : "POST");
         }
@@ -603,6 +609,135 @@ TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
     EXPECT_THAT(log, HasSubstr(" PUT /v1/pdf 405 "));
     EXPECT_THAT(log, HasSubstr(" GET /v1/x%0A2026-01-01T00:00:00Z%20GET%20/v1/health%20200 404 "));
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(cases.size() + 1));
+}
+
+// Beside the Russian message an error says where, for a program: the row by its number with what it
+// offers now, or the key or parameter.
+TEST(HttpService, ErrorsSayWhereInFieldsBesideTheMessage) {
+    TRunningService service;
+    TClient client = service.Client();
+    const TJson offers = TJson::parse(RunTool({"offers"}, R"({"breaker": [0]})").Out);
+    const TJson currents = offers["breaker"][1]; // what row 1.2 offers once the series is chosen
+    ASSERT_TRUE(currents.is_array() && !currents.empty());
+    struct TCase {
+        std::string Name;
+        std::string Path;
+        std::string Body;
+        TJson Place; // the fields beside "error"
+    };
+    const std::vector<TCase> cases{
+        {"value not offered",
+         "/v1/offers",
+         R"({"breaker": [0, "150 А"]})",
+         {{"row", "1.2"}, {"field", "breaker"}, {"offered", currents}}},
+        {"row not set",
+         "/v1/describe",
+         R"({"breaker": [0]})",
+         {{"row", "1.2"}, {"field", "breaker"}, {"offered", currents}}},
+        {"unknown key", "/v1/offers", R"({"breakers": []})", {{"field", "breakers"}}},
+        {"quantity",
+         "/v1/pdf",
+         [] {
+             TJson d = ConfigurationJson(Example1);
+             d["quantity"] = 0;
+             return d.dump();
+         }(),
+         {{"field", "quantity"}}},
+        {"two models", "/v1/pdf", ConfigurationJson(Example2).dump(), {{"field", "model"}}},
+        {"date", "/v1/pdf?date=17.05.2024", ConfigurationJson(Example1).dump(), {{"field", "date"}}},
+        {"unknown parameter", "/v1/offers?pretty=1", "{}", {{"field", "pretty"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto r = client.Post(c.Path, c.Body, "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400);
+        TJson body = TJson::parse(r->body);
+        ASSERT_TRUE(body.contains("error"));
+        body.erase("error");
+        if (c.Name == "two models") { // the models that fit, by name
+            ASSERT_TRUE(body.contains("offered"));
+            EXPECT_THAT(body["offered"].dump(), HasSubstr(TJson(Example2.Result.ModelName).dump()));
+            body.erase("offered");
+        }
+        EXPECT_EQ(body, c.Place);
+    }
+}
+
+// A balancer's probe: /v1/ready answers 200 while the service takes work and 503 from the stop request
+// on, for the drain time, while every other request is still answered; then the service stops.
+TEST(HttpService, ReadyTurns503ForTheDrainTimeBeforeTheServiceStops) {
+    TServiceLimits limits;
+    limits.DrainTime = 600ms;
+    TRunningService service(limits);
+    TClient client = service.Client();
+    for (const std::string method : {"GET", "HEAD"}) {
+        SCOPED_TRACE(method);
+        for (const std::string path : {"/v1/ready", "/v1/health"}) {
+            const auto r = client.Send(method, path, "", "");
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->status, 200);
+            EXPECT_EQ(r->body, method == "HEAD"      ? ""
+                               : path == "/v1/ready" ? "{\"status\":\"ready\"}\n"
+                                                     : "{\"status\":\"ok\"}\n");
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::thread stopper([&] { service.Stop(); });
+    std::this_thread::sleep_for(100ms);
+    const auto draining = client.Get("/v1/ready");
+    ASSERT_TRUE(draining);
+    EXPECT_EQ(draining->status, 503);
+    EXPECT_EQ(draining->body,
+              TJson({{"error", "Служба останавливается и новых запросов не принимает."}}).dump() + "\n");
+    const auto health = client.Get("/v1/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    TClient fresh = service.Client(); // a new connection is still accepted while draining
+    const auto offers = fresh.Post("/v1/offers", R"({"breaker": [0]})", "application/json");
+    ASSERT_TRUE(offers);
+    EXPECT_EQ(offers->status, 200);
+    stopper.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 550ms);
+    EXPECT_FALSE(TClient(service.Port()).Get("/v1/health")) << "still accepting after the drain";
+}
+
+// The metrics in Prometheus' text format: per route and status, never a request's own path or data.
+TEST(HttpService, MetricsCountRequestsPerRouteAndStatus) {
+    TRunningService service;
+    TClient client = service.Client();
+    ASSERT_TRUE(client.Post("/v1/offers", R"({"breaker": [0]})", "application/json"));
+    ASSERT_TRUE(client.Post("/v1/offers", R"({"breaker": [0]})", "application/json"));
+    ASSERT_TRUE(client.Post("/v1/offers", "{", "application/json"));
+    ASSERT_TRUE(client.Get("/v1/decode/" + PercentEncoded(Example1.Result.OrderCode)));
+    ASSERT_TRUE(client.Get("/v1/secret-path-of-a-client"));
+    const auto metrics = client.Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(metrics->status, 200);
+    EXPECT_EQ(metrics->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+    const std::string& m = metrics->body;
+    EXPECT_THAT(m, HasSubstr("\nrk38_http_requests_total{endpoint=\"/v1/offers\",status=\"200\"} 2\n"));
+    EXPECT_THAT(m, HasSubstr("\nrk38_http_requests_total{endpoint=\"/v1/offers\",status=\"400\"} 1\n"));
+    EXPECT_THAT(m,
+                HasSubstr("\nrk38_http_requests_total{endpoint=\"/v1/decode/{code}\",status=\"200\"} 1\n"));
+    EXPECT_THAT(m, HasSubstr("\nrk38_http_requests_total{endpoint=\"other\",status=\"404\"} 1\n"));
+    EXPECT_THAT(m, HasSubstr("\nrk38_http_request_duration_seconds_bucket{endpoint=\"/v1/"
+                             "offers\",status=\"200\",le=\"+Inf\"} 2\n"));
+    EXPECT_THAT(
+        m,
+        HasSubstr("\nrk38_http_request_duration_seconds_count{endpoint=\"/v1/offers\",status=\"200\"} 2\n"));
+    EXPECT_THAT(m, HasSubstr("# TYPE rk38_http_request_duration_seconds histogram\n"));
+    EXPECT_THAT(m, HasSubstr("\nrk38_http_open_connections 1\n"));
+    EXPECT_THAT(m, HasSubstr("\nrk38_http_requests_in_flight 1\n")); // this one
+    EXPECT_THAT(m, HasSubstr("\nprocess_resident_memory_bytes "));
+    EXPECT_THAT(m, Not(HasSubstr("secret")));
+    EXPECT_THAT(m, Not(HasSubstr(Example1.Result.OrderCode)));
+    // Every line is a comment or a sample: name, optional labels, a number.
+    std::istringstream lines(m);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.starts_with("# ") ||
+                    std::regex_match(line, std::regex(R"([a-z0-9_]+(\{([a-z]+="[^"]*",?)+\})? [0-9.e+-]+)")))
+            << line;
 }
 
 TEST(HttpService, PipelinedRequestsOnOneConnectionAreAnsweredInOrder) {
