@@ -3,8 +3,11 @@
 #include <cstdio>
 
 #ifdef _WIN32
-#include <psapi.h>
+// psapi.h needs the types of windows.h, so the order stays.
+// clang-format off
 #include <windows.h>
+#include <psapi.h>
+// clang-format on
 #else
 #include <unistd.h>
 #endif
