@@ -544,9 +544,83 @@ void RaiseDescriptorLimit() {
 
 } // namespace
 
+#ifdef _WIN32
+namespace {
+
+// Started by Windows' service manager (sc create … binPath= "…\rk38-cli.exe serve …"): the service tells
+// the manager its states and stops on its stop or shutdown request, as SIGTERM stops it elsewhere.
+struct TWindowsService {
+    const TServiceOptions* Options = nullptr;
+    std::ostream* Err = nullptr;
+    SERVICE_STATUS_HANDLE Handle = nullptr;
+    std::mutex Mutex;
+    THttpService* Service = nullptr; // under Mutex, while it runs
+    int Code = ExitSuccess;
+};
+TWindowsService GWindowsService;
+
+void ReportState(DWORD AState, DWORD AExitCode = NO_ERROR) {
+    SERVICE_STATUS status{};
+    status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+    status.dwCurrentState = AState;
+    status.dwControlsAccepted = AState == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN : 0;
+    status.dwWin32ExitCode = AExitCode;
+    status.dwWaitHint = AState == SERVICE_STOP_PENDING ? 30'000 : 0;
+    ::SetServiceStatus(GWindowsService.Handle, &status);
+}
+
+DWORD WINAPI ServiceControl(DWORD AControl, DWORD, LPVOID, LPVOID) {
+    if (AControl == SERVICE_CONTROL_STOP || AControl == SERVICE_CONTROL_SHUTDOWN) {
+        ReportState(SERVICE_STOP_PENDING);
+        std::lock_guard lock(GWindowsService.Mutex);
+        if (GWindowsService.Service)
+            GWindowsService.Service->Stop();
+        return NO_ERROR;
+    }
+    return AControl == SERVICE_CONTROL_INTERROGATE ? NO_ERROR : ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+void WINAPI ServiceMain(DWORD, LPWSTR*) {
+    GWindowsService.Handle = ::RegisterServiceCtrlHandlerExW(L"", ServiceControl, nullptr);
+    if (!GWindowsService.Handle)
+        return;
+    ReportState(SERVICE_START_PENDING);
+    THttpService service(*GWindowsService.Options, *GWindowsService.Err);
+    const TExpected<int> bound = service.Bind();
+    if (!bound) {
+        *GWindowsService.Err << bound.error().Message << '\n';
+        GWindowsService.Code = ExitFailure;
+        ReportState(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR);
+        return;
+    }
+    {
+        std::lock_guard lock(GWindowsService.Mutex);
+        GWindowsService.Service = &service;
+    }
+    ReportState(SERVICE_RUNNING);
+    if (!service.Run())
+        GWindowsService.Code = ExitFailure;
+    {
+        std::lock_guard lock(GWindowsService.Mutex);
+        GWindowsService.Service = nullptr;
+    }
+    ReportState(SERVICE_STOPPED);
+}
+
+} // namespace
+#endif
+
 int RunServe(const TServiceOptions& AOptions, std::ostream& AErr) {
     RaiseDescriptorLimit();
-#ifndef _WIN32
+#ifdef _WIN32
+    GWindowsService.Options = &AOptions;
+    GWindowsService.Err = &AErr;
+    wchar_t name[] = L"rk38";
+    const SERVICE_TABLE_ENTRYW table[] = {{name, ServiceMain}, {nullptr, nullptr}};
+    if (::StartServiceCtrlDispatcherW(table))
+        return GWindowsService.Code;
+        // Not started by the service manager: a program in a console, stopped by Ctrl+C.
+#else
     ::signal(SIGPIPE, SIG_IGN); // a client gone is a failed write, not the end of the service
 #endif
     const TServiceOptions& options = AOptions;

@@ -73,6 +73,31 @@ for path in /v1/health /v1/ready /metrics /v1/openapi.json; do
 done
 grep -aq ' POST /v1/pdf 200 ' serve.log || fail "журнал не называет запрос: $(cat serve.log)"
 
+# As a Windows service: registered with sc create, started and stopped by the service manager (the
+# console copy above keeps wine's server up meanwhile).
+wine_exe=("${wine_run[@]}")
+service_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+service=rk38test$$
+sc() { "${wine_exe[@]}" sc "$@" 2>&1 | tr -d '\r'; }
+windows_exe=$(WINEDEBUG=-all winepath -w "$exe" 2>/dev/null)
+sc create "$service" binPath= "$windows_exe serve --listen 127.0.0.1:$service_port" >/dev/null
+sc start "$service" | grep -q 'RUNNING\|START_PENDING' || fail "sc start: служба не запустилась"
+health=
+for _ in $(seq 100); do
+  health=$(curl -s --max-time 2 "http://127.0.0.1:$service_port/v1/health") && [ -n "$health" ] && break
+  sleep 0.1
+done
+[ "$health" = '{"status":"ok"}' ] || fail "служба Windows не отвечает: $health"
+sc stop "$service" >/dev/null
+stopped=
+for _ in $(seq 100); do
+  sc query "$service" | grep -q 'STOPPED' && { stopped=1; break; }
+  sleep 0.1
+done
+[ -n "$stopped" ] || fail "sc stop: служба не остановилась"
+sc query "$service" | grep -q 'WIN32_EXIT_CODE *: 0 ' || fail "sc stop: код завершения не 0: $(sc query "$service")"
+sc delete "$service" >/dev/null
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures ошибок"
   exit 1
