@@ -184,6 +184,8 @@ public:
 private:
     void Accept();
     void OnAccept(const TErrorCode& AError, tcp::socket ASocket);
+    // Starts a connection; false when the open connections reach MaxConnections.
+    bool Admit(tcp::socket ASocket);
 
     const TServiceOptions FOptions;
     TLogWriter FLog;
@@ -480,6 +482,24 @@ void THttpService::TServer::OnAccept(const TErrorCode& AError, tcp::socket ASock
         StopNow();
         return;
     }
+    bool more = Admit(std::move(ASocket));
+    // Every connection already waiting is taken now, not one per turn of the workers' queue: behind a
+    // queue of busy requests, a burst of connections would otherwise wait seconds to be accepted.
+    TErrorCode ignored;
+    FAcceptor.non_blocking(true, ignored);
+    while (more && !FStopping) {
+        TErrorCode error;
+        tcp::socket socket(asio::make_strand(FContext));
+        FAcceptor.accept(socket, error);
+        if (error)
+            break;
+        more = Admit(std::move(socket));
+    }
+    if (more)
+        Accept();
+}
+
+bool THttpService::TServer::Admit(tcp::socket ASocket) {
     auto connection = std::make_shared<TConnection>(*this, std::move(ASocket));
     bool more;
     {
@@ -489,8 +509,7 @@ void THttpService::TServer::OnAccept(const TErrorCode& AError, tcp::socket ASock
         FAcceptPaused = !more;
     }
     connection->Start();
-    if (more)
-        Accept();
+    return more;
 }
 
 void THttpService::TServer::Closed(TConnection* AConnection) {
