@@ -7,7 +7,15 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv) {
+    // Answered before any display is opened, so that it works on a host without one.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("RK38 " RK38_VERSION "\n", stdout);
+        return 0;
+    }
     const TUserLocale userLocale = UseRussianSystemLocale();
     QApplication application(argc, argv);
     RestoreUserLocale(userLocale);

@@ -46,6 +46,11 @@ int main(int argc, char** argv) {
     rk38::PrepareStandardStreams();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args = rk38::Utf8Arguments(argc, argv);
+    if (args.size() == 1 && args[0] == "--version") {
+        // On Windows rk38-cli.exe carries the service itself: the name is the program's, not the build's.
+        std::cout << RK38_PROGRAM " " RK38_VERSION "\n";
+        return 0;
+    }
     const rk38::TExpected<rk38::TCliArgs> parsed = rk38::ParseArguments(args);
 #if defined(RK38_HAVE_XLSX)
     rk38::GProjectXlsxWriter = rk38::ProjectXlsx;

@@ -248,8 +248,10 @@ TStep WriteSocket(const fs::path& APath, std::string_view ABytes) {
 // The new file takes the owner, group and mode of the one it replaces; the owner only where the
 // process may give it (root), the group where the user belongs to it.
 int CopyOwnerAndMode(int AFd, const struct stat& AOld) {
-    if (::fchown(AFd, AOld.st_uid, AOld.st_gid) != 0)
-        (void)::fchown(AFd, static_cast<uid_t>(-1), AOld.st_gid);
+    if (::fchown(AFd, AOld.st_uid, AOld.st_gid) != 0) {
+        // A group the user does not belong to stays the user's own: no reason to refuse the save.
+        [[maybe_unused]] const int groupKept = ::fchown(AFd, static_cast<uid_t>(-1), AOld.st_gid);
+    }
     // After fchown, which clears the set-user-ID and set-group-ID bits.
     if (::fchmod(AFd, AOld.st_mode & 07777) != 0)
         return errno;
