@@ -1,11 +1,33 @@
 # The Windows installation: one folder with RK38.exe and rk38-cli.exe, the Qt DLLs and plugins the
 # window loads, Qt's Russian translation and the compiler's runtime DLLs. Included by
 # packaging/CMakeLists.txt; packaging/windows/rk38.nsi makes the installer of the folder.
+
+# Every program carries the version information that Explorer shows (product, version, company, all
+# from the project) and an application manifest (packaging/windows/program.manifest.in).
+set(RK38_COMPANY "Разработчики RK38" CACHE STRING "Company named in the programs' version information")
+function(rk38_windows_resources target description)
+  set(RK38_RC_NAME ${target})
+  set(RK38_RC_FILE ${target}.exe)
+  set(RK38_RC_DESCRIPTION "${description}")
+  set(RK38_RC_COMPANY "${RK38_COMPANY}")
+  set(RK38_RC_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0")
+  set(RK38_RC_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0")
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/resources/${target})
+  set(RK38_RC_MANIFEST ${dir}/${target}.exe.manifest)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/program.manifest.in ${RK38_RC_MANIFEST} @ONLY)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/program.rc.in ${dir}/${target}.rc @ONLY)
+  set_source_files_properties(${dir}/${target}.rc TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS
+                              ${RK38_RC_MANIFEST})
+  target_sources(${target} PRIVATE ${dir}/${target}.rc)
+endfunction()
+
 install(TARGETS rk38-cli RUNTIME DESTINATION .)
+rk38_windows_resources(rk38-cli "Опросный лист РК38 без окна программы")
 if(NOT TARGET RK38)
   return()
 endif()
 install(TARGETS RK38 RUNTIME DESTINATION .)
+rk38_windows_resources(RK38 "Опросный лист автоматических выключателей серии РК38")
 
 # The program's icon, rendered from the same SVG as the Debian icons (librsvg2-bin, icoutils).
 find_program(RK38_RSVG_CONVERT rsvg-convert)
@@ -36,8 +58,9 @@ if(RK38_RSVG_CONVERT AND RK38_ICOTOOL)
   set(RK38_INSTALLER_ICON ${icon_dir}/rk38.ico)
 endif()
 
-# The installer's script with the project's version (tools/package runs makensis on it).
+# The installers' sources with the project's version (tools/package runs makensis and wixl on them).
 configure_file(${CMAKE_CURRENT_LIST_DIR}/rk38.nsi.in ${CMAKE_BINARY_DIR}/rk38.nsi @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/rk38.wxs.in ${CMAKE_BINARY_DIR}/rk38.wxs @ONLY)
 
 get_target_property(qt_core Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(qt_bin "${qt_core}" DIRECTORY)
