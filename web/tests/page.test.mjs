@@ -73,6 +73,18 @@ async function fillExample2(page) {
 }
 
 const valueOf = (page, name) => page.getByLabel(name, { exact: true }).inputValue();
+// The value of a field once the page has finished what the last click or key started (the model
+// choice fills the results after its dialog has gone): polled until it is the one expected or two
+// seconds have passed, then compared as any other value.
+async function settledValueOf(page, name, expected) {
+    const deadline = Date.now() + 2000;
+    let value = await valueOf(page, name);
+    while (value !== expected && Date.now() < deadline) {
+        await page.waitForTimeout(20);
+        value = await valueOf(page, name);
+    }
+    return value;
+}
 
 describe('the page', () => {
     test('worked example 2: the model dialog, the texts and the saved file', async () => {
@@ -98,7 +110,7 @@ describe('the page', () => {
         await dialog.getByRole('button', { name: 'РК38-06', exact: true }).click();
         await dialog.waitFor({ state: 'hidden' });
 
-        assert.equal(await valueOf(page, 'Описание'), Example2Texts.description);
+        assert.equal(await settledValueOf(page, 'Описание', Example2Texts.description), Example2Texts.description);
         assert.equal(await valueOf(page, 'Структурный состав'), Example2Texts.structure);
         assert.equal(await valueOf(page, 'Код для заказа'), Example2Texts.order_code);
         assert.ok(await save.isEnabled());
@@ -133,7 +145,8 @@ describe('the page', () => {
         await dialog.waitFor();
         await page.keyboard.press('Escape');
         await dialog.waitFor({ state: 'hidden' });
-        assert.equal(await valueOf(page, 'Описание'), 'Автоматический выключатель НЕ ОПРЕДЕЛЁН');
+        assert.equal(await settledValueOf(page, 'Описание', 'Автоматический выключатель НЕ ОПРЕДЕЛЁН'),
+                     'Автоматический выключатель НЕ ОПРЕДЕЛЁН');
         assert.equal(await valueOf(page, 'Структурный состав'), '');
         assert.ok(await page.getByRole('button', { name: 'Сохранить в pdf' }).isEnabled());
         // The declined choice stays in the link: reopening it asks nothing.
@@ -184,7 +197,7 @@ describe('the page', () => {
         const { page, context, errors } = await openPage('', undefined, pathToFileURL(offlinePage).href);
         await fillExample2(page);
         await page.getByRole('dialog').getByRole('button', { name: 'РК38-06', exact: true }).click();
-        assert.equal(await valueOf(page, 'Описание'), Example2Texts.description);
+        assert.equal(await settledValueOf(page, 'Описание', Example2Texts.description), Example2Texts.description);
         const [download] = await Promise.all([page.waitForEvent('download'),
             page.getByRole('button', { name: 'Сохранить в pdf' }).click()]);
         const expected = nativePdf({ ...example2, model: 'РК38-06' }, clock);
