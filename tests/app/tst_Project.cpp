@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(project["positions"][0]["tag"].get<std::string>(), std::string("QF1"));
         QCOMPARE(project["positions"][2]["tag"].get<std::string>(), std::string("QF3"));
         QCOMPARE(project["positions"][2]["quantity"].get<int>(), 7);
-        QCOMPARE(project["organisation"], rk38::TJson(FromQString(w.Text("Edit1"))));
+        QCOMPARE(project["organisation"].get<std::string>(), FromQString(w.Text("Edit1")));
         QCOMPARE(ReadFileBytes(saved[1]),
                  Cli({"project", "pdf", "--output", "-", "--date", CliDate}, document));
         QCOMPARE(ReadFileBytes(saved[2]), Cli({"project", "csv", "--output", "-"}, document));
