@@ -5,12 +5,12 @@
 #include "platform/text/TextRules.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -24,9 +24,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <unordered_map>
@@ -90,7 +93,9 @@ constexpr std::chrono::milliseconds LingerTime{500};
 
 // The request log: the worker threads hand over whole lines, one thread of its own writes them as they
 // come, several at a time, so that a worker never waits for the log's stream (nor for another worker
-// holding it).
+// holding it). The writer is woken only when it waits for lines, and after each write it lets lines
+// gather for a moment: under load a worker adds its line without waking anyone, and the log is written
+// a batch at a time.
 class TLogWriter {
 public:
     explicit TLogWriter(std::ostream& AOut) : FOut(AOut), FThread([this] { Write(); }) {}
@@ -104,11 +109,15 @@ public:
     }
 
     void Add(const std::string& ALine) {
+        bool wake;
         {
             std::lock_guard lock(FMutex);
             FPending += ALine;
+            wake = FWaiting;
+            FWaiting = false;
         }
-        FReady.notify_one();
+        if (wake)
+            FReady.notify_one();
     }
 
     // Returns once every line added so far is written.
@@ -118,11 +127,16 @@ public:
     }
 
 private:
+    // How long lines gather after a write before the next one.
+    static constexpr std::chrono::milliseconds Gather{10};
+
     void Write() {
         std::string lines;
         std::unique_lock lock(FMutex);
         for (;;) {
+            FWaiting = FPending.empty();
             FReady.wait(lock, [this] { return FEnd || !FPending.empty(); });
+            FWaiting = false;
             if (FPending.empty())
                 return;
             lines.swap(FPending);
@@ -134,6 +148,7 @@ private:
             lock.lock();
             FWriting = false;
             FWritten.notify_all();
+            FReady.wait_for(lock, Gather, [this] { return FEnd; });
         }
     }
 
@@ -141,6 +156,7 @@ private:
     std::mutex FMutex;
     std::condition_variable FReady, FWritten;
     std::string FPending;
+    bool FWaiting = false; // the writer waits for lines: the next one wakes it
     bool FWriting = false;
     bool FEnd = false;
     std::thread FThread;
@@ -150,12 +166,19 @@ private:
 
 // ---------------------------------------------------------------------------------------------------
 // The server: the listening socket, the worker threads, the open connections.
+//
+// Each worker thread runs an I/O context of its own, and each connection lives on one of them, chosen
+// by the acceptor as the one with the fewest open connections: its reads, writes, deadlines and
+// requests never leave that thread, so that the workers share no queue, no lock and no timer between
+// them (with one context run by every worker, each completion and each deadline of every connection
+// went through the one scheduler's lock, and its waiting workers were woken for them in turn).
 
 class THttpService::TServer final : public TServiceProbe {
 public:
     TServer(const TServiceOptions& AOptions, std::ostream& ALog)
-        : FOptions(AOptions), FLog(ALog), FAcceptor(asio::make_strand(FContext)),
-          FRetry(FAcceptor.get_executor()), FDrain(FAcceptor.get_executor()) {}
+        : FOptions(AOptions), FLog(ALog), FWorkers(MakeWorkers(AOptions.Threads)),
+          FAcceptor(FWorkers[0]->Context), FRetry(FAcceptor.get_executor()),
+          FDrain(FAcceptor.get_executor()) {}
 
     bool Ready() const override { return !FDraining; }
     std::string MetricsText() const override { return FMetrics.Text(); }
@@ -181,11 +204,31 @@ public:
     class TConnection;
     void Closed(TConnection* AConnection);
 
+    // One worker thread's I/O context and the count of the connections on it.
+    struct TWorker {
+        // Before the context, which destroys the connections it still holds.
+        std::atomic<std::size_t> Open{0};
+        // Run by one thread only: the hint lets Asio leave out what a context run by several needs.
+        asio::io_context Context{1};
+        // Kept until the service stops, so that the context waits for connections while it has none.
+        std::optional<asio::executor_work_guard<asio::io_context::executor_type>> Guard{
+            Context.get_executor()};
+    };
+
 private:
+    static std::vector<std::unique_ptr<TWorker>> MakeWorkers(unsigned AThreads) {
+        std::vector<std::unique_ptr<TWorker>> workers;
+        for (unsigned i = 0; i < std::max(AThreads, 1u); ++i)
+            workers.push_back(std::make_unique<TWorker>());
+        return workers;
+    }
+    // The worker for the next connection: the one with the fewest open, the next in turn among equals.
+    TWorker& NextWorker();
+
     void Accept();
-    void OnAccept(const TErrorCode& AError, tcp::socket ASocket);
+    void OnAccept(const TErrorCode& AError, tcp::socket ASocket, TWorker& AWorker);
     // Starts a connection; false when the open connections reach MaxConnections.
-    bool Admit(tcp::socket ASocket);
+    bool Admit(tcp::socket ASocket, TWorker& AWorker);
 
     const TServiceOptions FOptions;
     TLogWriter FLog;
@@ -199,23 +242,28 @@ private:
     std::unordered_map<TConnection*, std::weak_ptr<TConnection>> FConnections;
     bool FAcceptPaused = false; // under FConnectionsMutex: MaxConnections are open
 
-    asio::io_context FContext;
+    // The first one also runs the acceptor and the timers below.
+    std::vector<std::unique_ptr<TWorker>> FWorkers;
+    std::size_t FTurn = 0; // on the acceptor's thread: where NextWorker starts looking
     tcp::acceptor FAcceptor;
     asio::steady_timer FRetry;
     asio::steady_timer FDrain;
 };
 
 // One connection: its requests one after another, each parsed by a THttpExchange. Every step is a
-// callback on the connection's strand; between them the connection holds no thread.
+// callback on its worker's thread; between them the connection holds no thread.
 class THttpService::TServer::TConnection final : public std::enable_shared_from_this<TConnection> {
 public:
-    TConnection(TServer& AServer, tcp::socket ASocket) : FServer(AServer), FStream(std::move(ASocket)) {
+    TConnection(TServer& AServer, TWorker& AWorker, tcp::socket ASocket)
+        : FServer(AServer), FWorker(AWorker), FStream(std::move(ASocket)) {
+        ++FWorker.Open;
         FServer.Metrics().Opened();
     }
     ~TConnection() {
         if (FInRequest && !FAnswered)
             FServer.Metrics().Dropped();
         FServer.Metrics().Closed();
+        --FWorker.Open;
         FServer.Closed(this);
     }
 
@@ -366,6 +414,7 @@ private:
     static constexpr std::size_t ReadChunk = 16 * 1024;
 
     TServer& FServer;
+    TWorker& FWorker;
     beast::tcp_stream FStream;
     beast::flat_buffer FBuffer;
     std::unique_ptr<THttpExchange> FExchange;
@@ -379,7 +428,7 @@ private:
 TExpected<int> THttpService::TServer::Bind() {
     const TListenAddress& listen = FOptions.Listen;
     TErrorCode error;
-    tcp::resolver resolver(FContext);
+    tcp::resolver resolver(FWorkers[0]->Context);
     const auto endpoints = resolver.resolve(listen.Host, std::to_string(listen.Port),
                                             tcp::resolver::passive | tcp::resolver::numeric_service, error);
     if (error)
@@ -416,9 +465,9 @@ bool THttpService::TServer::Run() {
         return true;
     asio::dispatch(FAcceptor.get_executor(), [this] { Accept(); });
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < std::max(FOptions.Threads, 1u); ++i)
-        threads.emplace_back([this] { FContext.run(); });
-    FContext.run();
+    for (std::size_t i = 1; i < FWorkers.size(); ++i)
+        threads.emplace_back([this, i] { FWorkers[i]->Context.run(); });
+    FWorkers[0]->Context.run();
     for (std::thread& t : threads)
         t.join();
     FLog.Flush();
@@ -446,6 +495,9 @@ void THttpService::TServer::StopNow() {
         FRetry.cancel();
         FDrain.cancel();
     });
+    // Each context ends once its connections have: each guard is let go on its own thread.
+    for (const std::unique_ptr<TWorker>& w : FWorkers)
+        asio::post(w->Context, [&worker = *w] { worker.Guard.reset(); });
     std::vector<std::shared_ptr<TConnection>> open;
     {
         std::lock_guard lock(FConnectionsMutex);
@@ -457,15 +509,30 @@ void THttpService::TServer::StopNow() {
         c->Stop();
 }
 
+THttpService::TServer::TWorker& THttpService::TServer::NextWorker() {
+    const std::size_t n = FWorkers.size();
+    std::size_t best = FTurn % n, fewest = std::numeric_limits<std::size_t>::max();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (FTurn + k) % n;
+        if (const std::size_t open = FWorkers[i]->Open.load(std::memory_order_relaxed); open < fewest) {
+            fewest = open;
+            best = i;
+        }
+    }
+    FTurn = best + 1;
+    return *FWorkers[best];
+}
+
 void THttpService::TServer::Accept() {
     if (FStopping)
         return;
-    FAcceptor.async_accept(
-        asio::make_strand(FContext),
-        [this](const TErrorCode& AError, tcp::socket ASocket) { OnAccept(AError, std::move(ASocket)); });
+    TWorker& worker = NextWorker();
+    FAcceptor.async_accept(worker.Context, [this, &worker](const TErrorCode& AError, tcp::socket ASocket) {
+        OnAccept(AError, std::move(ASocket), worker);
+    });
 }
 
-void THttpService::TServer::OnAccept(const TErrorCode& AError, tcp::socket ASocket) {
+void THttpService::TServer::OnAccept(const TErrorCode& AError, tcp::socket ASocket, TWorker& AWorker) {
     if (FStopping || AError == asio::error::operation_aborted)
         return;
     if (AError) {
@@ -482,25 +549,26 @@ void THttpService::TServer::OnAccept(const TErrorCode& AError, tcp::socket ASock
         StopNow();
         return;
     }
-    bool more = Admit(std::move(ASocket));
+    bool more = Admit(std::move(ASocket), AWorker);
     // Every connection already waiting is taken now, not one per turn of the workers' queue: behind a
     // queue of busy requests, a burst of connections would otherwise wait seconds to be accepted.
     TErrorCode ignored;
     FAcceptor.non_blocking(true, ignored);
     while (more && !FStopping) {
         TErrorCode error;
-        tcp::socket socket(asio::make_strand(FContext));
+        TWorker& worker = NextWorker();
+        tcp::socket socket(worker.Context);
         FAcceptor.accept(socket, error);
         if (error)
             break;
-        more = Admit(std::move(socket));
+        more = Admit(std::move(socket), worker);
     }
     if (more)
         Accept();
 }
 
-bool THttpService::TServer::Admit(tcp::socket ASocket) {
-    auto connection = std::make_shared<TConnection>(*this, std::move(ASocket));
+bool THttpService::TServer::Admit(tcp::socket ASocket, TWorker& AWorker) {
+    auto connection = std::make_shared<TConnection>(*this, AWorker, std::move(ASocket));
     bool more;
     {
         std::lock_guard lock(FConnectionsMutex);
