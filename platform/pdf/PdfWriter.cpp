@@ -299,14 +299,22 @@ TPdfArray TPdfObject::Array() {
 
 namespace {
 
-// zlib's compressor, made once and reset for each stream that has the window and memory of the last one
-// (deflateReset gives the output a new one would); the service and the browser write many.
+// zlib's compressors, one for each window size, each made once and reset for every later stream of its
+// size (deflateReset gives the output a new one would); the service and the browser write many, and
+// the streams of one file come in several sizes, so a single compressor was made anew for nearly every
+// stream.
 class TDeflater {
 public:
     TDeflater() = default;
     TDeflater(const TDeflater&) = delete;
     TDeflater& operator=(const TDeflater&) = delete;
-    ~TDeflater() { End(); }
+    ~TDeflater() {
+        for (TStream& s : FStreams) {
+            if (s.Made) {
+                deflateEnd(&s.Stream);
+            }
+        }
+    }
 
     // Compresses ABytes into FOut (its bytes from 0 to the returned size); false when zlib fails.
     bool Compress(std::string_view ABytes, std::size_t& ASize) {
@@ -314,51 +322,50 @@ public:
         // in, in proportion to the small streams a questionnaire has; the output stays a function of the
         // input. The fastest level: page content is repetitive and shrinks nearly as well as at the best
         // level.
-        int windowBits = 9;
-        while (windowBits < 15 && (std::size_t{1} << windowBits) < ABytes.size() + 262) {
+        int windowBits = MinWindowBits;
+        while (windowBits < MaxWindowBits && (std::size_t{1} << windowBits) < ABytes.size() + 262) {
             ++windowBits;
         }
-        const int memLevel = std::clamp(windowBits - 7, 1, 8);
-        if (FReady && windowBits == FWindowBits && memLevel == FMemLevel) {
-            FReady = deflateReset(&FStream) == Z_OK;
-        } else {
-            End();
-            FStream = z_stream{};
-            FReady = deflateInit2(&FStream, Z_BEST_SPEED, Z_DEFLATED, windowBits, memLevel,
-                                  Z_DEFAULT_STRATEGY) == Z_OK;
-            FWindowBits = windowBits;
-            FMemLevel = memLevel;
+        TStream& s = FStreams[static_cast<std::size_t>(windowBits - MinWindowBits)];
+        if (s.Ready) {
+            s.Ready = deflateReset(&s.Stream) == Z_OK;
         }
-        if (!FReady) {
+        if (!s.Ready) {
+            if (s.Made) {
+                deflateEnd(&s.Stream);
+            }
+            s.Stream = z_stream{};
+            const int memLevel = std::clamp(windowBits - 7, 1, 8);
+            s.Ready = deflateInit2(&s.Stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, memLevel,
+                                   Z_DEFAULT_STRATEGY) == Z_OK;
+            s.Made = s.Ready;
+        }
+        if (!s.Ready) {
             return false;
         }
-        const std::size_t bound = deflateBound(&FStream, static_cast<uLong>(ABytes.size()));
+        const std::size_t bound = deflateBound(&s.Stream, static_cast<uLong>(ABytes.size()));
         if (FOut.size() < bound) {
             FOut.resize(bound);
         }
-        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ABytes.data()));
-        FStream.avail_in = static_cast<uInt>(ABytes.size());
-        FStream.next_out = reinterpret_cast<Bytef*>(FOut.data());
-        FStream.avail_out = static_cast<uInt>(bound);
-        const int rc = deflate(&FStream, Z_FINISH);
-        ASize = FStream.total_out;
+        s.Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ABytes.data()));
+        s.Stream.avail_in = static_cast<uInt>(ABytes.size());
+        s.Stream.next_out = reinterpret_cast<Bytef*>(FOut.data());
+        s.Stream.avail_out = static_cast<uInt>(bound);
+        const int rc = deflate(&s.Stream, Z_FINISH);
+        ASize = s.Stream.total_out;
         return rc == Z_STREAM_END;
     }
 
     std::string_view Output(std::size_t ASize) const { return std::string_view(FOut).substr(0, ASize); }
 
 private:
-    void End() {
-        if (FReady) {
-            deflateEnd(&FStream);
-        }
-        FReady = false;
-    }
-
-    z_stream FStream{};
-    bool FReady = false;
-    int FWindowBits = 0;
-    int FMemLevel = 0;
+    static constexpr int MinWindowBits = 9, MaxWindowBits = 15;
+    struct TStream {
+        z_stream Stream{};
+        bool Ready = false; // made and usable
+        bool Made = false;  // made, to be ended before it is made again
+    };
+    std::array<TStream, MaxWindowBits - MinWindowBits + 1> FStreams{};
     std::string FOut;
 };
 
