@@ -171,14 +171,15 @@ private:
 // by the acceptor as the one with the fewest open connections: its reads, writes, deadlines and
 // requests never leave that thread, so that the workers share no queue, no lock and no timer between
 // them (with one context run by every worker, each completion and each deadline of every connection
-// went through the one scheduler's lock, and its waiting workers were woken for them in turn).
+// went through the one scheduler's lock, and its waiting workers were woken for them in turn). The
+// acceptor has a context and a thread of its own, so that a worker busy with its connections' requests
+// never keeps new connections waiting.
 
 class THttpService::TServer final : public TServiceProbe {
 public:
     TServer(const TServiceOptions& AOptions, std::ostream& ALog)
         : FOptions(AOptions), FLog(ALog), FWorkers(MakeWorkers(AOptions.Threads)),
-          FAcceptor(FWorkers[0]->Context), FRetry(FAcceptor.get_executor()),
-          FDrain(FAcceptor.get_executor()) {}
+          FAcceptor(FAcceptWorker.Context), FRetry(FAcceptWorker.Context), FDrain(FAcceptWorker.Context) {}
 
     bool Ready() const override { return !FDraining; }
     std::string MetricsText() const override { return FMetrics.Text(); }
@@ -204,7 +205,7 @@ public:
     class TConnection;
     void Closed(TConnection* AConnection);
 
-    // One worker thread's I/O context and the count of the connections on it.
+    // One worker thread's I/O context and the count of the connections on it (the acceptor's has none).
     struct TWorker {
         // Before the context, which destroys the connections it still holds.
         std::atomic<std::size_t> Open{0};
@@ -242,7 +243,9 @@ private:
     std::unordered_map<TConnection*, std::weak_ptr<TConnection>> FConnections;
     bool FAcceptPaused = false; // under FConnectionsMutex: MaxConnections are open
 
-    // The first one also runs the acceptor and the timers below.
+    // The acceptor's and its timers' context; it outlives the workers', whose connections may resume
+    // accepting when they are destroyed.
+    TWorker FAcceptWorker;
     std::vector<std::unique_ptr<TWorker>> FWorkers;
     std::size_t FTurn = 0; // on the acceptor's thread: where NextWorker starts looking
     tcp::acceptor FAcceptor;
@@ -428,7 +431,7 @@ private:
 TExpected<int> THttpService::TServer::Bind() {
     const TListenAddress& listen = FOptions.Listen;
     TErrorCode error;
-    tcp::resolver resolver(FWorkers[0]->Context);
+    tcp::resolver resolver(FAcceptWorker.Context);
     const auto endpoints = resolver.resolve(listen.Host, std::to_string(listen.Port),
                                             tcp::resolver::passive | tcp::resolver::numeric_service, error);
     if (error)
@@ -465,9 +468,9 @@ bool THttpService::TServer::Run() {
         return true;
     asio::dispatch(FAcceptor.get_executor(), [this] { Accept(); });
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < FWorkers.size(); ++i)
-        threads.emplace_back([this, i] { FWorkers[i]->Context.run(); });
-    FWorkers[0]->Context.run();
+    for (const std::unique_ptr<TWorker>& w : FWorkers)
+        threads.emplace_back([&worker = *w] { worker.Context.run(); });
+    FAcceptWorker.Context.run();
     for (std::thread& t : threads)
         t.join();
     FLog.Flush();
@@ -496,6 +499,7 @@ void THttpService::TServer::StopNow() {
         FDrain.cancel();
     });
     // Each context ends once its connections have: each guard is let go on its own thread.
+    asio::post(FAcceptWorker.Context, [this] { FAcceptWorker.Guard.reset(); });
     for (const std::unique_ptr<TWorker>& w : FWorkers)
         asio::post(w->Context, [&worker = *w] { worker.Guard.reset(); });
     std::vector<std::shared_ptr<TConnection>> open;
