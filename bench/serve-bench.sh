@@ -5,7 +5,9 @@
 # Not part of the test command: run it by hand on a quiet machine.
 #   bench/serve-bench.sh [RK38_CLI] [SECONDS] [CONNECTIONS...]
 # Defaults: build/release/cli/rk38-cli, 10 s per endpoint and count, 64 256 1024 connections. Needs wrk
-# (Debian's wrk, installed by tools/rk38).
+# (Debian's wrk, installed by tools/rk38). The service and wrk run on separate cores (taskset): wrk's
+# threads (WRK_THREADS, 4) on the last cores, the service with one worker a core on the others; set
+# SERVE_CPUS and WRK_CPUS (taskset's lists, e.g. 0-7 and 8-11) to choose them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,12 +17,25 @@ shift $(( $# < 2 ? $# : 2 ))
 counts=("${@:-64 256 1024}")
 read -r -a counts <<<"${counts[*]}"
 wrk_threads=${WRK_THREADS:-4}
+cores=$(nproc)
+if [ "$cores" -gt "$wrk_threads" ]; then
+  serve_cpus=${SERVE_CPUS:-0-$(( cores - wrk_threads - 1 ))}
+  wrk_cpus=${WRK_CPUS:-$(( cores - wrk_threads ))-$(( cores - 1 ))}
+else
+  serve_cpus=${SERVE_CPUS:-0-$(( cores - 1 ))} wrk_cpus=${WRK_CPUS:-0-$(( cores - 1 ))}
+fi
+# The cores of a taskset list such as 0-7,9.
+count_cpus() { tr ',' '\n' <<<"$1" | awk -F- '{n += (NF == 2 ? $2 - $1 + 1 : 1)} END {print n}'; }
+serve_threads=$(count_cpus "$serve_cpus")
+on_serve_cpus() { taskset -c "$serve_cpus" "$@"; }
+on_wrk_cpus() { taskset -c "$wrk_cpus" "$@"; }
 # The targets: no time-out at any count; throughput at the largest count at least 0.9 of that at the
 # smallest; pdf p99 at most 3 times its median; describe p99 at most 5 ms at 256 connections; the
 # service's CPU per pdf at most 1.3 times that of one rk38-cli pdf.
 throughput_ratio=0.9 pdf_tail_ratio=3 describe_p99_ms=5 pdf_cpu_ratio=1.3
 
 command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
+command -v taskset >/dev/null || { echo "taskset is missing: apt-get install util-linux" >&2; exit 1; }
 [ -x "$cli" ] || { echo "$cli is missing: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -49,7 +64,7 @@ cat >"$work/pdf.json" <<'EOF'
 EOF
 post_script "$(cat "$work/pdf.json")" >"$work/pdf.lua"
 
-"$cli" serve --listen 127.0.0.1:0 2>"$work/serve.log" >/dev/null &
+taskset -c "$serve_cpus" "$cli" serve --listen 127.0.0.1:0 --threads "$serve_threads" 2>"$work/serve.log" >/dev/null &
 server=$!
 for _ in $(seq 100); do grep -q 'http://127.0.0.1:' "$work/serve.log" 2>/dev/null && break; sleep 0.05; done
 port=$(grep -o 'http://127.0.0.1:[0-9]*' "$work/serve.log" | head -1 | cut -d: -f3)
@@ -62,8 +77,8 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$server/stat"; }
 ticks_per_second=$(getconf CLK_TCK)
 # A short round at the largest count first, so that "before" is the memory of a warm service.
 max_count=${counts[-1]}
-wrk -t"$wrk_threads" -c"$max_count" -d2s -s "$work/describe.lua" "$url/v1/describe" >/dev/null
-wrk -t"$wrk_threads" -c"$max_count" -d2s -s "$work/pdf.lua" "$url/v1/pdf?date=2024-05-17" >/dev/null
+on_wrk_cpus wrk -t"$wrk_threads" -c"$max_count" -d2s -s "$work/describe.lua" "$url/v1/describe" >/dev/null
+on_wrk_cpus wrk -t"$wrk_threads" -c"$max_count" -d2s -s "$work/pdf.lua" "$url/v1/pdf?date=2024-05-17" >/dev/null
 rss_before=$(rss_kib)
 
 # A value of wrk's latency lines in ms.
@@ -74,7 +89,7 @@ ms() { awk -v v="$1" 'BEGIN { if (v ~ /us$/) {sub(/us$/, "", v); v /= 1000} else
 run() {
   local connections=$1 script=$2 path=$3 out ticks_before
   ticks_before=$(cpu_ticks)
-  out=$(wrk -t"$wrk_threads" -c"$connections" -d"${seconds}s" --timeout 2s --latency -s "$script" "$url$path")
+  out=$(on_wrk_cpus wrk -t"$wrk_threads" -c"$connections" -d"${seconds}s" --timeout 2s --latency -s "$script" "$url$path")
   if grep -q 'Non-2xx' <<<"$out" || grep -Eq 'Socket errors: connect [1-9]|read [1-9]|write [1-9]' <<<"$out"; then
     echo "$out" >&2
     echo "errors under load" >&2
@@ -93,16 +108,15 @@ run() {
 cli_pdf_ms=$(
   me=$BASHPID
   start=$(awk '{print $14 + $15 + $16 + $17}' "/proc/$me/stat")
-  for _ in $(seq 200); do "$cli" pdf --date 2024-05-17 --output - <"$work/pdf.json" >/dev/null; done
+  for _ in $(seq 200); do on_serve_cpus "$cli" pdf --date 2024-05-17 --output - <"$work/pdf.json" >/dev/null; done
   end=$(awk '{print $14 + $15 + $16 + $17}' "/proc/$me/stat")
   awk -v t="$(( end - start ))" -v hz="$ticks_per_second" 'BEGIN {printf "%.3f", t * 1000 / hz / 200}')
 
-cores=$(nproc)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 # Busy: the programs that wait for a core outnumber half the cores (wrk and the service among them).
 busy=$(awk -v l="${load%% *}" -v c="$cores" 'BEGIN { if (l > c / 2) print " - BUSY MACHINE: figures may be off" }')
-printf 'rk38-cli serve on loopback: %s s per endpoint and count, wrk with %s threads; %s cores; uptime: %s%s\n' \
-  "$seconds" "$wrk_threads" "$cores" "$(uptime)" "$busy"
+printf 'rk38-cli serve on loopback: %s s per endpoint and count; the service with %s workers on cores %s, wrk with %s threads on cores %s; %s cores; uptime: %s%s\n' \
+  "$seconds" "$serve_threads" "$serve_cpus" "$wrk_threads" "$wrk_cpus" "$cores" "$(uptime)" "$busy"
 printf '%-9s %6s %10s %9s %9s %9s %12s\n' endpoint conns 'req/s' 'p50 ms' 'p99 ms' timeouts 'CPU ms/req'
 declare -A rps p50 p99 cpu
 failed=0
