@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 namespace rk38 {
 
@@ -109,6 +112,47 @@ TPdfDate LocalPdfDate(std::time_t AMoment) {
     return d;
 }
 
+std::optional<int> ComputedLocalOffsetMinutes(const TIsoDate& ADate) {
+    std::tm tm{};
+    tm.tm_year = ADate.Year - 1900;
+    tm.tm_mon = ADate.Month - 1;
+    tm.tm_mday = ADate.Day;
+    tm.tm_hour = ADate.Hour;
+    tm.tm_min = ADate.Minute;
+    tm.tm_sec = ADate.Second;
+    tm.tm_isdst = -1;
+    const std::time_t moment = std::mktime(&tm);
+    if (moment == static_cast<std::time_t>(-1))
+        return std::nullopt;
+    return LocalPdfDate(moment).UtcOffsetMinutes;
+}
+
+// mktime takes the C library's time-zone lock and looks at the zone's file each time: the service's
+// workers, asking for the same date's offset at once, waited for each other (and for one that the
+// system had paused holding the lock). Each thread keeps its last answer, for the same TZ variable,
+// for a second; a zone file replaced meanwhile is read within that second.
+std::optional<int> LocalOffsetMinutes(const TIsoDate& ADate) {
+    struct TLast {
+        TIsoDate Date;
+        std::string Zone;
+        bool ZoneSet = false;
+        std::optional<int> Offset;
+        std::chrono::steady_clock::time_point Until{};
+    };
+    thread_local TLast last;
+    const char* zone = std::getenv("TZ");
+    const auto now = std::chrono::steady_clock::now();
+    if (now < last.Until && last.Date == ADate && last.ZoneSet == (zone != nullptr) &&
+        (!zone || last.Zone == zone))
+        return last.Offset;
+    last.Offset = ComputedLocalOffsetMinutes(ADate);
+    last.Date = ADate;
+    last.ZoneSet = zone != nullptr;
+    last.Zone = zone ? zone : "";
+    last.Until = now + std::chrono::seconds(1);
+    return last.Offset;
+}
+
 } // namespace
 
 TExpected<TIsoDate> ParseIsoDate(std::string_view AName, std::string_view AText) {
@@ -136,17 +180,8 @@ TPdfDate PdfDateOf(const TIsoDate& ADate) {
         return d;
     }
     // A local time: the zone's offset at that moment, daylight saving time included.
-    std::tm tm{};
-    tm.tm_year = ADate.Year - 1900;
-    tm.tm_mon = ADate.Month - 1;
-    tm.tm_mday = ADate.Day;
-    tm.tm_hour = ADate.Hour;
-    tm.tm_min = ADate.Minute;
-    tm.tm_sec = ADate.Second;
-    tm.tm_isdst = -1;
-    const std::time_t moment = std::mktime(&tm);
-    if (moment != static_cast<std::time_t>(-1))
-        d.UtcOffsetMinutes = LocalPdfDate(moment).UtcOffsetMinutes;
+    if (const std::optional<int> offset = LocalOffsetMinutes(ADate))
+        d.UtcOffsetMinutes = *offset;
     return d;
 }
 
