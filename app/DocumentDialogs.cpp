@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -76,4 +77,37 @@ TSaveChangesAnswer AskSaveChanges(QWidget* AParent) {
     if (box.clickedButton() == noButton)
         return TSaveChangesAnswer::Discard;
     return TSaveChangesAnswer::Cancel;
+}
+
+std::optional<QString> ChooseRecentFile(QWidget* AButton, const QList<TRecentFile>& AFiles) {
+    QMenu menu(AButton);
+    menu.setObjectName(QStringLiteral("RecentFilesMenu"));
+    QAction* other = menu.addAction(QStringLiteral("Другой файл…"));
+    menu.addSeparator();
+    for (const TRecentFile& file : AFiles) {
+        QAction* action = menu.addAction(RecentFileText(file));
+        action->setData(file.Path);
+        action->setToolTip(file.Path);
+    }
+    menu.setActiveAction(other);
+    const QAction* chosen = menu.exec(AButton->mapToGlobal(QPoint(0, AButton->height())));
+    if (chosen == nullptr)
+        return std::nullopt;
+    return chosen == other ? QString() : chosen->data().toString();
+}
+
+bool AskRestoreCopy(QWidget* AParent) {
+    QMessageBox box(QMessageBox::Question, ProgramTitle(),
+                    QStringLiteral("Восстановить опросный лист, не сохранённый при прошлом завершении?"),
+                    QMessageBox::NoButton, AParent);
+    box.setObjectName(QStringLiteral("RestoreBox"));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yesButton = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* noButton = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    yesButton->setObjectName(QStringLiteral("YesButton"));
+    noButton->setObjectName(QStringLiteral("NoButton"));
+    box.setDefaultButton(yesButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    return box.clickedButton() == yesButton;
 }

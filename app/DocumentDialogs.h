@@ -2,6 +2,7 @@
 // What the commands "Открыть…", "Сохранить данные…" and the unsaved-changes question need of the user
 // interface: the file dialogs for questionnaire files, the question itself and the error box.
 
+#include "app/RecentFiles.h"
 #include "app/SaveCommand.h"
 
 #include <QString>
@@ -47,6 +48,13 @@ enum class TSaveChangesAnswer { Save, Discard, Cancel };
 // the close box "Отмена").
 TSaveChangesAnswer AskSaveChanges(QWidget* AParent);
 
+// The menu of "Открыть…" under AButton: «Другой файл…» first, then each recent file with its order code.
+// The chosen path, an empty text for «Другой файл…», nullopt when the menu is dismissed.
+std::optional<QString> ChooseRecentFile(QWidget* AButton, const QList<TRecentFile>& AFiles);
+
+// Asks «Восстановить опросный лист, не сохранённый при прошлом завершении?» ("Да", "Нет"); true for "Да".
+bool AskRestoreCopy(QWidget* AParent);
+
 // The document commands' dealings with the user; tests replace them.
 struct TDocumentSeams {
     std::function<std::optional<QString>(QWidget* AParent, const QString& AFileName)> AskOpenFileName =
@@ -56,4 +64,10 @@ struct TDocumentSeams {
     std::function<TSaveChangesAnswer(QWidget* AParent)> AskSaveChanges = ::AskSaveChanges;
     // Tells the user why a file could not be opened or saved.
     std::function<void(QWidget* AParent, const QString& AText)> ShowError = ShowSaveError;
+    // Offers the recent files: the chosen path, an empty text for another file (the open dialog), or
+    // nullopt when the user cancels.
+    std::function<std::optional<QString>(QWidget* AButton, const QList<TRecentFile>& AFiles)> ChooseRecent =
+        ::ChooseRecentFile;
+    // Asks whether to restore the recovery copy of the last run.
+    std::function<bool(QWidget* AParent)> AskRestore = ::AskRestoreCopy;
 };

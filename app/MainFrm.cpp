@@ -5,6 +5,8 @@
 #include "app/PdfGlyph.h"
 #include "app/QtText.h"
 #include "app/QuestionnaireFile.h"
+#include "app/QuestionnaireHistory.h"
+#include "app/RecoveryCopy.h"
 #include "app/WheelGuard.h"
 #include "platform/file/SaveFile.h"
 #include "report/TypedFields.h"
@@ -21,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -196,6 +199,15 @@ QMargins FrameOf(const QWidget* AWindow) {
     return frame;
 }
 
+// Whether AWidget takes typed text: an editable line, memo or spin box, whose own undo goes first.
+bool EditsText(const QWidget* AWidget) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(AWidget))
+        return !line->isReadOnly();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(AWidget))
+        return !memo->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(AWidget) != nullptr;
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* AParent) : QWidget(AParent) {
@@ -212,6 +224,14 @@ TMainForm::TMainForm(QWidget* AParent) : QWidget(AParent) {
     CreateShortcuts();
     FormCreate();
     LayoutBands();
+    FHistory = new TQuestionnaireHistory(
+        this, [this](const TQuestionnaireState& AState, bool AFields) { ApplyState(AState, AFields); });
+    FRecovery = new TRecoveryCopy(this, [this]() -> std::optional<std::string> {
+        if (!IsModified())
+            return std::nullopt;
+        FSession.SetFields(TypedFields());
+        return QuestionnaireFileText(FSession);
+    });
     MarkUnmodified();
 }
 
@@ -617,9 +637,12 @@ void TMainForm::InspectorGrid1EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
                                           bool& AAccept) {
     Q_UNUSED(ASender);
     Q_UNUSED(AAccept);
+    const TQuestionnaireState before = CurrentState();
     const std::optional<rk38::TPick> pick = GridPick(rk38::TGrid::Breaker, ACell, AIndex);
     if (!pick)
         return;
+    const auto record =
+        qScopeGuard([&] { FHistory->Record(QStringLiteral("Выбор"), before, CurrentState(), false); });
     for (const int row : pick->ClearedRows)
         InspectorGrid1->InvalidateCell({1, row});
     if (pick->SubtypeFixed)
@@ -653,9 +676,12 @@ void TMainForm::InspectorGrid2EditCloseUp(TInspectorGrid* ASender, TGridCell ACe
                                           bool& AAccept) {
     Q_UNUSED(ASender);
     Q_UNUSED(AAccept);
+    const TQuestionnaireState before = CurrentState();
     const std::optional<rk38::TPick> pick = GridPick(rk38::TGrid::Accessory, ACell, AIndex);
     if (!pick)
         return;
+    const auto record =
+        qScopeGuard([&] { FHistory->Record(QStringLiteral("Выбор"), before, CurrentState(), false); });
     for (const int row : pick->ClearedRows)
         InspectorGrid2->InvalidateCell({1, row});
     MoveToOpenRows(false, true);
@@ -776,8 +802,11 @@ void TMainForm::Button2Click() {
 }
 
 void TMainForm::Button3Click() {
-    if (ConfirmDiscard())
-        ResetQuestionnaire();
+    if (!ConfirmDiscard())
+        return;
+    const TQuestionnaireState before = CurrentState();
+    ResetQuestionnaire();
+    FHistory->Record(QStringLiteral("Сброс"), before, CurrentState(), true);
 }
 
 void TMainForm::ResetQuestionnaire() {
@@ -836,6 +865,20 @@ void TMainForm::CreateShortcuts() {
         connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
         button->setToolTip(keys.toString(QKeySequence::NativeText));
     }
+    // Undo and redo of the questionnaire's changes; a text field with the focus undoes its own typing.
+    const std::initializer_list<std::pair<QKeySequence, bool>> history = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), false},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), true},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true}};
+    for (const auto& [keys, redo] : history) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setProperty("rk38YieldsToText", true);
+        if (redo)
+            connect(shortcut, &QShortcut::activated, this, [this] { FHistory->redo(); });
+        else
+            connect(shortcut, &QShortcut::activated, this, [this] { FHistory->undo(); });
+    }
     qApp->installEventFilter(this);
 }
 
@@ -846,6 +889,8 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
         static_cast<QWidget*>(AWatched)->window() == this) {
         const QKeySequence pressed(static_cast<QKeyEvent*>(AEvent)->keyCombination());
         for (const QShortcut* shortcut : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+            if (shortcut->property("rk38YieldsToText").toBool() && EditsText(static_cast<QWidget*>(AWatched)))
+                continue;
             if (shortcut->key() == pressed) {
                 AEvent->ignore();
                 return true;
@@ -884,11 +929,14 @@ void TMainForm::OrderCodeButtonClick() {
     });
     if (!code || !ConfirmDiscard())
         return;
-    if (const rk38::TExpected<rk38::TDecodedCode> decoded = rk38::DecodeOrderCode(FromQString(*code)))
+    if (const rk38::TExpected<rk38::TDecodedCode> decoded = rk38::DecodeOrderCode(FromQString(*code))) {
+        const TQuestionnaireState before = CurrentState();
         ShowConfiguration(decoded->Selections, decoded->Model);
+        FHistory->Record(QStringLiteral("Код для заказа"), before, CurrentState(), false);
+    }
 }
 
-TMainForm::TQuestionnaireState TMainForm::CurrentState() const {
+TQuestionnaireState TMainForm::CurrentState() const {
     return {TypedFields(), FSession.Selections(), FSession.Model()};
 }
 
@@ -920,16 +968,34 @@ bool TMainForm::ConfirmDiscard() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* AEvent) {
-    if (ConfirmDiscard())
+    if (ConfirmDiscard()) {
+        // A normal close: nothing is left to recover.
+        FRecovery->Remove();
         AEvent->accept();
-    else
+    } else {
         AEvent->ignore();
+    }
 }
 
 void TMainForm::OpenButtonClick() {
     if (!ConfirmDiscard())
         return;
-    if (const std::optional<QString> path = FDocumentSeams.AskOpenFileName(this, FDataFileName))
+    std::optional<QString> path;
+    if (const QList<TRecentFile> recent = FRecentFiles.Files(); !recent.isEmpty()) {
+        path = FDocumentSeams.ChooseRecent(OpenButton, recent);
+        if (!path)
+            return;
+        if (!path->isEmpty() && !QFileInfo(*path).isFile()) {
+            FRecentFiles.Remove(*path);
+            FDocumentSeams.ShowError(
+                this,
+                QStringLiteral("Файла «%1» больше нет; он убран из списка последних файлов.").arg(*path));
+            return;
+        }
+    }
+    if (!path || path->isEmpty())
+        path = FDocumentSeams.AskOpenFileName(this, FDataFileName);
+    if (path)
         OpenQuestionnaire(*path);
 }
 
@@ -951,6 +1017,7 @@ bool TMainForm::SaveDataButtonClick() {
         return false;
     }
     FDataFileName = *chosen;
+    FRecentFiles.Add({FDataFileName, Memo2->toPlainText()});
     MarkUnmodified();
     return true;
 }
@@ -964,7 +1031,10 @@ bool TMainForm::OpenQuestionnaire(const QString& APath) {
                                      .arg(QFileInfo(APath).fileName(), ToQString(opened.error().Message)));
         return false;
     }
+    const TQuestionnaireState before = CurrentState();
     ShowQuestionnaire(*opened);
+    FHistory->Record(QStringLiteral("Открытие"), before, CurrentState(), true);
+    FRecentFiles.Add({APath, Memo2->toPlainText()});
     // A PDF is saved again as the PDF it was; its data file is offered beside it.
     if (APath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
         FExportFileName = APath;
@@ -977,15 +1047,7 @@ bool TMainForm::OpenQuestionnaire(const QString& APath) {
 }
 
 void TMainForm::ShowQuestionnaire(const rk38::TQuestionnaireSession& ASession) {
-    const rk38::TQuestionnaireFields& fields = ASession.Fields();
-    Edit1->setText(ToQString(fields.Organisation));
-    Edit2->setText(ToQString(fields.Address));
-    Edit3->setText(ToQString(fields.Contact));
-    Edit4->setValue(fields.Quantity);
-    // The memo separates its lines by LF, whatever the file used.
-    QString notes = ToQString(fields.Notes);
-    notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Memo4->setPlainText(notes);
+    ShowFields(ASession.Fields());
     ShowConfiguration(ASession.Selections(), ASession.Model());
 }
 
@@ -1013,4 +1075,43 @@ void TMainForm::ProjectButtonClick() {
         OnProjectFormShown(form);
     if (form.isVisible())
         form.exec();
+}
+
+void TMainForm::ShowFields(const rk38::TQuestionnaireFields& AFields) {
+    Edit1->setText(ToQString(AFields.Organisation));
+    Edit2->setText(ToQString(AFields.Address));
+    Edit3->setText(ToQString(AFields.Contact));
+    Edit4->setValue(AFields.Quantity);
+    // The memo separates its lines by LF, whatever the file used.
+    QString notes = ToQString(AFields.Notes);
+    notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Memo4->setPlainText(notes);
+}
+
+void TMainForm::ApplyState(const TQuestionnaireState& AState, bool AFields) {
+    if (AFields)
+        ShowFields(AState.Fields);
+    ShowConfiguration(AState.Selections, AState.Model);
+    MoveToOpenRows(true, true);
+}
+
+void TMainForm::OfferRecovery() {
+    if (!FRecovery->Left())
+        return;
+    if (!FDocumentSeams.AskRestore(this)) {
+        FRecovery->Remove();
+        return;
+    }
+    const rk38::TExpected<rk38::TQuestionnaireSession> copy =
+        ReadQuestionnaireFile(FRecovery->Path().toStdU16String(), this);
+    if (!copy) {
+        FDocumentSeams.ShowError(
+            this, QStringLiteral("Опросный лист не восстановлен: %1").arg(ToQString(copy.error().Message)));
+        return;
+    }
+    // Restored as it was: unsaved, without a file of its own, the copy kept until it is saved.
+    ShowFields(copy->Fields());
+    ShowConfiguration(copy->Selections(), copy->Model());
+    MoveToOpenRows(true, true);
+    UpdateTitle();
 }

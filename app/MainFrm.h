@@ -29,6 +29,9 @@
 
 #include "app/DocumentDialogs.h"
 #include "app/ProjectFrm.h"
+#include "app/QuestionnaireHistory.h"
+#include "app/RecentFiles.h"
+#include "app/RecoveryCopy.h"
 #include "app/SaveCommand.h"
 #include "app/SelModelFrm.h"
 #include "cascade/Cascade.h"
@@ -159,6 +162,15 @@ public:
     std::function<void(TProjectForm& AForm)> OnProjectFormShown;
     TProjectSeams& ProjectSeams() { return FProjectSeams; }
     const rk38::TProject& Project() const { return FProject; }
+    // Undo (Ctrl+Z) and redo (Ctrl+Y, Ctrl+Shift+Z) of a pick, a code applied, a reset, an opened file.
+    QUndoStack& History() { return *FHistory; }
+    // The files that "Открыть…" offers.
+    TRecentFiles& RecentFiles() { return FRecentFiles; }
+    // The copy of an unsaved questionnaire that a crash leaves behind.
+    TRecoveryCopy& Recovery() { return *FRecovery; }
+    // At start: where an earlier run left a recovery copy, asks «Восстановить опросный лист, не
+    // сохранённый при прошлом завершении?»; "Да" restores it as it was (unsaved), "Нет" removes it.
+    void OfferRecovery();
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;
@@ -194,13 +206,11 @@ private:
 
     // What a data file keeps of the window and the unsaved-changes question compares: the typed
     // fields, the rows and the model.
-    struct TQuestionnaireState {
-        rk38::TQuestionnaireFields Fields;
-        rk38::TSelections Selections;
-        int Model = 0;
-        friend bool operator==(const TQuestionnaireState&, const TQuestionnaireState&) = default;
-    };
     TQuestionnaireState CurrentState() const;
+    // Puts typed fields into the edits, the quantity and the notes.
+    void ShowFields(const rk38::TQuestionnaireFields& AFields);
+    // Puts a state back (undo, redo): its rows and model, and its typed fields when AFields.
+    void ApplyState(const TQuestionnaireState& AState, bool AFields);
     // The questionnaire as it stands is the one kept: no question until it changes.
     void MarkUnmodified();
     // The title: the program's, the questionnaire file's name and the mark of unsaved changes.
@@ -310,4 +320,7 @@ private:
     TProjectSeams FProjectSeams = DefaultProjectSeams();
     rk38::TProject FProject;
     TDocumentSeams FDocumentSeams;
+    TQuestionnaireHistory* FHistory = nullptr;
+    TRecentFiles FRecentFiles;
+    TRecoveryCopy* FRecovery = nullptr;
 };

@@ -23,10 +23,14 @@ int main(int argc, char** argv) {
     InstallQtRussian();
     QApplication::setApplicationName(QStringLiteral("Автоматические выключатели в литом корпусе серии РК38"));
     TMainForm mainForm;
+    // A logout ends the program without questions; the unsaved questionnaire stays as its recovery copy.
+    mainForm.Recovery().KeepOnTerminate();
     mainForm.show();
     // The arguments as the system passed them, in its own encoding of file names.
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() >= 2)
         mainForm.OpenQuestionnaire(arguments.at(1));
+    else
+        mainForm.OfferRecovery();
     return QApplication::exec();
 }

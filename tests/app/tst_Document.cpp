@@ -61,6 +61,10 @@ struct TDocumentWindow : TFilledWindow {
             return ChangesAnswer;
         };
         document.ShowError = [this](QWidget*, const QString& AText) { Errors.append(AText); };
+        // The recent files, whichever there are: another file, through the open dialog.
+        document.ChooseRecent = [](QWidget*, const QList<TRecentFile>&) {
+            return std::optional<QString>(QString());
+        };
     }
 
     // "Сохранить данные…" with the save dialog answering APath.

@@ -51,6 +51,9 @@ struct TDocumentWindow : TFilledWindow {
             return DataAnswer;
         };
         seams.ShowError = [this](QWidget*, const QString& AText) { DocumentErrors.append(AText); };
+        seams.ChooseRecent = [](QWidget*, const QList<TRecentFile>&) {
+            return std::optional<QString>(QString());
+        };
         seams.AskSaveChanges = [this](QWidget*) {
             ++Questions;
             return Reply;
