@@ -3,6 +3,9 @@
 #include "app/Cp1251Input.h"
 #include "app/OrderCodeFrm.h"
 #include "app/PdfGlyph.h"
+#ifdef RK38_HAVE_PRINT
+#include "app/PrintCommand.h"
+#endif
 #include "app/QtText.h"
 #include "app/QuestionnaireFile.h"
 #include "app/QuestionnaireHistory.h"
@@ -347,6 +350,16 @@ void TMainForm::CreateControls() {
     ProjectButton = new QPushButton(QStringLiteral("Проект…"), Panel1);
     ProjectButton->setObjectName(QStringLiteral("ProjectButton"));
     ProjectButton->setGeometry(572, 8, 90, 25);
+    // Printing follows the save as PDF: the same pages, enabled with it.
+    PrintButton = new QPushButton(QStringLiteral("Печать…"), Panel1);
+    PrintButton->setObjectName(QStringLiteral("PrintButton"));
+    PrintButton->setGeometry(670, 8, 90, 25);
+    PrintButton->setEnabled(false);
+#ifdef RK38_HAVE_PRINT
+    FSaveSeams.ShowPrintPreview = ShowPrintPreview;
+#else
+    PrintButton->hide();
+#endif
 
     connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
@@ -355,6 +368,7 @@ void TMainForm::CreateControls() {
     connect(OpenButton, &QPushButton::clicked, this, &TMainForm::OpenButtonClick);
     connect(SaveDataButton, &QPushButton::clicked, this, &TMainForm::SaveDataButtonClick);
     connect(ProjectButton, &QPushButton::clicked, this, &TMainForm::ProjectButtonClick);
+    connect(PrintButton, &QPushButton::clicked, this, &TMainForm::PrintButtonClick);
 
     FBands = {{{StaticText1, 24},
                {Panel2, 85},
@@ -388,8 +402,9 @@ void TMainForm::SetTabOrder() {
     // Memo4 comes last although it stands above Memo1.
     // The bottom row from left to right, then Memo4.
     const std::initializer_list<QWidget*> order = {
-        Edit1,   Edit2,   Edit3,           InspectorGrid1, InspectorGrid2, Edit4,         Memo1,   Memo3,
-        Button1, Button3, OrderCodeButton, OpenButton,     SaveDataButton, ProjectButton, Button2, Memo4};
+        Edit1,       Edit2,   Edit3,   InspectorGrid1,  InspectorGrid2, Edit4,          Memo1,
+        Memo3,       Button1, Button3, OrderCodeButton, OpenButton,     SaveDataButton, ProjectButton,
+        PrintButton, Button2, Memo4};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous != nullptr)
@@ -751,17 +766,9 @@ void TMainForm::Button1Click() {
     FSaving = true;
     const auto saveEnded = qScopeGuard([this] { FSaving = false; });
 
-    FSaveInput = SaveInput();
-    rk38::FillQuestionnaire(frxReport1, FSaveInput);
     const QString fileName = FExportFileName;
-
-    rk38::TExpected<void, rk38::TPrepareErrors> prepared;
-    RunWithProgress(this, QStringLiteral("Подготовка опросного листа…"), FSaveSeams.ProgressDelay,
-                    [&] { prepared = frxReport1.Prepare(); });
-    if (!prepared) {
-        FSaveSeams.ShowError(this, PreparationErrorText(prepared.error().Messages));
+    if (!PrepareQuestionnaire())
         return;
-    }
 
     const std::optional<QString> chosen = FSaveSeams.AskSaveFileName(this, fileName);
     if (!chosen)
@@ -780,6 +787,26 @@ void TMainForm::Button1Click() {
         FSaveSeams.ShowError(this, ToQString(written.error().Message));
     else
         MarkUnmodified();
+}
+
+bool TMainForm::PrepareQuestionnaire() {
+    FSaveInput = SaveInput();
+    rk38::FillQuestionnaire(frxReport1, FSaveInput);
+    rk38::TExpected<void, rk38::TPrepareErrors> prepared;
+    RunWithProgress(this, QStringLiteral("Подготовка опросного листа…"), FSaveSeams.ProgressDelay,
+                    [&] { prepared = frxReport1.Prepare(); });
+    if (!prepared)
+        FSaveSeams.ShowError(this, PreparationErrorText(prepared.error().Messages));
+    return static_cast<bool>(prepared);
+}
+
+void TMainForm::PrintButtonClick() {
+    if (FSaving || !FSaveSeams.ShowPrintPreview)
+        return;
+    FSaving = true;
+    const auto printEnded = qScopeGuard([this] { FSaving = false; });
+    if (PrepareQuestionnaire())
+        FSaveSeams.ShowPrintPreview(this, frxReport1.PreparedPages());
 }
 
 void TMainForm::frxUserDataSet1GetValue(std::string_view AField, int ARecNo,
@@ -857,7 +884,8 @@ void TMainForm::CreateShortcuts() {
         {QKeySequence(Qt::CTRL | Qt::Key_E), Button1},
         {QKeySequence(Qt::CTRL | Qt::Key_K), OrderCodeButton},
         {QKeySequence(Qt::CTRL | Qt::Key_O), OpenButton},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), SaveDataButton}};
+        {QKeySequence(Qt::CTRL | Qt::Key_S), SaveDataButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), PrintButton}};
     for (const auto& [keys, button] : shortcuts) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
@@ -883,6 +911,9 @@ void TMainForm::CreateShortcuts() {
 }
 
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    // "Печать…" is enabled exactly while "Сохранить в pdf" is.
+    if (AWatched == Button1 && AEvent->type() == QEvent::EnabledChange)
+        PrintButton->setEnabled(Button1->isEnabled());
     // The text fields claim Ctrl+K (delete to the end of the line on some systems) before the window's
     // shortcut sees it; within this window the commands win.
     if (AEvent->type() == QEvent::ShortcutOverride && AWatched->isWidgetType() &&

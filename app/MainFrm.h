@@ -132,6 +132,10 @@ public:
     void frxUserDataSet2GetValue(std::string_view AField, int ARecNo, std::optional<std::string>& AValue);
     void frxUserDataSet3GetValue(std::string_view AField, int ARecNo, std::optional<std::string>& AValue);
 
+    // "Печать…" (Ctrl+P): prepares the pages as "Сохранить в pdf" does and shows them in the print
+    // preview, from which they go to a printer. Enabled with "Сохранить в pdf".
+    void PrintButtonClick();
+
     // The save dialog, the error box, the clock and the progress delay of the save command.
     TSaveSeams& SaveSeams() { return FSaveSeams; }
 
@@ -203,6 +207,9 @@ private:
     rk38::TQuestionnaireInput SaveInput();
 
     void CreateShortcuts();
+    // Fills the report from the window and prepares its pages; a failed preparation is shown in an error
+    // box. True when the pages are there.
+    bool PrepareQuestionnaire();
 
     // What a data file keeps of the window and the unsaved-changes question compares: the typed
     // fields, the rows and the model.
@@ -281,6 +288,7 @@ private:
     QPushButton* OpenButton;
     QPushButton* SaveDataButton;
     QPushButton* ProjectButton;
+    QPushButton* PrintButton;
 
     struct TBand {
         QWidget* Widget;

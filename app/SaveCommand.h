@@ -3,6 +3,7 @@
 // dialog, the error box, the clock, and running a long step on a worker thread behind a progress window.
 
 #include "platform/pdf/PdfExport.h"
+#include "platform/report/Pages.h"
 
 #include <QString>
 
@@ -69,4 +70,7 @@ struct TSaveSeams {
     std::function<rk38::TPdfDate()> Now = CurrentPdfDate;
     // How long a step runs unseen before its progress window shows.
     std::chrono::milliseconds ProgressDelay{500};
+    // "Печать…": shows the prepared pages in the print preview, from which the user prints them (none
+    // where the program has no print support).
+    std::function<void(QWidget* AParent, const rk38::TPreparedReport& AReport)> ShowPrintPreview;
 };

@@ -29,7 +29,7 @@ QString FocusOwner(const QWidget* AForm) {
         QStringLiteral("Memo1"),           QStringLiteral("Memo3"),          QStringLiteral("Button1"),
         QStringLiteral("Button3"),         QStringLiteral("Button2"),        QStringLiteral("Memo4"),
         QStringLiteral("OrderCodeButton"), QStringLiteral("OpenButton"),     QStringLiteral("SaveDataButton"),
-        QStringLiteral("ProjectButton")};
+        QStringLiteral("ProjectButton"),   QStringLiteral("PrintButton")};
     for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != AForm; w = w->parentWidget()) {
         if (controls.contains(w->objectName()))
             return w->objectName();
@@ -101,6 +101,7 @@ private slots:
         QTest::newRow("OpenButton") << QByteArray("OpenButton") << QStringLiteral("Открыть…");
         QTest::newRow("SaveDataButton")
             << QByteArray("SaveDataButton") << QStringLiteral("Сохранить данные…");
+        QTest::newRow("PrintButton") << QByteArray("PrintButton") << QStringLiteral("Печать…");
     }
     void captions() {
         QFETCH(QByteArray, control);
@@ -210,6 +211,7 @@ private slots:
         QTest::newRow("OrderCodeButton") << QByteArray("OrderCodeButton") << QRect(216, 8, 121, 25);
         QTest::newRow("OpenButton") << QByteArray("OpenButton") << QRect(345, 8, 90, 25);
         QTest::newRow("SaveDataButton") << QByteArray("SaveDataButton") << QRect(443, 8, 121, 25);
+        QTest::newRow("PrintButton") << QByteArray("PrintButton") << QRect(670, 8, 90, 25);
     }
     void panelControls() {
         // Within Panel2 the places count from inside its one-pixel border.
@@ -399,10 +401,17 @@ private slots:
                                 QStringLiteral("Memo3"),          QStringLiteral("Button1"),
                                 QStringLiteral("Button3"),        QStringLiteral("OrderCodeButton"),
                                 QStringLiteral("OpenButton"),     QStringLiteral("SaveDataButton"),
-                                QStringLiteral("ProjectButton"),  QStringLiteral("Button2"),
-                                QStringLiteral("Memo4"),          QStringLiteral("Edit1")};
-        if (!saveEnabled)
+                                QStringLiteral("ProjectButton"),  QStringLiteral("PrintButton"),
+                                QStringLiteral("Button2"),        QStringLiteral("Memo4"),
+                                QStringLiteral("Edit1")};
+#ifndef RK38_HAVE_PRINT
+        expected.removeAll(QStringLiteral("PrintButton"));
+#endif
+        // "Печать…" is enabled with "Сохранить в pdf".
+        if (!saveEnabled) {
             expected.removeAll(QStringLiteral("Button1"));
+            expected.removeAll(QStringLiteral("PrintButton"));
+        }
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
