@@ -20,6 +20,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#ifdef RK38_HAVE_PRINT
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#endif
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -340,6 +344,60 @@ private slots:
             QLocale::system().toString(QDateTime(QDate(2026, 12, 30), QTime(12, 0)), QLocale::ShortFormat);
         QCOMPARE(date, QStringLiteral("30.12.2026 12:00"));
     }
+
+    // The menu of the recent files under "Открыть…", and the question after a crash.
+    void recentFilesAndRestore() {
+        TWindow window;
+        QVERIFY(window.Active);
+        auto* open = Find<QPushButton>(&window.Form, "OpenButton");
+        QString first;
+        QTimer::singleShot(300, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return;
+            first = menu->actions().value(0)->text();
+            Screenshot(QStringLiteral("recent-files"));
+            menu->close();
+        });
+        const std::optional<QString> chosen = ChooseRecentFile(
+            open, {{QStringLiteral("/home/user/Заказы/Опросный лист РК3802F25B1A7102BBBA.rk38.json"),
+                    QStringLiteral("РК3802F25B1A7102BBBA")},
+                   {QStringLiteral("/home/user/Заказы/половина.rk38.json"), QString()}});
+        QCOMPARE(chosen, std::nullopt);
+        QCOMPARE(first, QStringLiteral("Другой файл…"));
+
+        QString question;
+        TModalAnswer<QMessageBox> answer([&](QMessageBox* ABox) {
+            question = ABox->text();
+            QTest::qWait(200);
+            Screenshot(QStringLiteral("restore-question"));
+            Find<QPushButton>(ABox, "NoButton")->click();
+        });
+        QVERIFY(!AskRestoreCopy(&window.Form));
+        QCOMPARE(question,
+                 QStringLiteral("Восстановить опросный лист, не сохранённый при прошлом завершении?"));
+    }
+
+#ifdef RK38_HAVE_PRINT
+    // The print preview of the first worked example.
+    void printPreview() {
+        TFilledWindow window;
+        QVERIFY(window.Active);
+        window.TypeFields();
+        QCOMPARE(window.Pick(OneModelConfiguration), QString());
+        int pages = 0;
+        TModalAnswer<QPrintPreviewDialog> answer([&](QPrintPreviewDialog* ADialog) {
+            auto* widget = ADialog->findChild<QPrintPreviewWidget*>();
+            QTest::qWait(500);
+            pages = widget->pageCount();
+            Screenshot(QStringLiteral("print-preview"));
+            ADialog->reject();
+        });
+        QTest::mouseClick(Find<QPushButton>(&window.Form, "PrintButton"), Qt::LeftButton);
+        QCOMPARE(answer.Seen(), 1);
+        QCOMPARE(pages, 1);
+    }
+#endif
 
     void contextMenu() {
         TWindow window;
