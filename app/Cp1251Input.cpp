@@ -4,6 +4,7 @@
 #include "platform/text/Cp1251.h"
 #include "platform/text/TextRules.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -179,6 +180,10 @@ void ShowRefusalHint(QWidget* AField, const QString& AText) {
     if (place.left() < room.left())
         place.moveLeft(room.left());
     hint->setGeometry(place);
+    // A screen reader says the hint as it appears.
+    hint->setAccessibleName(AText);
+    QAccessibleEvent alert(hint, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
     hint->show();
     hint->raise();
     if (auto* timer = hint->findChild<QTimer*>(QStringLiteral("Cp1251HintTimer")))

@@ -370,6 +370,17 @@ void TMainForm::CreateControls() {
     connect(ProjectButton, &QPushButton::clicked, this, &TMainForm::ProjectButtonClick);
     connect(PrintButton, &QPushButton::clicked, this, &TMainForm::PrintButtonClick);
 
+    // What a screen reader says of each field: its label, or the caption of its band.
+    for (const auto& [label, field] :
+         {std::pair<QLabel*, QWidget*>{Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3}, {Label4, Edit4}})
+        label->setBuddy(field);
+    for (const auto& [header, widget] :
+         {std::pair<QLabel*, QWidget*>{StaticText6, Memo4}, {StaticText3, Memo1}, {StaticText5, Memo3}})
+        widget->setAccessibleName(header->text().trimmed());
+    InspectorGrid1->SetAccessibleName(StaticText7->text().trimmed());
+    InspectorGrid2->SetAccessibleName(StaticText2->text().trimmed());
+    Edit4->setAccessibleName(Label4->text());
+
     FBands = {{{StaticText1, 24},
                {Panel2, 85},
                {StaticText7, 24},

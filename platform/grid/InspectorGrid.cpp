@@ -42,6 +42,7 @@ int TextMargin(const QWidget* AWidget) {
 class TGridHost {
 public:
     virtual QString CellText(int ACol, int ARow) = 0;
+    virtual bool HasList(int ARow) = 0; // the value cell of ARow is a drop-down list
     virtual int Rows() const = 0;
     virtual void ViewCurrentChanged(const QModelIndex& ACurrent) = 0;
     virtual void ViewClicked(const QModelIndex& AIndex) = 0;
@@ -71,9 +72,32 @@ public:
         return AIndex.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
     }
     QVariant data(const QModelIndex& AIndex, int ARole) const override {
-        if (!AIndex.isValid() || ARole != Qt::DisplayRole)
+        if (!AIndex.isValid())
             return {};
-        return FHost.CellText(AIndex.column(), AIndex.row());
+        switch (ARole) {
+        case Qt::DisplayRole:
+            return FHost.CellText(AIndex.column(), AIndex.row());
+        case Qt::AccessibleTextRole: {
+            // What a screen reader says of a cell: the row's caption and its value, or «не выбрано».
+            const QString caption = FHost.CellText(0, AIndex.row());
+            if (AIndex.column() == 0)
+                return caption;
+            const QString value = FHost.CellText(1, AIndex.row());
+            return caption + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("не выбрано") : value);
+        }
+        case Qt::AccessibleDescriptionRole: {
+            // Where the row stands, by the number its caption begins with, and whether it has a list.
+            const QString number = FHost.CellText(0, AIndex.row()).section(QLatin1Char(' '), 0, 0);
+            QString place =
+                QStringLiteral("%1, %2 из %3").arg(number).arg(AIndex.row() + 1).arg(FHost.Rows());
+            if (AIndex.column() == 1)
+                place += FHost.HasList(AIndex.row()) ? QStringLiteral(", есть список")
+                                                     : QStringLiteral(", без списка");
+            return place;
+        }
+        default:
+            return {};
+        }
     }
 
     void BeginReset() { beginResetModel(); }
@@ -416,6 +440,7 @@ public:
     void CloseDropDown(int AIndex);
 
     QString CellText(int ACol, int ARow) override;
+    bool HasList(int ARow) override { return EditStyle(TGridCell{1, ARow}) == gePickList; }
     int Rows() const override { return FRowCount; }
     void ViewCurrentChanged(const QModelIndex& ACurrent) override;
     void ViewClicked(const QModelIndex& AIndex) override;
@@ -890,6 +915,11 @@ void TInspectorGrid::TImpl::FocusMoved(QWidget* ANow) {
 }
 
 TInspectorGrid::TInspectorGrid(QWidget* AParent) : QWidget(AParent), FImpl(new TImpl(this)) {}
+
+void TInspectorGrid::SetAccessibleName(const QString& AName) {
+    setAccessibleName(AName);
+    FImpl->FView->setAccessibleName(AName);
+}
 
 TInspectorGrid::~TInspectorGrid() {
     FImpl->Shutdown();

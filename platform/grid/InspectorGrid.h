@@ -35,6 +35,10 @@ public:
     void InvalidateCell(TGridCell ACell); // repaints one cell, asking its text afresh
     void InvalidateGrid();                // repaints every cell
 
+    // The name a screen reader gives the grid (the table that takes the focus); its cells say their row's
+    // caption and value (or «не выбрано»), the row's place ("1.2, 2 из 11") and whether it has a list.
+    void SetAccessibleName(const QString& AName);
+
     TGridCell FocusedCell() const;
     void SetFocusedCell(TGridCell ACell);
 
