@@ -37,6 +37,7 @@ int RunChild(int argc, char** argv) {
     return QApplication::exec();
 }
 
+#ifndef _WIN32
 // Starts the child with its data folder ADataHome; true once it says its copy is written.
 bool StartChild(QProcess& AChild, const QString& ADataHome) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -48,6 +49,7 @@ bool StartChild(QProcess& AChild, const QString& ADataHome) {
                            30000) &&
            AChild.readLine().startsWith("ready");
 }
+#endif
 
 struct TRecoveryWindow : TFilledWindow {
     int Asked = 0;
