@@ -79,7 +79,29 @@ wine_exe=("${wine_run[@]}")
 service_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 service=rk38test$$
 sc() { "${wine_exe[@]}" sc "$@" 2>&1 | tr -d '\r'; }
-windows_exe=$(WINEDEBUG=-all winepath -w "$exe" 2>/dev/null)
+# The service manager starts the program with the system's environment, not with this test's DLL
+# folders (--dlls): as in an installation, a folder of its own holds the program and the DLLs it loads.
+service_dir=$dir/service
+mkdir -p "$service_dir"
+cp "$exe" "$service_dir/"
+dll_dirs=()
+for i in "${!wine_run[@]}"; do
+  [ "${wine_run[$i]}" = --dlls ] && dll_dirs+=("${wine_run[i + 1]}")
+done
+added=${#dll_dirs[@]}
+while [ "$added" -gt 0 ]; do
+  added=0
+  for folder in "${dll_dirs[@]}"; do
+    for dll in "$folder"/*.dll; do
+      [ -f "$dll" ] && [ ! -e "$service_dir/${dll##*/}" ] || continue
+      if grep -aqF "${dll##*/}" "$service_dir"/*; then
+        cp "$dll" "$service_dir/"
+        added=1
+      fi
+    done
+  done
+done
+windows_exe=$(WINEDEBUG=-all winepath -w "$service_dir/${exe##*/}" 2>/dev/null)
 sc create "$service" binPath= "$windows_exe serve --listen 127.0.0.1:$service_port" >/dev/null
 sc start "$service" | grep -q 'RUNNING\|START_PENDING' || fail "sc start: служба не запустилась"
 health=
