@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace rk38 {
@@ -49,9 +51,7 @@ constexpr std::array<TReverseEntry, 127> MakeReverse() {
 
 constexpr std::array<TReverseEntry, 127> Reverse = MakeReverse();
 
-} // namespace
-
-constinit const std::array<unsigned char, 0x80> CyrillicCp1251Bytes = [] {
+constexpr std::array<unsigned char, 0x80> CyrillicBytes = [] {
     std::array<unsigned char, 0x80> bytes{};
     for (std::size_t i = 0; i < UpperHalf.size(); ++i) {
         const char32_t code = UpperHalf[i];
@@ -60,6 +60,10 @@ constinit const std::array<unsigned char, 0x80> CyrillicCp1251Bytes = [] {
     }
     return bytes;
 }();
+
+} // namespace
+
+constinit const std::array<unsigned char, 0x80> CyrillicCp1251Bytes = CyrillicBytes;
 
 std::optional<unsigned char> ToCp1251Byte(char32_t ACode) {
     if (ACode < 0x80) {
@@ -110,17 +114,164 @@ unsigned char Cp1251ByteOfSequence(std::string_view AText, std::size_t APos, std
     return c.Valid ? ToCp1251Byte(c.Code).value_or('?') : '?';
 }
 
+namespace {
+
+// The bytes of the two-byte sequences D0 xx and D1 xx, indexed by the lead's last bit and the second byte:
+// 0 where the second byte continues nothing or the character has no byte here.
+constexpr std::array<unsigned char, 0x200> CyrillicPairBytes = [] {
+    std::array<unsigned char, 0x200> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if ((i & 0xC0) == 0x80)
+            bytes[i] = CyrillicBytes[((i >> 2) & 0x40) | (i & 0x3F)];
+    return bytes;
+}();
+
+constexpr std::uint64_t EveryByte(unsigned char AByte) {
+    return 0x0101010101010101ull * AByte;
+}
+
+// Whether any of the eight bytes in AWord is outside printable ASCII (0x20..0x7E): at or above 0x80, below
+// 0x20 (the subtraction borrows into the top bit only there), or DEL (XOR makes it the zero byte).
+constexpr bool AnyUnprintable(std::uint64_t AWord) {
+    const std::uint64_t high = EveryByte(0x80);
+    const std::uint64_t del = AWord ^ EveryByte(0x7F);
+    return ((AWord | ((AWord - EveryByte(0x20)) & ~AWord) | ((del - EveryByte(0x01)) & ~del)) & high) != 0;
+}
+
+constexpr bool IsPrintableAscii(unsigned AByte) {
+    return AByte - 0x20u < 0x5Fu;
+}
+
+// Where a pass over a text stands, and what it has found.
+struct TPassState {
+    const unsigned char* Begin;
+    const unsigned char* End;
+    char* Out;
+    std::size_t Extra = 0; // bytes that are no character of their own: continuations, the LF of CR LF
+    std::size_t Breaks = 0;
+    std::size_t FirstControl = TUtf8Scan::NoChar;
+    std::size_t FirstBreak = TUtf8Scan::NoChar;
+    std::size_t FirstUnmapped = TUtf8Scan::NoChar;
+
+    void Note(std::size_t& AFirst, const unsigned char* AAt) const {
+        if (AFirst == TUtf8Scan::NoChar)
+            AFirst = static_cast<std::size_t>(AAt - Begin);
+    }
+};
+
+template <bool AWrite> void Put(TPassState& AState, unsigned AByte) {
+    if constexpr (AWrite)
+        *AState.Out++ = static_cast<char>(AByte);
+    else
+        static_cast<void>(AState), static_cast<void>(AByte);
+}
+
+// One character at AAt of any kind (the pass's own path for the rare ones, and for the text's last bytes);
+// returns where the next begins.
+template <bool AWrite> const unsigned char* PassOne(TPassState& AState, const unsigned char* AAt) {
+    const unsigned lead = *AAt;
+    if (lead < 0x80) {
+        Put<AWrite>(AState, lead);
+        if (lead == '\r' || lead == '\n') {
+            AState.Note(AState.FirstBreak, AAt);
+            ++AState.Breaks;
+            if (lead == '\r' && AState.End - AAt >= 2 && AAt[1] == '\n') {
+                Put<AWrite>(AState, '\n');
+                ++AState.Extra;
+                return AAt + 2;
+            }
+        } else if (lead == 0x7F || (lead < 0x20 && lead != '\t')) {
+            AState.Note(AState.FirstControl, AAt);
+        }
+        return AAt + 1;
+    }
+    const auto* const begin = reinterpret_cast<const char*>(AState.Begin);
+    const TUtf8Char c =
+        DecodeUtf8Char(std::string_view(begin, static_cast<std::size_t>(AState.End - AState.Begin)),
+                       static_cast<std::size_t>(AAt - AState.Begin));
+    std::optional<unsigned char> byte;
+    if (c.Valid) {
+        if (c.Code <= 0x9F)
+            AState.Note(AState.FirstControl, AAt); // the C1 controls, U+0080..U+009F
+        byte = ToCp1251Byte(c.Code);
+    }
+    if (!byte)
+        AState.Note(AState.FirstUnmapped, AAt);
+    Put<AWrite>(AState, byte.value_or('?'));
+    // A byte that starts no character is one, unless it is a stray continuation.
+    AState.Extra += c.Valid ? c.Length - 1 : (lead & 0xC0) == 0x80;
+    return AAt + c.Length;
+}
+
+// The one pass of ScanUtf8 and AppendUtf8AsCp1251: with AWrite the bytes go to AState.Out (room for the
+// text's size). Printable ASCII goes eight bytes at a time where a run of it begins, the Cyrillic block
+// through a table, anything else (and the last byte, so that the fast paths may look one byte ahead)
+// through PassOne.
+template <bool AWrite> void Cp1251Pass(TPassState& AState) {
+    const unsigned char* p = AState.Begin;
+    const unsigned char* const end = AState.End;
+    // The fast paths look one byte ahead: the last byte goes through PassOne.
+    const unsigned char* const last = p == end ? end : end - 1;
+    // Locals in the loop: the bytes written through a char pointer could alias the state's fields.
+    char* out = AState.Out;
+    std::size_t extra = 0;
+    while (p < last) {
+        const unsigned lead = *p;
+        if (lead - 0xD0u < 2u) {
+            // The Cyrillic block, D0 or D1 and a continuation.
+            if (const unsigned char byte = CyrillicPairBytes[((lead - 0xD0u) << 8) | p[1]]; byte != 0) {
+                if constexpr (AWrite)
+                    *out++ = static_cast<char>(byte);
+                p += 2;
+                ++extra;
+                continue;
+            }
+        } else if (IsPrintableAscii(lead)) {
+            if constexpr (AWrite)
+                *out++ = static_cast<char>(lead);
+            ++p;
+            // Where a run of printable ASCII begins, eight bytes at a time.
+            if (IsPrintableAscii(*p)) {
+                for (std::uint64_t word; end - p >= 8; p += sizeof word) {
+                    std::memcpy(&word, p, sizeof word);
+                    if (AnyUnprintable(word))
+                        break;
+                    if constexpr (AWrite) {
+                        std::memcpy(out, p, sizeof word);
+                        out += sizeof word;
+                    }
+                }
+            }
+            continue;
+        }
+        AState.Out = out;
+        p = PassOne<AWrite>(AState, p);
+        out = AState.Out;
+    }
+    AState.Out = out;
+    AState.Extra += extra;
+    while (p < end)
+        p = PassOne<AWrite>(AState, p);
+}
+
+} // namespace
+
+TUtf8Scan ScanUtf8(std::string_view AUtf8) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(AUtf8.data());
+    TPassState state{begin, begin + AUtf8.size(), nullptr};
+    Cp1251Pass<false>(state);
+    return {AUtf8.size() - state.Extra, state.Breaks, state.FirstControl, state.FirstBreak,
+            state.FirstUnmapped};
+}
+
 void AppendUtf8AsCp1251(std::string& AOut, std::string_view AUtf8) {
     // No more bytes than the UTF-8 text has: written in place, then cut to length.
     const std::size_t start = AOut.size();
     AOut.resize(start + AUtf8.size());
-    char* out = AOut.data() + start;
-    std::size_t i = 0, length = 1;
-    while (i < AUtf8.size()) {
-        *out++ = static_cast<char>(Cp1251ByteAt(AUtf8, i, length));
-        i += length;
-    }
-    AOut.resize(static_cast<std::size_t>(out - AOut.data()));
+    const auto* begin = reinterpret_cast<const unsigned char*>(AUtf8.data());
+    TPassState state{begin, begin + AUtf8.size(), AOut.data() + start};
+    Cp1251Pass<true>(state);
+    AOut.resize(static_cast<std::size_t>(state.Out - AOut.data()));
 }
 
 std::string Utf8ToCp1251(std::string_view AUtf8) {

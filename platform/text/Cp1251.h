@@ -23,9 +23,24 @@ char32_t FromCp1251Byte(unsigned char AByte);
 std::u32string DecodeUtf8(std::string_view AUtf8);
 std::string EncodeUtf8(std::u32string_view ACodes);
 
+// What a pass over a UTF-8 text finds on its way: its size as the typed fields count it and where the first
+// character of each kind that a typed text may not simply hold stands (byte offsets, NoChar for none).
+struct TUtf8Scan {
+    static constexpr std::size_t NoChar = static_cast<std::size_t>(-1);
+    std::size_t Chars = 0;              // the bytes that continue no sequence, CR LF counted once
+    std::size_t Breaks = 0;             // line breaks: CR LF, a lone CR, a lone LF
+    std::size_t FirstControl = NoChar;  // a control character other than the tab, CR and LF (C1 too)
+    std::size_t FirstBreak = NoChar;    // CR or LF
+    std::size_t FirstUnmapped = NoChar; // a character without a byte here, or a byte that starts none
+};
+
+// The pass alone, writing nothing.
+TUtf8Scan ScanUtf8(std::string_view AUtf8);
+
 // The Windows-1251 bytes of a UTF-8 text; a character the code page lacks becomes '?'.
 std::string Utf8ToCp1251(std::string_view AUtf8);
-// The same bytes appended to AOut.
+// The same bytes appended to AOut, by the one pass of ScanUtf8 (which finds what a check needs where this
+// writes the bytes).
 void AppendUtf8AsCp1251(std::string& AOut, std::string_view AUtf8);
 
 // The bytes of the Cyrillic block U+0400..U+047F, where nearly every character of the texts lies; 0 for a

@@ -74,30 +74,18 @@ TRefusedChar FirstRefusedChar(std::u32string_view AText, bool AMultiLine) {
 }
 
 TRefusedChar FirstRefusedChar(std::string_view AUtf8, bool AMultiLine) {
-    // Decoded in place, one character at a time; printable ASCII, the bulk of a text, needs no more.
-    for (std::size_t i = 0; i < AUtf8.size();) {
-        const auto lead = static_cast<unsigned char>(AUtf8[i]);
-        if (lead >= 0x20 && lead < 0x7F) {
-            ++i;
-            continue;
-        }
-        // А..я (U+0410..U+044F): D0 90..D0 BF and D1 80..D1 8F, all in the code page.
-        if (i + 1 < AUtf8.size()) {
-            const auto next = static_cast<unsigned char>(AUtf8[i + 1]);
-            if ((lead == 0xD0 && next >= 0x90 && next <= 0xBF) ||
-                (lead == 0xD1 && next >= 0x80 && next <= 0x8F)) {
-                i += 2;
-                continue;
-            }
-        }
-        const TUtf8Char c = DecodeUtf8Char(AUtf8, i);
-        const char32_t code = c.Valid ? c.Code : U'\uFFFD';
-        const TRefusedChar refused = FirstRefusedChar(std::u32string_view(&code, 1), AMultiLine);
-        if (refused.Fault != TCharFault::None)
-            return refused;
-        i += c.Length;
-    }
-    return {};
+    return FirstRefusedChar(AUtf8, ScanUtf8(AUtf8), AMultiLine);
+}
+
+TRefusedChar FirstRefusedChar(std::string_view AUtf8, const TUtf8Scan& AScan, bool AMultiLine) {
+    std::size_t first = std::min(AScan.FirstControl, AScan.FirstUnmapped);
+    if (!AMultiLine)
+        first = std::min(first, AScan.FirstBreak);
+    if (first == TUtf8Scan::NoChar)
+        return {};
+    const TUtf8Char c = DecodeUtf8Char(AUtf8, first);
+    const char32_t code = c.Valid ? c.Code : U'\uFFFD';
+    return FirstRefusedChar(std::u32string_view(&code, 1), AMultiLine);
 }
 
 std::string RefusalReason(const TRefusedChar& ARefused) {

@@ -2,6 +2,8 @@
 // What a typed text of the questionnaire may hold, and how a refused character, a look-alike letter or
 // a count is put in a Russian message. The window and rk38-cli both ask these; nothing else decides.
 
+#include "platform/text/Cp1251.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,6 +30,8 @@ bool IsControlChar(char32_t ACode);
 // Windows-1251 lacks (an invalid UTF-8 sequence counts as U+FFFD).
 TRefusedChar FirstRefusedChar(std::u32string_view AText, bool AMultiLine);
 TRefusedChar FirstRefusedChar(std::string_view AUtf8, bool AMultiLine);
+// The same from what ScanUtf8 (or AppendUtf8AsCp1251) found in AUtf8, without another pass.
+TRefusedChar FirstRefusedChar(std::string_view AUtf8, const TUtf8Scan& AScan, bool AMultiLine);
 
 // Why the character is refused, in Russian, without a capital or a final stop:
 // "символ «😀» (U+1F600) нельзя сохранить в опросном листе (кодировка Windows-1251)".

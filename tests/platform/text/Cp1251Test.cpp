@@ -1,6 +1,11 @@
 #include "platform/text/Cp1251.h"
+#include "platform/text/Utf8.h"
+#include "tests/support/SeededRandom.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <random>
 
 namespace rk38 {
 namespace {
@@ -105,6 +110,79 @@ TEST(Cp1251, TheCyrillicBlockConvertsAsItsCodePoints) {
     std::string appended = "x";
     AppendUtf8AsCp1251(appended, "\xD0\xAF\xE2\x84\x96"); // Я №
     EXPECT_EQ(appended, "x\xDF\xB9");
+}
+
+// What the one pass of ScanUtf8 and AppendUtf8AsCp1251 must find, worked out a character at a time.
+TUtf8Scan ScanOneByOne(std::string_view AText, std::string& ABytes) {
+    TUtf8Scan scan;
+    const auto note = [](std::size_t& AFirst, std::size_t AAt) {
+        if (AFirst == TUtf8Scan::NoChar)
+            AFirst = AAt;
+    };
+    for (std::size_t i = 0; i < AText.size();) {
+        std::size_t length = 0;
+        ABytes.push_back(static_cast<char>(Cp1251ByteAt(AText, i, length)));
+        const TUtf8Char c = DecodeUtf8Char(AText, i);
+        if (c.Code == U'\r' || c.Code == U'\n') {
+            note(scan.FirstBreak, i);
+            ++scan.Breaks;
+        } else if (c.Valid && c.Code != U'\t' && (c.Code < 0x20 || (c.Code >= 0x7F && c.Code <= 0x9F))) {
+            note(scan.FirstControl, i);
+        }
+        if (!c.Valid || !IsCp1251(c.Code))
+            note(scan.FirstUnmapped, i);
+        scan.Chars += c.Valid || (static_cast<unsigned char>(AText[i]) & 0xC0) != 0x80;
+        if (AText.substr(i, 2) == "\r\n") {
+            ABytes.push_back('\n');
+            ++length;
+        }
+        i += length;
+    }
+    return scan;
+}
+
+// Texts of every kind of character at every offset from an eight-byte boundary: printable ASCII runs, the
+// Cyrillic block with its characters that the code page lacks, the other characters the code page has and
+// lacks, controls, the three line breaks and broken sequences (also as a text's last byte).
+TEST(Cp1251, OnePassFindsWhatEachCharacterSaysAndConvertsAsEachCharacterDoes) {
+    constexpr std::array<std::string_view, 20> pieces{"a",
+                                                      "Hello, world",
+                                                      "ш",
+                                                      "Ёлка",
+                                                      "\xD0\x80" /* U+0400 */,
+                                                      "\xD1\x9D" /* U+045D */,
+                                                      "\xD1\xA0",
+                                                      "€",
+                                                      "№",
+                                                      "😀",
+                                                      "中",
+                                                      "\t",
+                                                      "\r\n",
+                                                      "\r",
+                                                      "\n",
+                                                      "\x1b",
+                                                      "\x7f",
+                                                      "\xC2\x85",
+                                                      "\xD0",
+                                                      "\x80"};
+    std::mt19937 random(28);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const auto count = test::RandomBelow(random, 12);
+        for (std::uint64_t k = 0; k < count; ++k)
+            text += pieces[test::RandomBelow(random, pieces.size())];
+        std::string expectedBytes;
+        const TUtf8Scan expected = ScanOneByOne(text, expectedBytes);
+        const TUtf8Scan found = ScanUtf8(text);
+        EXPECT_EQ(found.Chars, expected.Chars) << text;
+        EXPECT_EQ(found.Breaks, expected.Breaks) << text;
+        EXPECT_EQ(found.FirstControl, expected.FirstControl) << text;
+        EXPECT_EQ(found.FirstBreak, expected.FirstBreak) << text;
+        EXPECT_EQ(found.FirstUnmapped, expected.FirstUnmapped) << text;
+        std::string bytes = "x";
+        AppendUtf8AsCp1251(bytes, text);
+        EXPECT_EQ(bytes, "x" + expectedBytes) << text;
+    }
 }
 
 TEST(Cp1251, EncodeUtf8RoundTripsAndReplacesNonCharacters) {
