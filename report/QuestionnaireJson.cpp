@@ -2,6 +2,7 @@
 
 #include "platform/pdf/PdfAttachment.h"
 #include "platform/text/TextRules.h"
+#include "report/PlainJson.h"
 #include "report/RowMessages.h"
 #include "report/TypedFields.h"
 #include "result/Result.h"
@@ -399,6 +400,10 @@ TExpected<TJson> ParseJsonDocument(std::string_view AText) {
                               TJson::sax_parse(AText.substr(0, nul), &prefix) && prefix.Problem.empty();
         return TError{complete ? TrailingDataMessage(AText, nul + 1) : NotJsonMessage(AText, nul + 1)};
     }
+    // The documents that programs and people write read quickly; the rest, refused ones among them, go to
+    // the strict reading, which says why.
+    if (std::optional<TJson> plain = ReadPlainJson(AText, MaxJsonValues, MaxJsonDepth))
+        return std::move(*plain);
     TStrictJson strict;
     if (!TJson::sax_parse(AText, &strict)) {
         if (!strict.Problem.empty())

@@ -1,0 +1,295 @@
+#include "report/PlainJson.h"
+
+#include "platform/text/Utf8.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace rk38 {
+
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+// Objects larger than this go to the strict reading, which finds a key given twice in a set; here each key
+// is compared with those before it (an object is a list of members).
+constexpr std::size_t MaxPlainKeys = 64;
+
+constexpr std::uint64_t EveryByte(unsigned char AByte) {
+    return 0x0101010101010101ull * AByte;
+}
+
+// Whether one of the eight bytes in AWord is zero (exact for every byte).
+constexpr std::uint64_t ZeroBytes(std::uint64_t AWord) {
+    const std::uint64_t low = EveryByte(0x7F);
+    return ~(((AWord & low) + low) | AWord | low);
+}
+
+// Whether a string's eight bytes in AWord hold anything but plain ASCII: a quote, a backslash, a control
+// character or a byte of a longer UTF-8 sequence.
+constexpr bool AnyStringSpecial(std::uint64_t AWord) {
+    const std::uint64_t high = EveryByte(0x80);
+    const std::uint64_t below = ~((AWord & EveryByte(0x7F)) + EveryByte(0x60)) & high; // < 0x20 among ASCII
+    return ((AWord & high) | below | ZeroBytes(AWord ^ EveryByte('"')) |
+            ZeroBytes(AWord ^ EveryByte('\\'))) != 0;
+}
+
+class TPlainReader {
+public:
+    TPlainReader(std::string_view AText, std::size_t AMaxValues, std::size_t AMaxDepth)
+        : FText(AText), FMaxValues(AMaxValues), FMaxDepth(AMaxDepth) {}
+
+    std::optional<TJson> Document() {
+        TJson value;
+        SkipSpace();
+        if (!Value(value, 0))
+            return std::nullopt;
+        SkipSpace();
+        if (FAt != FText.size())
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    bool AtEnd() const { return FAt >= FText.size(); }
+    char Peek() const { return FText[FAt]; }
+
+    void SkipSpace() {
+        while (!AtEnd() && (Peek() == ' ' || Peek() == '\n' || Peek() == '\r' || Peek() == '\t'))
+            ++FAt;
+    }
+
+    // The value at the reading position (white space skipped), inside ADepth objects and arrays.
+    bool Value(TJson& AOut, std::size_t ADepth) {
+        if (AtEnd() || ++FValues > FMaxValues)
+            return false;
+        switch (Peek()) {
+        case '{':
+            return ADepth < FMaxDepth && Object(AOut, ADepth + 1);
+        case '[':
+            return ADepth < FMaxDepth && Array(AOut, ADepth + 1);
+        case '"': {
+            std::string text;
+            if (!String(text))
+                return false;
+            AOut = std::move(text);
+            return true;
+        }
+        case 't':
+            return Literal("true", AOut, true);
+        case 'f':
+            return Literal("false", AOut, false);
+        case 'n':
+            return Literal("null", AOut, nullptr);
+        default:
+            return Integer(AOut);
+        }
+    }
+
+    template <typename TValue> bool Literal(std::string_view AWord, TJson& AOut, TValue AValue) {
+        if (FText.substr(FAt, AWord.size()) != AWord)
+            return false;
+        FAt += AWord.size();
+        AOut = AValue;
+        return true;
+    }
+
+    // The members of an object or the items of an array, from the opening bracket to AClose, each read by
+    // ARead.
+    template <typename TRead> bool Items(char AClose, TRead ARead) {
+        ++FAt;
+        SkipSpace();
+        if (!AtEnd() && Peek() == AClose) {
+            ++FAt;
+            return true;
+        }
+        for (;;) {
+            if (!ARead())
+                return false;
+            SkipSpace();
+            if (AtEnd())
+                return false;
+            if (Peek() == AClose) {
+                ++FAt;
+                return true;
+            }
+            if (Peek() != ',')
+                return false;
+            ++FAt;
+            SkipSpace();
+        }
+    }
+
+    bool Object(TJson& AOut, std::size_t ADepth) {
+        AOut = TJson::object();
+        auto& members = AOut.get_ref<TJson::object_t&>();
+        return Items('}', [&] {
+            std::string key;
+            if (AtEnd() || Peek() != '"' || !String(key) || members.size() >= MaxPlainKeys)
+                return false;
+            SkipSpace();
+            if (AtEnd() || Peek() != ':')
+                return false;
+            ++FAt;
+            SkipSpace();
+            // The map compares the key with those before it: a key given twice is left to the strict reading.
+            const auto [member, added] = members.emplace(std::move(key), TJson());
+            return added && Value(member->second, ADepth);
+        });
+    }
+
+    bool Array(TJson& AOut, std::size_t ADepth) {
+        AOut = TJson::array();
+        auto& items = AOut.get_ref<TJson::array_t&>();
+        return Items(']', [&] { return Value(items.emplace_back(), ADepth); });
+    }
+
+    // A string from its opening quote: plain ASCII a word at a time where a run of it begins, the Cyrillic
+    // block's two-byte sequences by a test of their own, other UTF-8 sequences checked as nlohmann's lexer
+    // checks them (DecodeUtf8Char refuses what it refuses), the escapes decoded.
+    bool String(std::string& AOut) {
+        const auto* const data = reinterpret_cast<const unsigned char*>(FText.data());
+        const auto* const end = data + FText.size();
+        const auto* p = data + FAt + 1; // past the quote
+        const auto* run = p;            // the start of the bytes not yet copied to AOut
+        const auto plain = [](unsigned AByte) {
+            return AByte - 0x20u < 0x60u && AByte != '"' && AByte != '\\';
+        };
+        while (p < end) {
+            const unsigned c = *p;
+            if (plain(c)) {
+                ++p;
+                if (p < end && plain(*p)) {
+                    for (std::uint64_t word; end - p >= 8; p += sizeof word) {
+                        std::memcpy(&word, p, sizeof word);
+                        if (AnyStringSpecial(word))
+                            break;
+                    }
+                }
+                continue;
+            }
+            if ((c & 0xFEu) == 0xD0u && end - p >= 2 && (p[1] & 0xC0u) == 0x80u) {
+                p += 2;
+                continue;
+            }
+            if (c == '"') {
+                AOut.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+                FAt = static_cast<std::size_t>(p + 1 - data);
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                AOut.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+                FAt = static_cast<std::size_t>(p - data);
+                if (!Escape(AOut))
+                    return false;
+                p = run = data + FAt;
+                continue;
+            }
+            const TUtf8Char decoded = DecodeUtf8Char(FText, static_cast<std::size_t>(p - data));
+            if (!decoded.Valid)
+                return false;
+            p += decoded.Length;
+        }
+        return false;
+    }
+
+    // One escape from its backslash, appended to AOut; \u of a surrogate is left to the strict reading.
+    bool Escape(std::string& AOut) {
+        ++FAt; // backslash
+        if (AtEnd())
+            return false;
+        const char kind = Peek();
+        ++FAt;
+        switch (kind) {
+        case '"':
+        case '\\':
+        case '/':
+            AOut.push_back(kind);
+            return true;
+        case 'b':
+            AOut.push_back('\b');
+            return true;
+        case 'f':
+            AOut.push_back('\f');
+            return true;
+        case 'n':
+            AOut.push_back('\n');
+            return true;
+        case 'r':
+            AOut.push_back('\r');
+            return true;
+        case 't':
+            AOut.push_back('\t');
+            return true;
+        case 'u':
+            break;
+        default:
+            return false;
+        }
+        if (FText.size() - FAt < 4)
+            return false;
+        char32_t code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char h = FText[FAt++];
+            const int digit = h >= '0' && h <= '9'   ? h - '0'
+                              : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                              : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                     : -1;
+            if (digit < 0)
+                return false;
+            code = code << 4 | static_cast<char32_t>(digit);
+        }
+        if (code >= 0xD800 && code <= 0xDFFF)
+            return false;
+        AppendUtf8(AOut, code);
+        return true;
+    }
+
+    // An integer: nlohmann's grammar ("-", then "0" or digits not starting with "0"), without a fraction or
+    // an exponent, and within 64 bits: signed where negative, unsigned otherwise, as nlohmann stores it.
+    bool Integer(TJson& AOut) {
+        const bool negative = Peek() == '-';
+        if (negative)
+            ++FAt;
+        const std::size_t first = FAt;
+        std::uint64_t value = 0;
+        while (!AtEnd() && Peek() >= '0' && Peek() <= '9') {
+            const auto digit = static_cast<std::uint64_t>(Peek() - '0');
+            if (value > (UINT64_MAX - digit) / 10)
+                return false;
+            value = value * 10 + digit;
+            ++FAt;
+        }
+        const std::size_t digits = FAt - first;
+        if (digits == 0 || (digits > 1 && FText[first] == '0'))
+            return false;
+        if (!AtEnd() && (Peek() == '.' || Peek() == 'e' || Peek() == 'E'))
+            return false;
+        if (!negative) {
+            AOut = value;
+            return true;
+        }
+        if (value > static_cast<std::uint64_t>(INT64_MAX) + 1)
+            return false;
+        AOut = value == 0 ? std::int64_t{0} : static_cast<std::int64_t>(0 - value);
+        return true;
+    }
+
+    std::string_view FText;
+    std::size_t FAt = 0;
+    std::size_t FValues = 0;
+    std::size_t FMaxValues;
+    std::size_t FMaxDepth;
+};
+
+} // namespace
+
+std::optional<TJson> ReadPlainJson(std::string_view AText, std::size_t AMaxValues, std::size_t AMaxDepth) {
+    return TPlainReader(AText, AMaxValues, AMaxDepth).Document();
+}
+
+} // namespace rk38

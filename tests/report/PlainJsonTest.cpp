@@ -1,0 +1,142 @@
+#include "report/PlainJson.h"
+
+#include "report/QuestionnaireJson.h"
+#include "tests/support/SeededRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace rk38 {
+namespace {
+
+// The same value with the same types throughout: nlohmann's == takes 1 and 1u for one number.
+bool SameValue(const TJson& A, const TJson& B) {
+    if (A.type() != B.type() || A.size() != B.size())
+        return false;
+    if (A.is_object()) {
+        for (auto a = A.begin(), b = B.begin(); a != A.end(); ++a, ++b)
+            if (a.key() != b.key() || !SameValue(*a, *b))
+                return false;
+        return true;
+    }
+    if (A.is_array()) {
+        for (std::size_t i = 0; i < A.size(); ++i)
+            if (!SameValue(A[i], B[i]))
+                return false;
+        return true;
+    }
+    return A == B;
+}
+
+// What the quick reading gives, it gives as nlohmann's parser does.
+void ExpectAsParsed(std::string_view AText) {
+    const std::optional<TJson> plain = ReadPlainJson(AText, MaxJsonValues, MaxJsonDepth);
+    if (!plain)
+        return;
+    const TJson parsed = TJson::parse(AText, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << AText;
+    EXPECT_TRUE(SameValue(*plain, parsed)) << AText << "\n" << plain->dump() << "\n" << parsed.dump();
+}
+
+std::string Nested(std::size_t ADepth) {
+    return std::string(ADepth, '[') + std::string(ADepth, ']');
+}
+
+std::string ManyValues(std::size_t ACount) {
+    std::string text = "[";
+    for (std::size_t i = 1; i < ACount; ++i)
+        text += i == 1 ? "0" : ",0";
+    return text + "]";
+}
+
+TEST(ReadPlainJson, ReadsThePlainFormAsTheParserDoes) {
+    for (
+        const std::string& text : std::vector<std::string>{
+            R"({"organisation": "ООО «Ромашка»", "quantity": 12, "breaker": [0, "Автомат", null], "model": 0})",
+            R"({"notes": "строка\nвторая\r\n\t\"в кавычках\" \\ \/ \b\f \u0416\u00e4\u0000", "x": "\u20AC"})",
+            R"( [true, false, null, {}, [], "", -0, 0, -1, 9223372036854775807, -9223372036854775808] )",
+            R"([18446744073709551615, "del \u007f", "😀 中 €"])",
+            "\t\r\n{\"a\":{\"b\":{\"c\":[1,2,{\"d\":\"e\"}]}}}\n",
+            "\"" + std::string(100, 'a') + "ш" + std::string(9, 'b') + "\"",
+            Nested(MaxJsonDepth),
+            ManyValues(MaxJsonValues),
+        }) {
+        EXPECT_TRUE(ReadPlainJson(text, MaxJsonValues, MaxJsonDepth).has_value()) << text;
+        ExpectAsParsed(text);
+    }
+}
+
+// Everything else goes to the strict reading: what it refuses, and what nlohmann reads in its own way (a
+// fraction, a number past 64 bits, a byte order mark, a surrogate).
+TEST(ReadPlainJson, LeavesEverythingElseToTheStrictReading) {
+    for (const std::string& text : std::vector<std::string>{
+             "1.5",
+             "1e3",
+             "-1E-2",
+             "18446744073709551616",
+             "-9223372036854775809",
+             "\xEF\xBB\xBF{}",
+             R"("\ud83d\ude00")",
+             R"({"a": 1, "a": 2})",
+             "01",
+             "-",
+             "+1",
+             "tru",
+             "nul",
+             "[1,]",
+             "[1 2]",
+             "{\"a\" 1}",
+             "{\"a\":1,}",
+             "{1: 2}",
+             "[] []",
+             "[",
+             "\"abc",
+             "\"a\x01\"",
+             "\"\xD0\"",
+             "\"\xC0\xAF\"",
+             "\"\xED\xA0\x80\"",
+             "\"\\x\"",
+             "\"\\u12\"",
+             "\"\\u12G4\"",
+             "'a'",
+             "",
+             "  ",
+             Nested(MaxJsonDepth + 1),
+             ManyValues(MaxJsonValues + 1),
+         })
+        EXPECT_FALSE(ReadPlainJson(text, MaxJsonValues, MaxJsonDepth).has_value()) << text;
+}
+
+// Broken and mended forms of a questionnaire: whatever the quick reading takes, the parser reads the same.
+TEST(ReadPlainJson, AgreesWithTheParserOnDamagedDocuments) {
+    const std::string document =
+        R"({"organisation": "ООО «Ромашка»", "address": "г. Москва, ул. Лесная, д. 5\t", "contact": "Иванов",)"
+        R"( "quantity": 12, "notes": "две\nстроки \"и\" \u0416", "breaker": [0, 13, 7, "Автомат", null],)"
+        R"( "accessories": [1, -1, 0], "model": null})";
+    constexpr std::string_view bytes = "{}[]\",:\\-0123456789.eEtrufalsn \t\r\n\x01\x7F\x80\xD0\xD1\xFF";
+    std::mt19937 random(28);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text = document;
+        for (auto edits = test::RandomBetween(random, 1, 3); edits > 0; --edits) {
+            const auto at = test::RandomBelow(random, text.size());
+            const char byte = bytes[test::RandomBelow(random, bytes.size())];
+            switch (test::RandomBelow(random, 3)) {
+            case 0:
+                text[at] = byte;
+                break;
+            case 1:
+                text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), byte);
+                break;
+            default:
+                text.erase(at, 1);
+            }
+        }
+        ExpectAsParsed(text);
+    }
+}
+
+} // namespace
+} // namespace rk38
