@@ -13,36 +13,116 @@ namespace {
 constexpr std::array<std::uint64_t, 10> Pow10 = {1,      10,      100,      1000,      10000,
                                                  100000, 1000000, 10000000, 100000000, 1000000000};
 
-// Appends AScaled / 10^ADecimals in fixed notation without trailing zeros; AScaled is the magnitude
-// already rounded to ADecimals (at most 9) decimals, written as an integer below 2^44.
-void AppendScaled(std::string& AOut, bool ANegative, std::uint64_t AScaled, int ADecimals) {
-    if (AScaled == 0) {
-        AOut += '0';
-        return;
+// "00" to "99", two digits a pair.
+constexpr std::array<char, 200> DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
     }
-    // Filled from the right: the fraction without its trailing zeros, the point, the whole part.
-    std::array<char, 32> text; // filled from the right, read only where filled
+    return pairs;
+}();
+
+// The fractions of three decimals as written after the whole part: ".5" for 500, ".125" for 125, nothing
+// for 0; four bytes each (the unused ones blank) and the count of those written.
+struct TFractionText {
+    std::array<char, 4> Bytes{};
+    std::uint8_t Size = 0;
+};
+constexpr std::array<TFractionText, 1000> ThousandthTexts = [] {
+    std::array<TFractionText, 1000> texts{};
+    for (int f = 1; f < 1000; ++f) {
+        TFractionText& t = texts[static_cast<std::size_t>(f)];
+        t.Bytes = {'.', static_cast<char>('0' + f / 100), static_cast<char>('0' + f / 10 % 10),
+                   static_cast<char>('0' + f % 10)};
+        t.Size = f % 100 == 0 ? 2 : f % 10 == 0 ? 3 : 4;
+    }
+    return texts;
+}();
+
+// Writes AValue (below 10^20) in decimal at AOut and returns the end.
+char* WriteUnsigned(char* AOut, std::uint64_t AValue) {
+    std::array<char, 20> text; // filled from the right, read only where filled
     char* end = text.data() + text.size();
     char* p = end;
-    std::uint64_t whole = AScaled / Pow10[static_cast<std::size_t>(ADecimals)];
-    std::uint64_t fraction = AScaled % Pow10[static_cast<std::size_t>(ADecimals)];
+    while (AValue >= 100) {
+        const auto pair = static_cast<std::size_t>(AValue % 100) * 2;
+        AValue /= 100;
+        *--p = DigitPairs[pair + 1];
+        *--p = DigitPairs[pair];
+    }
+    if (AValue >= 10) {
+        *--p = DigitPairs[static_cast<std::size_t>(AValue) * 2 + 1];
+        *--p = DigitPairs[static_cast<std::size_t>(AValue) * 2];
+    } else {
+        *--p = static_cast<char>('0' + AValue);
+    }
+    const auto size = static_cast<std::size_t>(end - p);
+    std::memcpy(AOut, p, size);
+    return AOut + size;
+}
+
+// Writes AWhole at AOut and returns the end; below 10^4 without a loop or a call.
+inline char* WriteWhole(char* AOut, std::uint64_t AWhole) {
+    if (AWhole < 10) {
+        *AOut = static_cast<char>('0' + AWhole);
+        return AOut + 1;
+    }
+    if (AWhole < 100) {
+        std::memcpy(AOut, &DigitPairs[AWhole * 2], 2);
+        return AOut + 2;
+    }
+    if (AWhole < 1000) {
+        *AOut = static_cast<char>('0' + AWhole / 100);
+        std::memcpy(AOut + 1, &DigitPairs[AWhole % 100 * 2], 2);
+        return AOut + 3;
+    }
+    if (AWhole < 10000) {
+        std::memcpy(AOut, &DigitPairs[AWhole / 100 * 2], 2);
+        std::memcpy(AOut + 2, &DigitPairs[AWhole % 100 * 2], 2);
+        return AOut + 4;
+    }
+    return WriteUnsigned(AOut, AWhole);
+}
+
+// Writes AScaled / 10^ADecimals at AOut in fixed notation without trailing zeros and returns the end;
+// AScaled is the magnitude already rounded to ADecimals (at most 9) decimals. Three decimals take the
+// table; the fraction may write up to four bytes past its end.
+char* WriteScaled(char* AOut, bool ANegative, std::uint64_t AScaled, int ADecimals) {
+    if (AScaled == 0) {
+        *AOut = '0';
+        return AOut + 1;
+    }
+    char* p = AOut;
+    if (ANegative)
+        *p++ = '-';
+    if (ADecimals == 3) { // page coordinates: constant divisors and the table
+        p = WriteWhole(p, AScaled / 1000);
+        const TFractionText& text = ThousandthTexts[static_cast<std::size_t>(AScaled % 1000)];
+        std::memcpy(p, text.Bytes.data(), text.Bytes.size());
+        return p + text.Size;
+    }
+    const std::uint64_t unit = Pow10[static_cast<std::size_t>(ADecimals)];
+    p = WriteWhole(p, AScaled / unit);
+    std::uint64_t fraction = AScaled % unit;
     if (fraction != 0) {
         int places = ADecimals;
         while (fraction % 10 == 0) {
             fraction /= 10;
             --places;
         }
-        for (; places > 0; --places, fraction /= 10)
-            *--p = static_cast<char>('0' + fraction % 10);
-        *--p = '.';
+        *p++ = '.';
+        for (int i = places; i > 0; --i, fraction /= 10)
+            p[i - 1] = static_cast<char>('0' + fraction % 10);
+        p += places;
     }
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (ANegative)
-        *--p = '-';
-    AOut.append(p, end);
+    return p;
+}
+
+// The same appended to AOut; AScaled may have all 20 digits.
+void AppendScaled(std::string& AOut, bool ANegative, std::uint64_t AScaled, int ADecimals) {
+    std::array<char, 32> text;
+    AOut.append(text.data(), WriteScaled(text.data(), ANegative, AScaled, ADecimals));
 }
 
 // An unsigned integer of any size, 32-bit limbs, least significant first.
@@ -175,6 +255,21 @@ void AppendExact(std::string& AOut, double AValue, int ADecimals) {
         mantissa |= std::uint64_t{1} << 52;
         exponent = biased - 1075;
     }
+    // A value with a fraction (the ties of page coordinates on quarter and eighth pixels among them)
+    // whose mantissa times 10^ADecimals fits in 64 bits is rounded in integers: the shifted-out bits
+    // against one half, ties to even.
+    const unsigned shift = static_cast<unsigned>(-exponent);
+    if (exponent < 0 && shift < 64 && ADecimals < static_cast<int>(Pow10.size()) &&
+        mantissa <= UINT64_MAX / Pow10[static_cast<std::size_t>(ADecimals)]) {
+        const std::uint64_t product = mantissa * Pow10[static_cast<std::size_t>(ADecimals)];
+        std::uint64_t rounded = product >> shift;
+        const std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (rounded & 1) != 0))
+            ++rounded;
+        AppendScaled(AOut, negative, rounded, ADecimals);
+        return;
+    }
     TBigUint scaled(mantissa);
     for (int i = 0; i < ADecimals; ++i)
         scaled.MultiplySmall(10);
@@ -205,7 +300,38 @@ void AppendExact(std::string& AOut, double AValue, int ADecimals) {
     }
 }
 
+// The magnitude of AValue times AScale rounded to an integer, or -1 where the exact path decides. Below
+// 2^43 the product is off the exact one by at most 2^-10, so a fraction clear of one half by 2^-8
+// rounds the same way as the exact value; nearer one half the exact path decides the tie. A value that
+// is not finite fails the comparison too.
+inline std::int64_t RoundedFast(double AValue, double AScale) {
+    constexpr double fastLimit = 8796093022208.0; // 2^43
+    constexpr double tieMargin = 1.0 / 256;
+    const double scaled = std::fabs(AValue) * AScale;
+    if (!(scaled < fastLimit))
+        return -1;
+    const auto whole = static_cast<std::int64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    if (fraction >= 0.5 - tieMargin && fraction <= 0.5 + tieMargin)
+        return -1;
+    return whole + (fraction > 0.5 ? 1 : 0);
+}
+
 } // namespace
+
+char* WritePdfNumber(char* AOut, double AValue, int ADecimals) {
+    if (ADecimals < 0)
+        ADecimals = 0;
+    if (ADecimals >= static_cast<int>(Pow10.size()))
+        return nullptr;
+    // Page coordinates have three decimals: a constant factor.
+    const std::int64_t rounded =
+        ADecimals == 3 ? RoundedFast(AValue, 1000.0)
+                       : RoundedFast(AValue, static_cast<double>(Pow10[static_cast<std::size_t>(ADecimals)]));
+    if (rounded < 0)
+        return nullptr;
+    return WriteScaled(AOut, std::signbit(AValue), static_cast<std::uint64_t>(rounded), ADecimals);
+}
 
 void AppendPdfNumber(std::string& AOut, double AValue, int ADecimals) {
     if (!std::isfinite(AValue)) {
@@ -214,24 +340,10 @@ void AppendPdfNumber(std::string& AOut, double AValue, int ADecimals) {
     }
     if (ADecimals < 0)
         ADecimals = 0;
-    // The fast path: below 2^43 the scaled product is off the exact one by at most 2^-10, so a
-    // fraction clear of one half by 2^-8 rounds the same way as the exact value; nearer one half the
-    // exact path decides the tie.
-    constexpr double fastLimit = 8796093022208.0; // 2^43
-    constexpr double tieMargin = 1.0 / 256;
-    if (ADecimals < static_cast<int>(Pow10.size())) {
-        const double magnitude = std::fabs(AValue);
-        const double scaled = magnitude * static_cast<double>(Pow10[static_cast<std::size_t>(ADecimals)]);
-        if (scaled < fastLimit) {
-            auto whole = static_cast<std::uint64_t>(scaled);
-            const double fraction = scaled - static_cast<double>(whole);
-            if (fraction < 0.5 - tieMargin || fraction > 0.5 + tieMargin) {
-                if (fraction > 0.5)
-                    ++whole;
-                AppendScaled(AOut, std::signbit(AValue), whole, ADecimals);
-                return;
-            }
-        }
+    std::array<char, PdfNumberRoom> text;
+    if (char* end = WritePdfNumber(text.data(), AValue, ADecimals)) {
+        AOut.append(text.data(), end);
+        return;
     }
     AppendExact(AOut, AValue, ADecimals);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -452,16 +453,74 @@ std::string FlateCompress(std::string_view ABytes) {
 
 // --- TPdfContent ----------------------------------------------------------------------------------
 
-TPdfContent& TPdfContent::Op(std::string_view AOperator) {
-    FOut += AOperator;
-    FOut += '\n';
+namespace {
+
+// The room of an operation with ANumbers numbers, its operator and line end.
+constexpr std::size_t NumbersRoom(std::size_t ANumbers) {
+    return ANumbers * (PdfNumberRoom + 1) + 8;
+}
+
+} // namespace
+
+char* TPdfContent::Room(std::size_t ACount) {
+    if (StageSize - FStaged < ACount)
+        Flush();
+    return FStage.data() + FStaged;
+}
+
+void TPdfContent::Flush() {
+    FOut.append(FStage.data(), FStaged);
+    FStaged = 0;
+}
+
+const std::string& TPdfContent::Bytes() {
+    Flush();
+    return FOut;
+}
+
+std::string TPdfContent::TakeBytes() {
+    Flush();
+    return std::move(FOut);
+}
+
+char* TPdfContent::Num(char* AAt, double AValue) {
+    if (char* end = WritePdfNumber(AAt, AValue)) {
+        *end = ' ';
+        return end + 1;
+    }
+    // A tie or a very large value: the exact digits, through the stream itself when they are long.
+    std::string text;
+    AppendPdfNumber(text, AValue);
+    text += ' ';
+    if (text.size() <= PdfNumberRoom + 1) {
+        std::memcpy(AAt, text.data(), text.size());
+        return AAt + text.size();
+    }
+    Commit(AAt);
+    Flush();
+    FOut += text;
+    return FStage.data();
+}
+
+// None and all of a component, the usual ones, are written without the arithmetic.
+char* TPdfContent::Component(char* AAt, std::uint8_t AValue) {
+    if (AValue == 0 || AValue == 255) {
+        AAt[0] = AValue == 0 ? '0' : '1';
+        AAt[1] = ' ';
+        return AAt + 2;
+    }
+    return Num(AAt, AValue / 255.0);
+}
+
+TPdfContent& TPdfContent::End(char* AAt, std::string_view AOperator) {
+    std::memcpy(AAt, AOperator.data(), AOperator.size());
+    AAt[AOperator.size()] = '\n';
+    Commit(AAt + AOperator.size() + 1);
     return *this;
 }
 
-TPdfContent& TPdfContent::Num(double AValue) {
-    AppendPdfNumber(FOut, AValue);
-    FOut += ' ';
-    return *this;
+TPdfContent& TPdfContent::Op(std::string_view AOperator) {
+    return End(Room(NumbersRoom(0)), AOperator);
 }
 
 TPdfContent& TPdfContent::Save() {
@@ -471,36 +530,29 @@ TPdfContent& TPdfContent::Restore() {
     return Op("Q");
 }
 TPdfContent& TPdfContent::LineWidth(double AW) {
-    return Num(AW).Op("w");
-}
-
-// None and all of a component, the usual ones, are written without the arithmetic.
-TPdfContent& TPdfContent::Component(std::uint8_t AValue) {
-    if (AValue == 0 || AValue == 255) {
-        FOut += AValue == 0 ? '0' : '1';
-        FOut += ' ';
-        return *this;
-    }
-    return Num(AValue / 255.0);
+    return End(Num(Room(NumbersRoom(1)), AW), "w");
 }
 
 TPdfContent& TPdfContent::FillRgb(std::uint8_t AR, std::uint8_t AG, std::uint8_t AB) {
-    return Component(AR).Component(AG).Component(AB).Op("rg");
+    char* p = Room(NumbersRoom(3));
+    return End(Component(Component(Component(p, AR), AG), AB), "rg");
 }
 
 TPdfContent& TPdfContent::StrokeRgb(std::uint8_t AR, std::uint8_t AG, std::uint8_t AB) {
-    return Component(AR).Component(AG).Component(AB).Op("RG");
+    char* p = Room(NumbersRoom(3));
+    return End(Component(Component(Component(p, AR), AG), AB), "RG");
 }
 
 TPdfContent& TPdfContent::MoveTo(double AX, double AY) {
-    return Num(AX).Num(AY).Op("m");
+    return End(Num(Num(Room(NumbersRoom(2)), AX), AY), "m");
 }
 TPdfContent& TPdfContent::LineTo(double AX, double AY) {
-    return Num(AX).Num(AY).Op("l");
+    return End(Num(Num(Room(NumbersRoom(2)), AX), AY), "l");
 }
 
 TPdfContent& TPdfContent::Rect(double AX, double AY, double AWidth, double AHeight) {
-    return Num(AX).Num(AY).Num(AWidth).Num(AHeight).Op("re");
+    char* p = Room(NumbersRoom(4));
+    return End(Num(Num(Num(Num(p, AX), AY), AWidth), AHeight), "re");
 }
 
 TPdfContent& TPdfContent::Fill() {
@@ -523,24 +575,49 @@ TPdfContent& TPdfContent::EndText() {
 }
 
 TPdfContent& TPdfContent::Font(std::string_view AResource, double ASize) {
-    AppendPdfName(FOut, AResource);
-    FOut += ' ';
-    return Num(ASize).Op("Tf");
+    // The name as AppendPdfName writes it, each byte at most three.
+    const std::size_t room = 3 * AResource.size() + 2 + NumbersRoom(1);
+    if (room > StageSize) {
+        Flush();
+        AppendPdfName(FOut, AResource);
+        FOut += ' ';
+        return End(Num(Room(NumbersRoom(1)), ASize), "Tf");
+    }
+    char* p = Room(room);
+    *p++ = '/';
+    for (char c : AResource) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsRegularNameChar(byte)) {
+            *p++ = c;
+        } else {
+            *p++ = '#';
+            *p++ = HexDigit(byte >> 4);
+            *p++ = HexDigit(byte);
+        }
+    }
+    *p++ = ' ';
+    return End(Num(p, ASize), "Tf");
 }
 
 TPdfContent& TPdfContent::MoveText(double AX, double AY) {
-    return Num(AX).Num(AY).Op("Td");
+    return End(Num(Num(Room(NumbersRoom(2)), AX), AY), "Td");
 }
 
 TPdfContent& TPdfContent::TextMatrix(double AA, double AB, double AC, double AD, double AE, double AF) {
-    return Num(AA).Num(AB).Num(AC).Num(AD).Num(AE).Num(AF).Op("Tm");
+    char* p = Room(NumbersRoom(6));
+    return End(Num(Num(Num(Num(Num(Num(p, AA), AB), AC), AD), AE), AF), "Tm");
 }
 
 TPdfContent& TPdfContent::ShowText(std::string_view ABytes) {
     // The hex string of PdfHexString, written in place.
-    const std::size_t at = FOut.size();
-    FOut.resize(at + 2 * ABytes.size() + 3);
-    char* p = FOut.data() + at;
+    const std::size_t size = 2 * ABytes.size() + 6;
+    if (size > StageSize) {
+        Flush();
+        FOut += PdfHexString(ABytes);
+        FOut += " Tj\n";
+        return *this;
+    }
+    char* p = Room(size);
     *p++ = '<';
     for (char c : ABytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -548,8 +625,8 @@ TPdfContent& TPdfContent::ShowText(std::string_view ABytes) {
         *p++ = HexDigit(byte);
     }
     *p++ = '>';
-    *p = ' ';
-    return Op("Tj");
+    *p++ = ' ';
+    return End(p, "Tj");
 }
 
 } // namespace rk38

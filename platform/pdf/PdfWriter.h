@@ -8,6 +8,7 @@
 
 #include "platform/pdf/PdfNumber.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -183,17 +184,32 @@ public:
     // Text showing: the bytes go out as a hex string, read under the current font's encoding.
     TPdfContent& ShowText(std::string_view ABytes); // Tj
 
-    const std::string& Bytes() const { return FOut; }
+    // The operations written so far.
+    const std::string& Bytes();
     // The operations written, leaving the content empty.
-    std::string TakeBytes() { return std::move(FOut); }
+    std::string TakeBytes();
     // Room for AByteCount bytes of operations, so that the stream grows without copying.
     void Reserve(std::size_t AByteCount) { FOut.reserve(AByteCount); }
 
 private:
+    // The operations are written in place into a small buffer of their own, and the buffer is appended
+    // to the stream when it fills: one append for many numbers instead of one for each.
+    static constexpr std::size_t StageSize = 1024;
+    // The next free byte of the buffer, with at least ACount bytes (at most StageSize) free behind it.
+    char* Room(std::size_t ACount);
+    // Takes the buffer's bytes up to AEnd as written.
+    void Commit(char* AEnd) { FStaged = static_cast<std::size_t>(AEnd - FStage.data()); }
+    void Flush();
+    // Writes AValue and a blank at AAt, which has PdfNumberRoom + 1 bytes free, and returns the end; the
+    // room of the operation stays.
+    char* Num(char* AAt, double AValue);
+    char* Component(char* AAt, std::uint8_t AValue);
     TPdfContent& Op(std::string_view AOperator);
-    TPdfContent& Num(double AValue);
-    TPdfContent& Component(std::uint8_t AValue);
+    // The operator and its line end at AAt, committed.
+    TPdfContent& End(char* AAt, std::string_view AOperator);
     std::string FOut;
+    std::array<char, StageSize> FStage;
+    std::size_t FStaged = 0;
 };
 
 } // namespace rk38

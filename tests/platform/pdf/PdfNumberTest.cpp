@@ -110,5 +110,27 @@ TEST(PdfNumber, SameDigitsAsTheNativeFormatter) {
     EXPECT_EQ(failures, 0u);
 }
 
+// Every point of the page on a grid of 1/16 pixel, as the page writes it (three quarters of a pixel a
+// point, measured from the top), and the same values at 0 to 9 decimals: binary fractions whose decimal
+// expansions end exactly on one half of a unit, the ties, come out as the native ones.
+TEST(PdfNumber, BinaryFractionsOfThePage) {
+    std::uint64_t failures = 0;
+    for (int n = -16; n <= 1123 * 16 && failures < 10; ++n) {
+        const double px = n / 16.0;
+        for (const double v : {px * 0.75, 841.89 - px * 0.75, px}) {
+            for (int d = 0; d <= 9; ++d) {
+                const std::string found = PdfNumber(v, d);
+                const std::string expected = NativePdfNumber(v, d);
+                if (found != expected) {
+                    ++failures;
+                    ADD_FAILURE() << std::hexfloat << v << " to " << d << ": " << found << " instead of "
+                                  << expected;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0u);
+}
+
 } // namespace
 } // namespace rk38

@@ -216,5 +216,27 @@ TEST(PdfContent, OperatorsGoldenBytes) {
                           content.Bytes()));
 }
 
+// Long content: many operations, numbers that take the exact path (ties, 1e300), a name that needs
+// escapes and texts longer than the writer's buffer; the bytes are those of the token writers, joined.
+TEST(PdfContent, LongContentIsTheTokensJoined) {
+    const double values[] = {0.1875, -2.5e-4, 1e300, -1e300, 28.346, 841.89, 0.0005, 1e-300, 123456789.125};
+    const std::string longText(3000, '\xC0');
+    TPdfContent content;
+    std::string expected;
+    const auto num = [](double AValue) { return PdfNumber(AValue) + " "; };
+    for (int round = 0; round < 40; ++round) {
+        for (double v : values) {
+            content.MoveTo(v, -v).LineWidth(v).TextMatrix(v, 1, 0, 1, v, round);
+            expected += num(v) + num(-v) + "m\n" + num(v) + "w\n" + num(v) + num(1) + num(0) + num(1) +
+                        num(v) + num(round) + "Tm\n";
+        }
+        content.Font("F 1#", 9.5).FillRgb(1, 128, 254).ShowText(round % 8 == 0 ? longText : "\x01");
+        expected += "/F#201#23 9.5 Tf\n" + num(1 / 255.0) + num(128 / 255.0) + num(254 / 255.0) + "rg\n" +
+                    PdfHexString(round % 8 == 0 ? longText : "\x01") + " Tj\n";
+    }
+    EXPECT_TRUE(SameBytes(expected, content.Bytes()));
+    EXPECT_TRUE(SameBytes(expected, content.TakeBytes()));
+}
+
 } // namespace
 } // namespace rk38
