@@ -257,13 +257,17 @@ TPdfPreparedObjects TPdfFile::Prepared(int AFirst) const {
 }
 
 void TPdfFile::WritePrepared(const TPdfPreparedObjects& AObjects) {
-    for (const auto& [number, offset] : AObjects.Offsets) {
+    WritePrepared(AObjects.Bytes, AObjects.Offsets);
+}
+
+void TPdfFile::WritePrepared(std::string_view ABytes, std::span<const std::pair<int, std::size_t>> AOffsets) {
+    for (const auto& [number, offset] : AOffsets) {
         CheckUnwritten(number);
     }
-    for (const auto& [number, offset] : AObjects.Offsets) {
+    for (const auto& [number, offset] : AOffsets) {
         FOffsets[static_cast<std::size_t>(number) - 1] = FBytes.size() + offset;
     }
-    FBytes += AObjects.Bytes;
+    FBytes += ABytes;
 }
 
 // --- TPdfObject -----------------------------------------------------------------------------------

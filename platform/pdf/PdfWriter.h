@@ -105,6 +105,8 @@ public:
     // Appends objects made by Prepared in a file that reserved the same numbers. Throws std::logic_error
     // unless each of their numbers is reserved here and not yet written.
     void WritePrepared(const TPdfPreparedObjects& AObjects);
+    // The same for objects held as constants: their bytes and the number and offset of each.
+    void WritePrepared(std::string_view ABytes, std::span<const std::pair<int, std::size_t>> AOffsets);
 
 private:
     friend class TPdfObject;

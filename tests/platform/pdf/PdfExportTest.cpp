@@ -1,4 +1,5 @@
 #include "platform/pdf/PdfExport.h"
+#include "platform/pdf/PdfFonts.h"
 
 #include "tests/platform/pdf/PdfReaders.h"
 
@@ -216,6 +217,18 @@ TEST_F(PdfReadersTest, ExtractedTextIsTheExactUnicodeText) {
     const std::vector<std::string> second = NonEmptyLines(Run("pdftotext", "-enc UTF-8 -q -f 2 -l 2", "-"));
     const std::vector<std::string> expectedSecond = {"\xC2\xAB\xD1\x91\xC2\xBB \xE2\x80\x94 100%", "?x"};
     EXPECT_EQ(second, expectedSecond);
+}
+
+// The fonts and the ToUnicode map that the build wrote into the program are the ones the code writes
+// and compresses now, under the same numbers.
+TEST(PdfExport, FontObjectsOfTheBuildAreWrittenAnewTheSame) {
+    const TPdfPreparedObjects fresh = WritePdfFontObjects();
+    EXPECT_TRUE(SameBytes(fresh.Bytes, PdfFontObjectBytes));
+    const std::vector<std::pair<int, std::size_t>> built(PdfFontObjectOffsets.begin(),
+                                                         PdfFontObjectOffsets.end());
+    EXPECT_EQ(built, fresh.Offsets);
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(built.front().first, 4); // the ToUnicode map first, after the catalogue, page tree and info
 }
 
 } // namespace
