@@ -64,31 +64,49 @@ char* WriteUnsigned(char* AOut, std::uint64_t AValue) {
 
 // Writes AWhole at AOut and returns the end; below 10^4 without a loop or a call.
 inline char* WriteWhole(char* AOut, std::uint64_t AWhole) {
-    if (AWhole < 10) {
-        *AOut = static_cast<char>('0' + AWhole);
+    if (AWhole >= 10000)
+        return WriteUnsigned(AOut, AWhole);
+    const auto whole = static_cast<std::size_t>(AWhole);
+    if (whole < 10) {
+        *AOut = static_cast<char>('0' + whole);
         return AOut + 1;
     }
-    if (AWhole < 100) {
-        std::memcpy(AOut, &DigitPairs[AWhole * 2], 2);
+    if (whole < 100) {
+        std::memcpy(AOut, &DigitPairs[whole * 2], 2);
         return AOut + 2;
     }
-    if (AWhole < 1000) {
-        *AOut = static_cast<char>('0' + AWhole / 100);
-        std::memcpy(AOut + 1, &DigitPairs[AWhole % 100 * 2], 2);
+    if (whole < 1000) {
+        *AOut = static_cast<char>('0' + whole / 100);
+        std::memcpy(AOut + 1, &DigitPairs[whole % 100 * 2], 2);
         return AOut + 3;
     }
-    if (AWhole < 10000) {
-        std::memcpy(AOut, &DigitPairs[AWhole / 100 * 2], 2);
-        std::memcpy(AOut + 2, &DigitPairs[AWhole % 100 * 2], 2);
-        return AOut + 4;
+    std::memcpy(AOut, &DigitPairs[whole / 100 * 2], 2);
+    std::memcpy(AOut + 2, &DigitPairs[whole % 100 * 2], 2);
+    return AOut + 4;
+}
+
+// Writes AScaled / 1000 at AOut as WriteScaled does and returns the end: the whole part, then the
+// fraction from the table, whose four bytes may reach past the end.
+inline char* WriteThousandths(char* AOut, bool ANegative, std::uint64_t AScaled) {
+    if (AScaled == 0) {
+        *AOut = '0';
+        return AOut + 1;
     }
-    return WriteUnsigned(AOut, AWhole);
+    char* p = AOut;
+    *p = '-';
+    p += ANegative ? 1 : 0;
+    p = WriteWhole(p, AScaled / 1000);
+    const TFractionText& text = ThousandthTexts[static_cast<std::size_t>(AScaled % 1000)];
+    std::memcpy(p, text.Bytes.data(), text.Bytes.size());
+    return p + text.Size;
 }
 
 // Writes AScaled / 10^ADecimals at AOut in fixed notation without trailing zeros and returns the end;
 // AScaled is the magnitude already rounded to ADecimals (at most 9) decimals. Three decimals take the
 // table; the fraction may write up to four bytes past its end.
 char* WriteScaled(char* AOut, bool ANegative, std::uint64_t AScaled, int ADecimals) {
+    if (ADecimals == 3)
+        return WriteThousandths(AOut, ANegative, AScaled);
     if (AScaled == 0) {
         *AOut = '0';
         return AOut + 1;
@@ -96,12 +114,6 @@ char* WriteScaled(char* AOut, bool ANegative, std::uint64_t AScaled, int ADecima
     char* p = AOut;
     if (ANegative)
         *p++ = '-';
-    if (ADecimals == 3) { // page coordinates: constant divisors and the table
-        p = WriteWhole(p, AScaled / 1000);
-        const TFractionText& text = ThousandthTexts[static_cast<std::size_t>(AScaled % 1000)];
-        std::memcpy(p, text.Bytes.data(), text.Bytes.size());
-        return p + text.Size;
-    }
     const std::uint64_t unit = Pow10[static_cast<std::size_t>(ADecimals)];
     p = WriteWhole(p, AScaled / unit);
     std::uint64_t fraction = AScaled % unit;
@@ -324,10 +336,14 @@ char* WritePdfNumber(char* AOut, double AValue, int ADecimals) {
         ADecimals = 0;
     if (ADecimals >= static_cast<int>(Pow10.size()))
         return nullptr;
-    // Page coordinates have three decimals: a constant factor.
+    if (ADecimals == 3) { // page coordinates: constants throughout
+        const std::int64_t rounded = RoundedFast(AValue, 1000.0);
+        return rounded < 0
+                   ? nullptr
+                   : WriteThousandths(AOut, std::signbit(AValue), static_cast<std::uint64_t>(rounded));
+    }
     const std::int64_t rounded =
-        ADecimals == 3 ? RoundedFast(AValue, 1000.0)
-                       : RoundedFast(AValue, static_cast<double>(Pow10[static_cast<std::size_t>(ADecimals)]));
+        RoundedFast(AValue, static_cast<double>(Pow10[static_cast<std::size_t>(ADecimals)]));
     if (rounded < 0)
         return nullptr;
     return WriteScaled(AOut, std::signbit(AValue), static_cast<std::uint64_t>(rounded), ADecimals);

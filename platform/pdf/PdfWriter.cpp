@@ -492,6 +492,10 @@ char* TPdfContent::Num(char* AAt, double AValue) {
         *end = ' ';
         return end + 1;
     }
+    return ExactNum(AAt, AValue);
+}
+
+char* TPdfContent::ExactNum(char* AAt, double AValue) {
     // A tie or a very large value: the exact digits, through the stream itself when they are long.
     std::string text;
     AppendPdfNumber(text, AValue);

@@ -205,6 +205,8 @@ private:
     // Writes AValue and a blank at AAt, which has PdfNumberRoom + 1 bytes free, and returns the end; the
     // room of the operation stays.
     char* Num(char* AAt, double AValue);
+    // Num for the values WritePdfNumber leaves to AppendPdfNumber, apart so that Num stays small.
+    char* ExactNum(char* AAt, double AValue);
     char* Component(char* AAt, std::uint8_t AValue);
     TPdfContent& Op(std::string_view AOperator);
     // The operator and its line end at AAt, committed.
