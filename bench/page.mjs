@@ -1,18 +1,28 @@
 // The page in Debian's Chromium (playwright-core) under the network throttling of Chromium's DevTools,
 // against its targets: first contentful paint at most 1.5 s on "Slow 3G" and 0.5 s unthrottled, ready
-// for input (the core loaded, the form enabled) at most 3 s on "Fast 3G" and 80 ms unthrottled, from
-// the local server of tools/rk38 web (precompressed files). Each figure is the median of several
-// loads in a fresh browser context (nothing cached), and again with the browser's cache warm (a
-// reload). Prints each figure with its ratio to the target (below 1 is within it); not a test.
-//   node bench/page.mjs [build/web/site] [runs]
+// for input (the core loaded, the form enabled and painted) at most 3 s on "Fast 3G" and 80 ms
+// unthrottled, from the local server of tools/rk38 web (precompressed files). Each figure is the median
+// of several loads in a fresh browser context (nothing cached), and again with the browser's cache warm
+// (a reload of the same context), printed with the fastest and the slowest load and the machine's load
+// average before and after; below 1 the ratio to the target is within it. Beside the unthrottled
+// figures, the same for a page of one line and one tiny script: what Chromium alone takes here now.
+// Not a test.
+//   node bench/page.mjs [build/web/site] [runs] [network …]    (networks: slow3g fast3g unthrottled)
+// The browser and the server are this process's children: to keep other work on the machine from
+// timing them, start it with a higher priority on cores of its own, e.g.
+//   nice -n -10 taskset -c 12-14 node bench/page.mjs build/web/site 15 unthrottled
 
 import { execFileSync } from 'node:child_process';
-import { resolve } from 'node:path';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 
+import { serve } from '../web/serve.mjs';
 import { startSite } from '../web/tests/browser.mjs';
 
 const site = resolve(process.argv[2] ?? resolve(import.meta.dirname, '..', 'build/web/site'));
 const runs = Number(process.argv[3] ?? 7);
+const chosen = process.argv.slice(4);
 
 // The throttling of DevTools' presets: latency per request in ms, throughput in bytes per second.
 const networks = {
@@ -25,49 +35,96 @@ const targets = {
     'Fast 3G': { ready: 3000 },
     'unthrottled': { fcp: 500, ready: 80 },
 };
+const key = (name) => name.toLowerCase().replace(/\s/g, '');
+const unknown = chosen.filter((name) => !Object.keys(networks).some((n) => key(n) === key(name)));
+if (unknown.length > 0 || !(runs >= 1)) {
+    console.error(`usage: node bench/page.mjs [site] [runs] [${Object.keys(networks).map(key).join(' | ')} …]`);
+    process.exit(2);
+}
 
 const served = await startSite(site);
 const { browser, base: address } = served;
 
-// The first contentful paint and the moment the page was ready, in ms from the navigation's start.
-async function timings(page) {
-    await page.locator('html[data-ready="true"]').waitFor({ timeout: 60000 });
-    return page.evaluate(() => ({
-        fcp: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? Number.NaN,
-        ready: performance.getEntriesByName('rk38-ready')[0]?.startTime ?? Number.NaN,
-    }));
-}
+// The floor beside the page: a page of one line and one tiny module script that marks itself ready, from
+// the same server code, which shows what Chromium alone takes on this machine at this load.
+const floorDir = mkdtempSync(join(tmpdir(), 'rk38-page-floor-'));
+writeFileSync(join(floorDir, 'index.html'), '<!doctype html><html lang="ru"><head><meta charset="utf-8">' +
+    '<title>RK38</title><script type="module" src="ready.mjs"></script></head><body><p>Опросный лист</p></body></html>');
+writeFileSync(join(floorDir, 'ready.mjs'), "performance.mark('rk38-ready');\n");
+const floorServer = await serve(floorDir, 0);
+const floorAddress = `http://127.0.0.1:${floorServer.address().port}/`;
 
-async function measure(conditions) {
+// The first contentful paint and the moment the form was ready for input, in ms from the navigation's
+// start: the page's mark "rk38-ready", or its first paint where the form was made ready before anything
+// was painted. Read through the DevTools protocol alone: no script of Playwright's runs in the page while
+// it loads.
+const Timings = `new Promise((done) => {
+    const seen = {};
+    const take = (list) => {
+        for (const entry of list.getEntries())
+            seen[entry.name] = entry.startTime;
+        const { 'rk38-ready': ready, 'first-contentful-paint': fcp } = seen;
+        if (ready !== undefined && fcp !== undefined)
+            done(JSON.stringify({ fcp, ready: Math.max(ready, fcp) }));
+    };
+    for (const type of ['mark', 'paint'])
+        new PerformanceObserver(take).observe({ type, buffered: true });
+})`;
+
+async function measure(conditions, url = address) {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     await cdp.send('Network.enable');
     if (conditions)
         await cdp.send('Network.emulateNetworkConditions', { offline: false, ...conditions });
-    await page.goto(address, { waitUntil: 'commit' });
-    const cold = await timings(page);
+    const timings = async () => {
+        const answer = await cdp.send('Runtime.evaluate', { expression: Timings, awaitPromise: true, returnByValue: true });
+        return JSON.parse(answer.result.value);
+    };
+    await page.goto(url, { waitUntil: 'commit' });
+    const cold = await timings();
     await page.reload({ waitUntil: 'commit' });
-    const warm = await timings(page);
+    const warm = await timings();
     await context.close();
     return { cold, warm };
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => sorted(values)[Math.floor(values.length / 2)];
+const load = () => execFileSync('uptime', { encoding: 'utf8' }).trim().replace(/^.*load average/, 'load average');
 
-console.log(`${runs} loads each; ${execFileSync('uptime', { encoding: 'utf8' }).trim()}`);
+console.log(`${runs} loads each; before: ${load()}`);
 for (const [name, conditions] of Object.entries(networks)) {
+    if (chosen.length > 0 && !chosen.some((c) => key(c) === key(name)))
+        continue;
     const results = [];
     for (let i = 0; i < runs; ++i)
         results.push(await measure(conditions));
     for (const cache of ['cold', 'warm']) {
         for (const figure of ['fcp', 'ready']) {
-            const value = median(results.map((r) => r[cache][figure]));
+            const values = results.map((r) => r[cache][figure]);
+            const value = median(values);
             const target = targets[name][figure];
             const label = `${name}, ${cache === 'cold' ? 'first visit' : 'cached'}: ${figure === 'fcp' ? 'first contentful paint' : 'ready for input'}`;
             console.log(`${label.padEnd(54)} ${value.toFixed(1).padStart(8)} ms` +
+                ` (${sorted(values)[0].toFixed(0)}–${sorted(values).at(-1).toFixed(0)})` +
                 (target && cache === 'cold' ? `  target ${target} ms  ratio ${(value / target).toFixed(2)}` : ''));
         }
     }
 }
+if (chosen.length === 0 || chosen.some((c) => key(c) === 'unthrottled')) {
+    const floor = [];
+    for (let i = 0; i < runs; ++i)
+        floor.push(await measure(null, floorAddress));
+    for (const cache of ['cold', 'warm']) {
+        const values = floor.map((r) => r[cache].ready);
+        const label = `page of one line, ${cache === 'cold' ? 'first visit' : 'cached'}: ready`;
+        console.log(`${label.padEnd(54)} ${median(values).toFixed(1).padStart(8)} ms` +
+            ` (${sorted(values)[0].toFixed(0)}–${sorted(values).at(-1).toFixed(0)})`);
+    }
+}
+console.log(`after: ${load()}`);
 await served.close();
+await new Promise((done) => floorServer.close(done));
+rmSync(floorDir, { recursive: true, force: true });

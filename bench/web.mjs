@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import { availableParallelism, loadavg } from 'node:os';
 import { resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 // Worked example 2 with the model asked for and the customer's fields.
 const Questionnaire = {
@@ -60,6 +60,7 @@ const pdfMs = median(200, () => rk38.pdf(questionnaire, { date: '2024-05-17T10:3
 const offersMs = median(2000, () => rk38.offers(partial));
 const wasm = readFileSync(resolve(site, 'rk38-core.wasm'));
 const gzipped = gzipSync(wasm, { level: 9 }).length;
+const brotli = brotliCompressSync(wasm, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
 
 const rows = [
     ['load (import + compile + instantiate)', loadMs, 50, 'ms'],
@@ -67,7 +68,10 @@ const rows = [
     ['offers (17 rows)', offersMs, 0.5, 'ms'],
     ['.wasm', wasm.length / 1024, 1024, 'KB'],
     ['.wasm gzipped', gzipped / 1024, 300, 'KB'],
+    ['.wasm brotli', brotli / 1024, undefined, 'KB'],
 ];
-for (const [name, value, target, unit] of rows)
-    console.log(`${name.padEnd(40)} ${value.toFixed(3).padStart(10)} ${unit}  target ${target} ${unit}  ratio ${(value / target).toFixed(2)}`);
+for (const [name, value, target, unit] of rows) {
+    console.log(`${name.padEnd(40)} ${value.toFixed(3).padStart(10)} ${unit}` +
+        (target === undefined ? '' : `  target ${target} ${unit}  ratio ${(value / target).toFixed(2)}`));
+}
 printLoad('machine load after the runs');

@@ -52,7 +52,7 @@ const script = [
     app,
 ].join('\n').replaceAll('</script', '<\\/script');
 let single = page.replace(/^<link rel="(modulepreload|preload)".*\n/gm, '');
-single = replaceOnce(single, '<script type="module" async src="app.mjs"></script>',
+single = replaceOnce(single, '<script type="module" src="app.mjs"></script>',
     `<script type="module">\n${script}\n</script>`, 'the page\'s script tag');
 single = replaceOnce(single, '<link rel="stylesheet" href="style.css">',
     `<style>\n${read('style.css')}</style>`, 'the style sheet link');

@@ -117,6 +117,13 @@ const measure = (() => {
     };
 })();
 
+// Whether AText is wider than the room for it in the list ASelect.
+function isCut(select, text) {
+    const style = getComputedStyle(select);
+    const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 20;
+    return room > 0 && measure(select, text) > room;
+}
+
 class TQuestionnairePage {
     constructor(core) {
         this.core = core;
@@ -264,9 +271,9 @@ class TQuestionnairePage {
         for (const select of [...this.breakerSelects, ...this.accessorySelects]) {
             const full = select.nextElementSibling;
             const text = select.value;
-            const style = getComputedStyle(select);
-            const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 20;
-            const cut = text !== '' && room > 0 && measure(select, text) > room;
+            // An empty list is never cut, and its style and size are not read (reading them lays the page
+            // out again: at the start, before the enabled form is painted, every list is empty).
+            const cut = text !== '' && isCut(select, text);
             full.textContent = cut ? text : '';
             full.hidden = !cut;
         }
@@ -664,8 +671,10 @@ function chooseModel(candidates, canSend) {
     });
 }
 
-// The core starts loading at once, while the document is still being read (the script is async); the
-// page takes the form over once both are there.
+// The core starts loading as soon as the script runs: once the document is read and the style sheet is
+// here (the script is deferred, so that the browser's first layout of the form is the styled one, not one
+// it lays out again); the .wasm itself is on its way since the document's head named it. The page takes
+// the form over once both are there.
 const loading = load();
 loading.catch(() => {}); // its failure is shown below, once the form is there to show it
 if (document.readyState === 'loading')

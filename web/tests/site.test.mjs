@@ -289,7 +289,8 @@ describe('layout', () => {
         await field(page, captions.breaker[7]).selectOption({ label: longest });
         const full = page.locator('#breaker-7 + .value-full');
         assert.ok(longest.length > 60);
-        assert.ok(await full.isVisible());
+        // The page writes the whole value out before it paints the pick: wait for that frame.
+        await full.waitFor({ state: 'visible' });
         assert.equal(await full.textContent(), longest);
         await field(page, captions.accessories[5]).scrollIntoViewIfNeeded();
         const box = await field(page, 'Описание').boundingBox();
