@@ -19,11 +19,12 @@ constexpr std::string_view GeneralHelp =
     "Использование: rk38-cli КОМАНДА [ПАРАМЕТРЫ]\n"
     "\n"
     "Опросный лист автоматических выключателей в литом корпусе серии РК38 без окна программы.\n"
-    "Команды offers, describe и pdf читают один документ JSON со стандартного ввода (или из файла\n"
+    "Команды offers, find, describe и pdf читают один документ JSON со стандартного ввода (или из файла\n"
     "--input); все команды пишут JSON в стандартный вывод, в кодировке UTF-8.\n"
     "\n"
     "Команды:\n"
     "  offers       что предлагает сейчас выпадающий список каждой строки\n"
+    "  find         подбор по параметрам: строки в любом порядке, число вариантов, причины\n"
     "  describe     модели, описание, код для заказа и структурный состав заполненной конфигурации\n"
     "  pdf          опросный лист в PDF, такой же, как сохраняет кнопка «Сохранить в pdf»\n"
     "  decode КОД   конфигурация и модель, которые обозначает код для заказа\n"
@@ -59,6 +60,19 @@ constexpr std::string_view OffersHelp =
     "как таблицы окна: {\"table\": таблица каталога или null, \"breaker\": [[тексты]…11],\n"
     "\"accessories\": [[тексты]…6]}.\n";
 
+constexpr std::string_view FindHelp =
+    "Использование: rk38-cli find [--input ФАЙЛ] [--pretty]\n"
+    "\n"
+    "Подбор по параметрам. Читает требования — конфигурацию, в которой заданы любые строки в любом\n"
+    "порядке (остальные null), и, если нужно, \"model\" (название или номер модели), — и выводит для\n"
+    "каждой строки значения, которые остаются при остальных требованиях, с числом конфигураций и кодов\n"
+    "для заказа, а для каждого другого значения — наименьшие наборы требований, без которых оно\n"
+    "появилось бы: {\"configurations\", \"codes\", \"breaker\": [11 строк], \"accessories\": [6 строк],\n"
+    "\"models\": [модели], \"describe\": …}. Строка: {\"value\", \"determined\", \"offered\": [{\"value\",\n"
+    "\"configurations\", \"codes\"}], \"missing\": [{\"value\", \"blocked_by\": [[\"1.1\"], [\"1.3\",\n"
+    "\"2.4\"]]}]}. Противоречивые требования — не ошибка: итоги тогда 0. \"describe\" — ответ команды\n"
+    "describe, когда заданы все 17 строк и им отвечает конфигурация.\n";
+
 constexpr std::string_view DescribeHelp =
     "Использование: rk38-cli describe [--input ФАЙЛ] [--pretty]\n"
     "\n"
@@ -91,7 +105,10 @@ constexpr std::string_view VerifyHelp =
     "\n"
     "Перебирает все заполненные конфигурации, которые допускают выпадающие списки, и проверяет, что\n"
     "каждая даёт модель по правилам выбора модели, код для заказа из 20 символов и что код каждой\n"
-    "подходящей модели расшифровывается обратно в ту же конфигурацию. Выводит число конфигураций по\n"
+    "подходящей модели расшифровывается обратно в ту же конфигурацию. Проверяет и подбор по\n"
+    "параметрам (find): его итоги по каждой таблице каталога равны перебору, а после каждого начала\n"
+    "конфигурации он предлагает для следующей строки ровно то, что её выпадающий список. Выводит число "
+    "конфигураций по\n"
     "таблицам каталога, итог и затраченное время; при первом нарушении выводит его и завершается с\n"
     "кодом 1.\n";
 
@@ -141,8 +158,9 @@ constexpr std::string_view MissingProjectAction =
     "Команде project нужно действие: pdf, csv, xlsx или decode (rk38-cli project pdf "
     "--input ПРОЕКТ.rk38-project.json --output ФАЙЛ).";
 
-constexpr std::array<TCommandInfo, 7> Commands{{
+constexpr std::array<TCommandInfo, 8> Commands{{
     {"offers", TCliCommand::Offers, OffersHelp, true, false, false, false, false, {}},
+    {"find", TCliCommand::Find, FindHelp, true, false, false, false, false, {}},
     {"describe", TCliCommand::Describe, DescribeHelp, true, false, false, false, false, {}},
     {"pdf", TCliCommand::Pdf, PdfHelp, true, true, false, false, false, MissingOutput},
     {"decode", TCliCommand::Decode, DecodeHelp, false, false, true, false, false, MissingCode},
@@ -151,7 +169,7 @@ constexpr std::array<TCommandInfo, 7> Commands{{
     {"project", TCliCommand::Project, ProjectHelp, true, false, false, false, false, MissingProjectAction},
 }};
 
-constexpr std::string_view CommandList = "offers, describe, pdf, decode, verify, serve, project";
+constexpr std::string_view CommandList = "offers, find, describe, pdf, decode, verify, serve, project";
 
 constexpr std::array<std::pair<std::string_view, TProjectAction>, 4> ProjectActions{{
     {"pdf", TProjectAction::Pdf},

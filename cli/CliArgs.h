@@ -12,7 +12,7 @@
 
 namespace rk38 {
 
-enum class TCliCommand { Help, Offers, Describe, Pdf, Decode, Verify, Serve, Project };
+enum class TCliCommand { Help, Offers, Find, Describe, Pdf, Decode, Verify, Serve, Project };
 
 // What "rk38-cli project" makes: the project PDF, the specification as CSV or XLSX, or the project
 // document of a list of order codes.
@@ -21,7 +21,7 @@ enum class TProjectAction { Pdf, Csv, Xlsx, Decode };
 struct TCliArgs {
     TCliCommand Command = TCliCommand::Help;
     std::string HelpText;         // Help: what to print
-    std::string InputPath;        // offers, describe, pdf: empty reads standard input
+    std::string InputPath;        // offers, find, describe, pdf: empty reads standard input
     bool Pretty = false;          // indent the JSON written
     std::string OutputPath;       // pdf
     std::optional<TIsoDate> Date; // pdf: the dates of the file; none means now

@@ -1,6 +1,7 @@
 #include "cli/RunCli.h"
 
 #include "commands/Answers.h"
+#include "commands/FindJson.h"
 #include "commands/ProjectCommands.h"
 #include "platform/file/SaveFile.h"
 #include "project/ProjectOutput.h"
@@ -8,6 +9,7 @@
 #include "result/Result.h"
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -171,7 +173,15 @@ int RunProject(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
 }
 
 int RunVerify(const TCliArgs& AArgs, std::ostream& AOut, std::ostream& AErr) {
-    const TVerifyReport report = VerifyCatalogue(AArgs.Jobs);
+    TVerifyReport report = VerifyCatalogue(AArgs.Jobs);
+    if (!report.Violation) {
+        const auto start = std::chrono::steady_clock::now();
+        if (const TExpected<void, TVerifyViolation> space =
+                VerifySelectionSpace(SelectionSpace(), report, AArgs.Jobs);
+            !space)
+            report.Violation = space.error();
+        report.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     if (report.Violation) {
         const TVerifyViolation& v = *report.Violation;
         AErr << "Проверка не пройдена: " << v.Message << '\n';
@@ -198,6 +208,9 @@ int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
             break;
         case TCliCommand::Offers:
             code = WriteAnswer(AArgs, AnswerOfInput(AArgs, AIn, OffersOfDocument), AOut, AErr);
+            break;
+        case TCliCommand::Find:
+            code = WriteAnswer(AArgs, AnswerOfInput(AArgs, AIn, FindDocument), AOut, AErr);
             break;
         case TCliCommand::Describe:
             code = WriteAnswer(AArgs, AnswerOfInput(AArgs, AIn, DescribeDocument), AOut, AErr);

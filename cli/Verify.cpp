@@ -3,6 +3,8 @@
 #include "result/OrderCode.h"
 #include "result/Result.h"
 #include "result/TextOps.h"
+#include "selection/Find.h"
+#include "selection/SpaceCheck.h"
 
 #include <algorithm>
 #include <array>
@@ -179,6 +181,33 @@ TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>&
 
     report.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return report;
+}
+
+TExpected<void, TVerifyViolation> VerifySelectionSpace(const TSelectionSpace& ASpace,
+                                                       const TVerifyReport& AReport, unsigned AJobs) {
+    std::vector<TVerifyCounts> tables(CatalogTableCount);
+    for (const TSeriesCurrent& pair : ReachablePairs()) {
+        TRequirements req;
+        req.Rows[BreakerRow::Series] = pair.Series;
+        req.Rows[BreakerRow::RatedCurrent] = pair.Current;
+        const TFindAnswer answer = Find(req, ASpace);
+        TVerifyCounts& counts = tables[static_cast<std::size_t>(FindCatalogTable(pair.Series, pair.Current))];
+        counts.Configurations += answer.Configurations;
+        counts.Codes += answer.Codes;
+    }
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        const TVerifyCounts& walked = AReport.Tables[t];
+        if (tables[t].Configurations != walked.Configurations || tables[t].Codes != walked.Codes)
+            return Violation(
+                TSelections(), 0,
+                "Подбор по параметрам насчитывает в таблице " + TableLabel(CatalogTables[t].TableNo) + " " +
+                    std::to_string(tables[t].Configurations) + " конфигураций и " +
+                    std::to_string(tables[t].Codes) + " кодов, а перебор — " +
+                    std::to_string(walked.Configurations) + " и " + std::to_string(walked.Codes) + ".");
+    }
+    if (std::optional<TSpaceMismatch> mismatch = CompareWithCascade(ASpace, AJobs))
+        return Violation(mismatch->Selections, 0, std::move(mismatch->Message));
+    return {};
 }
 
 } // namespace rk38

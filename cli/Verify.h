@@ -5,6 +5,7 @@
 #include "cascade/Walk.h"
 #include "commands/Answers.h"
 #include "platform/base/Expected.h"
+#include "selection/SelectionSpace.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,5 +39,12 @@ using TConfigurationCheck = TExpected<void, TVerifyViolation> (*)(const TSelecti
 // checks each with ACheck and adds up its counts per catalogue table; stops at the first violation.
 TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>& APairs = {},
                               TConfigurationCheck ACheck = VerifyConfiguration);
+
+// The selection space held against the report of a whole walk: Find's totals of each catalogue table
+// (the sum over its pairs of series and rated current) equal the walk's, and every partial configuration
+// of the walk leads to the node offering what the drop-down offers (CompareWithCascade). The error says
+// where they part.
+TExpected<void, TVerifyViolation> VerifySelectionSpace(const TSelectionSpace& ASpace,
+                                                       const TVerifyReport& AReport, unsigned AJobs);
 
 } // namespace rk38

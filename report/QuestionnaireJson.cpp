@@ -82,6 +82,11 @@ TError RowError(const TSelections& ASel, const TRow& ARow, std::string_view APro
     return rk38::RowError(ASel, ARow.Grid, ARow.Index, AProblem);
 }
 
+// The same for a row that offers by no drop-down (a requirement): the problem alone.
+TError RowError(const TRow& ARow, std::string_view AProblem) {
+    return RowRefusal(ARow.Grid, ARow.Index, "Строка " + Quoted(ARow.Caption()) + ": " + std::string(AProblem) + ".");
+}
+
 // A refusal of the document's key AKey.
 TError KeyError(std::string_view AKey, std::string AMessage) {
     TError error{std::move(AMessage)};
@@ -115,8 +120,12 @@ TExpected<void> CheckKeys(const TJson& AObject, std::span<const std::string_view
     return {};
 }
 
-// The position in ARow's full list that AValue names, or -1 for null.
-TExpected<int> PositionOf(const TSelections& ASel, const TRow& ARow, const TJson& AValue) {
+// The position in ARow's full list that AValue names, or -1 for null; a refusal names what the row
+// offers after ASel, when given.
+TExpected<int> PositionOf(const TSelections* ASel, const TRow& ARow, const TJson& AValue) {
+    const auto refuse = [&](std::string_view AProblem) {
+        return ASel ? RowError(*ASel, ARow, AProblem) : RowError(ARow, AProblem);
+    };
     const std::span<const TParamItem> list = ARow.List();
     if (AValue.is_null())
         return -1;
@@ -133,29 +142,28 @@ TExpected<int> PositionOf(const TSelections& ASel, const TRow& ARow, const TJson
                 break;
             }
         }
-        return RowError(ASel, ARow, problem);
+        return refuse(problem);
     }
     if (AValue.is_number_integer()) {
         const std::optional<std::int64_t> v = IntegerOf(AValue);
         if (!v || *v < 0 || *v >= std::ssize(list))
-            return RowError(ASel, ARow,
-                            "позиции " + AValue.dump() + " в ней нет (позиции 0–" +
-                                std::to_string(list.size() - 1) + ")");
+            return refuse("позиции " + AValue.dump() + " в ней нет (позиции 0–" +
+                          std::to_string(list.size() - 1) + ")");
         return static_cast<int>(*v);
     }
     return RowRefusal(ARow.Grid, ARow.Index,
                       "Строка " + Quoted(ARow.Caption()) +
                           ": значение должно быть текстом, номером позиции или null, а не " +
                           std::string(KindOf(AValue)) + ".",
-                      OfferedTexts(ASel, ARow.Grid, ARow.Index));
+                      ASel ? std::optional(OfferedTexts(*ASel, ARow.Grid, ARow.Index)) : std::nullopt);
 }
 
-// Picks the values of one grid's array top-down in ASession, as the user would in the grid.
-TExpected<void> ReadRows(const TJson& ADoc, std::string_view AKey, TGrid AGrid,
-                         TQuestionnaireSession& ASession) {
+// The array of one grid's values under AKey: null when there is none, refused when it is no array or
+// longer than the grid.
+TExpected<const TJson*> RowArray(const TJson& ADoc, std::string_view AKey, TGrid AGrid) {
     const auto it = ADoc.find(AKey);
     if (it == ADoc.end() || it->is_null())
-        return {};
+        return static_cast<const TJson*>(nullptr);
     const bool accessory = AGrid == TGrid::Accessory;
     const int rowCount = RowCount(AGrid);
     if (!it->is_array())
@@ -165,10 +173,22 @@ TExpected<void> ReadRows(const TJson& ADoc, std::string_view AKey, TGrid AGrid,
         return KeyError(AKey, "Ключ " + Quoted(AKey) + ": значений " + std::to_string(it->size()) +
                                   ", а строк " + (accessory ? "аксессуаров " : "выключателя ") +
                                   std::to_string(rowCount) + ".");
-    for (int r = 0; r < static_cast<int>(it->size()); ++r) {
+    return &*it;
+}
+
+// Picks the values of one grid's array top-down in ASession, as the user would in the grid.
+TExpected<void> ReadRows(const TJson& ADoc, std::string_view AKey, TGrid AGrid,
+                         TQuestionnaireSession& ASession) {
+    const TExpected<const TJson*> array = RowArray(ADoc, AKey, AGrid);
+    if (!array)
+        return array.error();
+    if (*array == nullptr)
+        return {};
+    const TJson& values = **array;
+    for (int r = 0; r < static_cast<int>(values.size()); ++r) {
         const TRow row{AGrid, r};
-        const TJson& value = (*it)[static_cast<std::size_t>(r)];
-        const TExpected<int> read = PositionOf(ASession.Selections(), row, value);
+        const TJson& value = values[static_cast<std::size_t>(r)];
+        const TExpected<int> read = PositionOf(&ASession.Selections(), row, value);
         if (!read)
             return read.error();
         const int position = *read;
@@ -454,6 +474,69 @@ TExpected<TConfigurationInput> ReadConfiguration(const TJson& ADoc, TQuestionnai
     return in;
 }
 
+namespace {
+
+// The models that a find document's "model" asks for: every model of a name, or one by its index.
+TExpected<std::uint32_t> RequiredModels(const TJson& AModel) {
+    if (AModel.is_null())
+        return 0u;
+    if (!AModel.is_string() && !AModel.is_number_integer())
+        return KeyError(ModelKey, "Ключ " + Quoted(ModelKey) + " должен быть названием модели или её номером, а не " +
+                                      std::string(KindOf(AModel)) + ".");
+    const std::string* name = AModel.is_string() ? &AModel.get_ref<const std::string&>() : nullptr;
+    std::uint32_t models = 0;
+    std::string names, hint;
+    for (int m = 1; m < ModelCount; ++m) {
+        const std::string_view n = Models[static_cast<std::size_t>(m)].Name;
+        if (name ? *name == n : IntegerOf(AModel) == m)
+            models |= 1u << m;
+        if (names.find(Quoted(n)) == std::string::npos)
+            names += (names.empty() ? "" : ", ") + Quoted(n);
+        if (name && hint.empty())
+            hint = LookAlikeHint(*name, n);
+    }
+    if (models != 0)
+        return models;
+    return KeyError(ModelKey, "Модели " + Quoted(name ? *name : AModel.dump()) + " нет" +
+                  (hint.empty() ? "" : " (" + hint + ")") + "; подбор ищет модель по названию (" + names +
+                  ") или по номеру от 1 до " + std::to_string(ModelCount - 1) + ".");
+}
+
+} // namespace
+
+TExpected<TRequirementInput> ReadRequirements(const TJson& ADoc) {
+    if (!ADoc.is_object())
+        return TError{"Документ JSON должен быть объектом с ключами " + Quoted(BreakerKey) + " и " +
+                      Quoted(AccessoriesKey) + ", а не " + std::string(KindOf(ADoc)) + "."};
+    if (const TExpected<void> checked = CheckKeys(ADoc, ConfigurationKeys); !checked)
+        return checked.error();
+    TRequirementInput in;
+    if (const auto it = ADoc.find(ModelKey); it != ADoc.end()) {
+        const TExpected<std::uint32_t> models = RequiredModels(*it);
+        if (!models)
+            return models.error();
+        in.Requirements.Models = *models;
+        in.Model = *it;
+    }
+    for (const auto& [key, grid] :
+         {std::pair{BreakerKey, TGrid::Breaker}, std::pair{AccessoriesKey, TGrid::Accessory}}) {
+        const TExpected<const TJson*> array = RowArray(ADoc, key, grid);
+        if (!array)
+            return array.error();
+        if (*array == nullptr)
+            continue;
+        for (int r = 0; r < static_cast<int>((*array)->size()); ++r) {
+            const TExpected<int> read =
+                PositionOf(nullptr, TRow{grid, r}, (**array)[static_cast<std::size_t>(r)]);
+            if (!read)
+                return read.error();
+            in.Requirements.Rows[static_cast<std::size_t>(FillIndex({grid, r}))] =
+                static_cast<std::int8_t>(*read);
+        }
+    }
+    return in;
+}
+
 TExpected<TPick> ReadPick(const TJson& APick, TQuestionnaireSession& ASession) {
     const std::string owner = "Ключ " + Quoted(PickKey) + ": ";
     if (!APick.is_object())
@@ -476,7 +559,7 @@ TExpected<TPick> ReadPick(const TJson& APick, TQuestionnaireSession& ASession) {
     const TRow target{picked, static_cast<int>(*index)};
     const auto value = APick.find(PickValueKey);
     const TExpected<int> read =
-        PositionOf(ASession.Selections(), target, value == APick.end() ? TJson() : *value);
+        PositionOf(&ASession.Selections(), target, value == APick.end() ? TJson() : *value);
     if (!read)
         return read.error();
     return ASession.Pick(target.Grid, target.Index, *read);

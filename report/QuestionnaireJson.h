@@ -8,6 +8,7 @@
 #include "platform/base/Expected.h"
 #include "report/QuestionnaireSession.h"
 #include "report/TypedFields.h"
+#include "selection/Find.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +62,19 @@ struct TConfigurationInput {
 // value the row does not offer then, or a line break in one of the one-line fields (organisation,
 // address, contact).
 TExpected<TConfigurationInput> ReadConfiguration(const TJson& ADoc, TQuestionnaireFields* AFields = nullptr);
+
+// A requirement set of rk38-cli find and the model asked for as the document gives it (null when none).
+struct TRequirementInput {
+    TRequirements Requirements;
+    TJson Model;
+};
+
+// Reads {"breaker": [...], "accessories": [...], "model": ...} as requirements: any rows set, in any
+// order, each a text or position of the row as ReadConfiguration takes it (null or a short array leaves
+// rows free), and the model by its name (every model of that name) or its index 1..19. Refused for an
+// unknown key, a wrong type, a text or position that the row does not have, and a model that is none of
+// those.
+TExpected<TRequirementInput> ReadRequirements(const TJson& ADoc);
 
 // The typed field that a questionnaire document holds under AKey ("organisation", "address",
 // "contact", "notes"), or nothing for any other key.

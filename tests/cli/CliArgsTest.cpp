@@ -91,15 +91,17 @@ TEST(ParseArguments, ErrorsInRussian) {
     };
     const std::vector<TCase> cases{
         {{},
-         "Не указана команда. Команды: offers, describe, pdf, decode, verify, serve, project; справка: "
+         "Не указана команда. Команды: offers, find, describe, pdf, decode, verify, serve, project; справка: "
          "rk38-cli "
          "--help."},
         {{"--pretty"}, "Неизвестный параметр «--pretty»; справка: rk38-cli --help."},
         {{"print"},
-         "Неизвестная команда «print». Команды: offers, describe, pdf, decode, verify, serve, project."},
+         "Неизвестная команда «print». Команды: offers, find, describe, pdf, decode, verify, serve, "
+         "project."},
         // A terminal escape in an argument is shown, not sent to the terminal.
         {{"print\x1b[2J"},
-         "Неизвестная команда «print\\u001b[2J». Команды: offers, describe, pdf, decode, verify, serve, "
+         "Неизвестная команда «print\\u001b[2J». Команды: offers, find, describe, pdf, decode, verify, "
+         "serve, "
          "project."},
         {{"offers", "--output", "o.pdf"},
          "Неизвестный параметр «--output» команды offers; справка: rk38-cli offers --help."},
