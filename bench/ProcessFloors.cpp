@@ -13,6 +13,8 @@
 // - "limits": rk38-cli pdf for a questionnaire with every typed field at its limit (the three one-line
 //   fields at 500 characters, the notes at 10000, Cyrillic as typed) against the pdf command for the first
 //   worked example: at most 2 times its wall time, CPU time and instructions.
+// - "find": rk38-cli find for 400 А and a motor drive for 220 В AC set first (the whole answer, every
+//   row's counts and reasons) against rk38-cli offers, at most 1.3 times its wall time.
 // With --callgrind the instruction counts have targets too: pdf at most 1.6 M, decode at most 0.35 M; and
 // checking and converting the typed texts (CheckTypedField and AppendUtf8AsCp1251, counted alone with
 // callgrind's --toggle-collect in the "limits" run) at most 30 instructions per typed character.
@@ -91,6 +93,9 @@ int main(int argc, char** argv) {
     }
     std::ofstream(configuration)
         << R"({"breaker": [0, 13, 7, 0, 0, 0, 1, 1, 2, 0, 0], "accessories": [1, 1, 0, 0, 0, 0]})";
+    const std::string requirements = folder + "/floors-requirements.json";
+    std::ofstream(requirements)
+        << R"({"breaker": [null, "400 А"], "accessories": [null, null, null, "220/240 B AC"]})";
 
     const std::vector<std::string> trueCommand{"/bin/true"};
     const std::vector<std::string> pdfCommand{cli,        "pdf",
@@ -107,6 +112,12 @@ int main(int argc, char** argv) {
         {"offers", {cli, "offers", "--input", configuration}, "/bin/true", trueCommand, 1.5, 0},
         {"describe", {cli, "describe", "--input", configuration}, "/bin/true", trueCommand, 1.5, 0},
         {"limits", limitsCommand, "pdf", pdfCommand, 2.0, 2.0, 2.0},
+        {"find",
+         {cli, "find", "--input", requirements},
+         "offers",
+         {cli, "offers", "--input", configuration},
+         1.3,
+         0},
     };
 
     std::printf("%d paired runs each; medians\n", runs);

@@ -6,8 +6,10 @@
 
 #include "cascade/Cascade.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -98,6 +100,19 @@ std::vector<TWalkChunk> WalkChunks(const std::vector<TSeriesCurrent>& APairs);
 template <class F> void ForEachReachable(const TWalkChunk& AChunk, F&& AVisit) {
     TSelections sel = AChunk.Prefix;
     detail::WalkFrom<WalkChunkRows, FillRowCount>(sel, AChunk.TablePos, AVisit);
+}
+
+// Runs AWork() on AJobs threads (every core when 0), the calling thread among them, but on no more threads
+// than AMost; returns when every one has returned. The walks share their chunks out this way.
+template <class F> void RunOnThreads(unsigned AJobs, std::size_t AMost, const F& AWork) {
+    const unsigned jobs = std::max(1u, static_cast<unsigned>(std::min<std::size_t>(
+                                           AJobs == 0 ? std::thread::hardware_concurrency() : AJobs, AMost)));
+    std::vector<std::thread> threads;
+    for (unsigned j = 1; j < jobs; ++j)
+        threads.emplace_back(AWork);
+    AWork();
+    for (std::thread& t : threads)
+        t.join();
 }
 
 // The number of complete configurations ForEachReachable visits for the pair.

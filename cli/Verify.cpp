@@ -11,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace rk38 {
 
@@ -134,9 +133,6 @@ TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>&
     const auto start = std::chrono::steady_clock::now();
     // Threads take the next chunk free; the counts go to the chunk's catalogue table.
     const std::vector<TWalkChunk> chunks = WalkChunks(APairs.empty() ? ReachablePairs() : APairs);
-    const unsigned jobs =
-        std::max(1u, std::min<unsigned>(AJobs == 0 ? std::thread::hardware_concurrency() : AJobs,
-                                        static_cast<unsigned>(chunks.size())));
 
     TVerifyReport report;
     report.Tables.resize(CatalogTableCount);
@@ -172,12 +168,7 @@ TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>&
             report.Violation = std::move(violation);
     };
 
-    std::vector<std::thread> threads;
-    for (unsigned j = 1; j < jobs; ++j)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads)
-        t.join();
+    RunOnThreads(AJobs, chunks.size(), work);
 
     report.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return report;

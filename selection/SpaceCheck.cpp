@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 namespace rk38 {
 
@@ -75,9 +74,6 @@ std::optional<TSpaceMismatch> CompareWithCascade(const TSelectionSpace& ASpace, 
 
     // Then each chunk of the walk from its pair's node on; threads take the next chunk free.
     const std::vector<TWalkChunk> chunks = WalkChunks(pairs);
-    const unsigned jobs =
-        std::max(1u, std::min<unsigned>(AJobs == 0 ? std::thread::hardware_concurrency() : AJobs,
-                                        static_cast<unsigned>(chunks.size())));
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex lock;
@@ -116,12 +112,7 @@ std::optional<TSpaceMismatch> CompareWithCascade(const TSelectionSpace& ASpace, 
             }
         }
     };
-    std::vector<std::thread> threads;
-    for (unsigned j = 1; j < jobs; ++j)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads)
-        t.join();
+    RunOnThreads(AJobs, chunks.size(), work);
     return first;
 }
 
