@@ -47,6 +47,64 @@ TJson ModelSchema() {
                    {{"type", "null"}}}}};
 }
 
+// The model that find requires: a name (every model of that name) or an index from 1, or none.
+TJson RequiredModelSchema() {
+    TJson model = ModelSchema();
+    model["description"] = "Модель по названию (все модели с этим названием) или номеру; null — любая.";
+    model["oneOf"][1]["minimum"] = 1;
+    return model;
+}
+
+// One row of find's answer.
+TJson FindRowSchema() {
+    const TJson count{{"type", "integer"}, {"minimum", 0}};
+    const TJson text{{"type", "string"}};
+    return TJson{{"type", "object"},
+                 {"properties",
+                  {{"value", {{"type", {"string", "null"}}, {"description", "The row's requirement."}}},
+                   {"determined", {{"type", "boolean"}}},
+                   {"offered",
+                    {{"type", "array"},
+                     {"items",
+                      {{"type", "object"},
+                       {"properties", {{"value", text}, {"configurations", count}, {"codes", count}}},
+                       {"required", {"value", "configurations", "codes"}}}}}},
+                   {"missing",
+                    {{"type", "array"},
+                     {"items",
+                      {{"type", "object"},
+                       {"properties",
+                        {{"value", text},
+                         {"blocked_by",
+                          {{"type", "array"},
+                           {"items", {{"type", "array"}, {"items", text}}},
+                           {"description", "Every smallest set of the other requirements (\"1.1\"…\"2.6\", "
+                                           "\"model\") whose removal admits the value; empty when no "
+                                           "configuration has it."}}}}},
+                       {"required", {"value", "blocked_by"}}}}}}}},
+                 {"required", {"value", "determined", "offered", "missing"}}};
+}
+
+TJson FindSchema() {
+    const TJson count{{"type", "integer"}, {"minimum", 0}};
+    const TJson rows{{"type", "array"}, {"items", Ref("FindRow")}};
+    return TJson{
+        {"type", "object"},
+        {"properties",
+         {{"configurations", count},
+          {"codes", count},
+          {"breaker", rows},
+          {"accessories", rows},
+          {"models",
+           {{"type", "array"},
+            {"items",
+             {{"type", "object"},
+              {"properties", {{"index", count}, {"name", {{"type", "string"}}}, {"configurations", count}}},
+              {"required", {"index", "name", "configurations"}}}}}},
+          {"describe", Ref("Answer")}}},
+        {"required", {"configurations", "codes", "breaker", "accessories", "models"}}};
+}
+
 TJson TextSchema(std::size_t AMaxChars) {
     return TJson{{"type", "string"}, {"maxLength", AMaxChars}};
 }
@@ -58,6 +116,9 @@ TJson Schemas() {
          {{"breaker", Ref("Breaker")}, {"accessories", Ref("Accessories")}, {"model", Ref("Model")}}},
         {"required", {"breaker"}},
         {"additionalProperties", false}};
+    TJson requirements = configuration;
+    requirements.erase("required");
+    requirements["properties"]["model"] = Ref("RequiredModel");
     TJson questionnaire = configuration;
     questionnaire["properties"]["organisation"] = TextSchema(MaxOneLineFieldChars);
     questionnaire["properties"]["address"] = TextSchema(MaxOneLineFieldChars);
@@ -72,6 +133,10 @@ TJson Schemas() {
         {"Model", ModelSchema()},
         {"Configuration", configuration},
         {"Questionnaire", questionnaire},
+        {"RequiredModel", RequiredModelSchema()},
+        {"Requirements", requirements},
+        {"FindRow", FindRowSchema()},
+        {"Find", FindSchema()},
         {"Offers",
          {{"type", "object"},
           {"properties",
@@ -127,6 +192,12 @@ TJson Operation(std::string_view AName, const TServiceLimits& ALimits) {
         body("Configuration");
         responses["200"] = {{"description", "What every row offers now."},
                             {"content", JsonContent(Ref("Offers"))}};
+    } else if (AName == "/v1/find") {
+        op["operationId"] = "find";
+        body("Requirements");
+        responses["200"] = {{"description", "Every row's offered values with their counts and the reasons "
+                                            "of the missing ones."},
+                            {"content", JsonContent(Ref("Find"))}};
     } else if (AName == "/v1/describe") {
         op["operationId"] = "describe";
         body("Configuration");

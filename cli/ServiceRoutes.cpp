@@ -3,6 +3,7 @@
 #include "cli/ServiceContract.h"
 #include "commands/Answers.h"
 #include "commands/Commands.h"
+#include "commands/FindJson.h"
 #include "commands/IsoDate.h"
 #include "commands/ProjectCommands.h"
 #include "platform/text/Hex.h"
@@ -74,6 +75,10 @@ std::string ContentDisposition(std::string_view AOrderCode) {
 
 TServiceAnswer AnswerOffers(const TServiceRequest&, std::string_view AInput) {
     return JsonOrRefusal(OffersOfDocument(AInput));
+}
+
+TServiceAnswer AnswerFind(const TServiceRequest&, std::string_view AInput) {
+    return JsonOrRefusal(FindDocument(AInput));
 }
 
 TServiceAnswer AnswerDescribe(const TServiceRequest&, std::string_view AInput) {
@@ -168,6 +173,7 @@ TServiceAnswer AnswerOpenApi(const TServiceRequest& ARequest, std::string_view) 
 
 constexpr std::array Routes{
     TRoute{"/v1/offers", false, true, "", "/v1/offers", "/v1/offers", AnswerOffers},
+    TRoute{"/v1/find", false, true, "", "/v1/find", "/v1/find", AnswerFind},
     TRoute{"/v1/describe", false, true, "", "/v1/describe", "/v1/describe", AnswerDescribe},
     TRoute{"/v1/pdf", false, true, "date", "/v1/pdf", "/v1/pdf", AnswerPdf},
     TRoute{"/v1/decode/", true, false, "", "/v1/decode/КОД", "/v1/decode/{code}", AnswerDecode},

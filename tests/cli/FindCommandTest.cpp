@@ -3,8 +3,8 @@
 
 #include "CliTestSupport.h"
 
-#include "commands/FindJson.h"
 #include "cli/Verify.h"
+#include "commands/FindJson.h"
 
 #include <gtest/gtest.h>
 

@@ -358,6 +358,16 @@ TEST(HttpService, EveryEndpointAnswersAsTheCommandLine) {
     EXPECT_EQ(offers->body, RunTool({"offers"}, partial.dump()).Out);
     EXPECT_THAT(offers->body, HasSubstr(R"x("table":"4  (11)")x"));
 
+    // find: requirements in any order, the same answer as the command line's.
+    const std::string requirements =
+        R"({"breaker": [null, "400 А"], "accessories": [null, null, null, "220/240 B AC"]})";
+    const auto find = client.Post("/v1/find", requirements, "application/json");
+    ASSERT_TRUE(find);
+    EXPECT_EQ(find->status, 200);
+    EXPECT_EQ(find->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(find->body, RunTool({"find"}, requirements).Out);
+    EXPECT_EQ(TJson::parse(find->body)["configurations"], 1184000);
+
     TJson two = ConfigurationJson(Example2);
     two["model"] = Example2.Result.ModelName;
     const auto describe = client.Post("/v1/describe", two.dump(), "application/json");
@@ -478,6 +488,8 @@ TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
         {"not JSON", "POST", "/v1/offers", "{\"breaker\": [", 400, {"offers"}, ""},
         {"empty body", "POST", "/v1/describe", "", 400, {"describe"}, ""},
         {"unknown key", "POST", "/v1/offers", R"({"breakers": []})", 400, {"offers"}, ""},
+        {"unknown requirement", "POST", "/v1/find", R"({"breaker": [null, "400 A"]})", 400, {"find"}, ""},
+        {"unknown model", "POST", "/v1/find", R"({"model": "РК38-6"})", 400, {"find"}, ""},
         {"wrong type", "POST", "/v1/offers", R"({"breaker": "1"})", 400, {"offers"}, ""},
         {"value not offered", "POST", "/v1/offers", R"({"breaker": [0, "150 А"]})", 400, {"offers"}, ""},
         {"incomplete configuration", "POST", "/v1/describe", R"({"breaker": [0]})", 400, {"describe"}, ""},
@@ -544,7 +556,8 @@ TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
          "",
          404,
          {},
-         "Адреса «/v1/order» нет. Адреса службы: POST /v1/offers, POST /v1/describe, POST /v1/pdf, "
+         "Адреса «/v1/order» нет. Адреса службы: POST /v1/offers, POST /v1/find, POST /v1/describe, POST "
+         "/v1/pdf, "
          "GET /v1/decode/КОД, GET /v1/health, POST /v1/project/pdf, POST /v1/project/csv, POST "
          "/v1/project/xlsx, "
          "POST /v1/project/decode."},
@@ -554,7 +567,8 @@ TEST(HttpService, BadRequestsGetTheStatusAndTheCommandLinesMessage) {
          example1,
          404,
          {},
-         "Адреса «/v2/offers» нет. Адреса службы: POST /v1/offers, POST /v1/describe, POST /v1/pdf, "
+         "Адреса «/v2/offers» нет. Адреса службы: POST /v1/offers, POST /v1/find, POST /v1/describe, POST "
+         "/v1/pdf, "
          "GET /v1/decode/КОД, GET /v1/health, POST /v1/project/pdf, POST /v1/project/csv, POST "
          "/v1/project/xlsx, "
          "POST /v1/project/decode."},
@@ -635,6 +649,11 @@ TEST(HttpService, ErrorsSayWhereInFieldsBesideTheMessage) {
          R"({"breaker": [0]})",
          {{"row", "1.2"}, {"field", "breaker"}, {"offered", currents}}},
         {"unknown key", "/v1/offers", R"({"breakers": []})", {{"field", "breakers"}}},
+        {"unknown requirement",
+         "/v1/find",
+         R"({"breaker": [null, "400 A"]})",
+         {{"row", "1.2"}, {"field", "breaker"}}},
+        {"unknown model", "/v1/find", R"({"model": "РК38-6"})", {{"field", "model"}}},
         {"quantity",
          "/v1/pdf",
          [] {

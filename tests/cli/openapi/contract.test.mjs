@@ -60,6 +60,11 @@ import type { paths } from "./api.js";
 export async function run(baseUrl: string) {
   const client = createClient<paths>({ baseUrl });
   const offers = await client.POST("/v1/offers", { body: { breaker: [0] }, parseAs: "text" });
+  const find = await client.POST("/v1/find", {
+    body: { breaker: [null, "400 А"], accessories: [null, null, null, "220/240 B AC"], model: null },
+  });
+  const configurations: number | undefined = find.data?.configurations;
+  const blockedBy: string[][] | undefined = find.data?.breaker[1].missing[0]?.blocked_by;
   const describe = await client.POST("/v1/describe", {
     body: { breaker: [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1], accessories: [0, 0, 0, 7, 1, 0], model: "РК38-06" },
     parseAs: "text",
@@ -76,6 +81,8 @@ export async function run(baseUrl: string) {
   const refused = await client.POST("/v1/offers", { body: { breaker: [0, "150 А"] } });
   return {
     offers: offers.data as string,
+    find: find.data,
+    findTotals: [configurations, blockedBy],
     describe: describe.data as string,
     pdf: new Uint8Array(pdf.data as ArrayBuffer),
     decode: decode.data as string,
@@ -102,6 +109,11 @@ export async function run(baseUrl: string) {
     const { run } = await import(pathToFileURL(path.join(dir, "client.js")).href);
     const got = await run(base);
     assert.equal(got.offers, runCli(["offers"], '{"breaker": [0]}').toString());
+    const found = JSON.parse(
+      runCli(["find"], '{"breaker": [null, "400 А"], "accessories": [null, null, null, "220/240 B AC"]}').toString(),
+    );
+    assert.deepEqual(got.find, found);
+    assert.deepEqual(got.findTotals, [found.configurations, found.breaker[1].missing[0].blocked_by]);
     assert.equal(
       got.describe,
       runCli(["describe"], '{"breaker": [1, 13, 2, 0, 7, 0, 0, 6, 0, 12, 1], "accessories": [0, 0, 0, 7, 1, 0], "model": "РК38-06"}').toString(),
