@@ -175,9 +175,10 @@ TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>&
 }
 
 TExpected<void, TVerifyViolation> VerifySelectionSpace(const TSelectionSpace& ASpace,
-                                                       const TVerifyReport& AReport, unsigned AJobs) {
+                                                       const TVerifyReport& AReport, unsigned AJobs,
+                                                       const std::vector<TSeriesCurrent>& APairs) {
     std::vector<TVerifyCounts> tables(CatalogTableCount);
-    for (const TSeriesCurrent& pair : ReachablePairs()) {
+    for (const TSeriesCurrent& pair : APairs.empty() ? ReachablePairs() : APairs) {
         TRequirements req;
         req.Rows[BreakerRow::Series] = pair.Series;
         req.Rows[BreakerRow::RatedCurrent] = pair.Current;
@@ -196,7 +197,7 @@ TExpected<void, TVerifyViolation> VerifySelectionSpace(const TSelectionSpace& AS
                     std::to_string(tables[t].Codes) + " кодов, а перебор — " +
                     std::to_string(walked.Configurations) + " и " + std::to_string(walked.Codes) + ".");
     }
-    if (std::optional<TSpaceMismatch> mismatch = CompareWithCascade(ASpace, AJobs))
+    if (std::optional<TSpaceMismatch> mismatch = CompareWithCascade(ASpace, AJobs, APairs))
         return Violation(mismatch->Selections, 0, std::move(mismatch->Message));
     return {};
 }

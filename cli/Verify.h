@@ -40,11 +40,13 @@ using TConfigurationCheck = TExpected<void, TVerifyViolation> (*)(const TSelecti
 TVerifyReport VerifyCatalogue(unsigned AJobs, const std::vector<TSeriesCurrent>& APairs = {},
                               TConfigurationCheck ACheck = VerifyConfiguration);
 
-// The selection space held against the report of a whole walk: Find's totals of each catalogue table
-// (the sum over its pairs of series and rated current) equal the walk's, and every partial configuration
-// of the walk leads to the node offering what the drop-down offers (CompareWithCascade). The error says
-// where they part.
+// The selection space held against the report of a walk over the pairs of series and rated current in
+// APairs (every reachable pair when empty), ASpace being built over the same pairs: Find's totals of each
+// catalogue table (the sum over its pairs) equal the walk's, and every partial configuration of the walk
+// leads to the node offering what the drop-down offers (CompareWithCascade). The error says where they
+// part.
 TExpected<void, TVerifyViolation> VerifySelectionSpace(const TSelectionSpace& ASpace,
-                                                       const TVerifyReport& AReport, unsigned AJobs);
+                                                       const TVerifyReport& AReport, unsigned AJobs,
+                                                       const std::vector<TSeriesCurrent>& APairs = {});
 
 } // namespace rk38

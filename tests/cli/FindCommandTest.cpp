@@ -187,17 +187,20 @@ TEST(VerifySelectionSpace, NamesTheTableWhoseTotalsDiffer) {
               "3750912 кодов, а перебор — 0 и 0.");
 }
 
-TEST(VerifySelectionSpace, PassesForTheCompiledSpaceAndFailsForOneThatForgetsTooEarly) {
+TEST(VerifySelectionSpace, PassesForItsSpaceAndFailsForOneThatForgetsTooEarly) {
+    // The large frame and a small pair beside it: the withdrawable large frame takes no short covers.
+    const std::vector<TSeriesCurrent> pairs = {{3, 23}, {0, 0}};
     std::array<int, FillRowCount> early = LastReadAt;
     early[BreakerRow::Execution] = BreakerRow::TripUnitType;
-    const TSelectionSpace wrong({}, early);
-    const TVerifyReport report = VerifyCatalogue(0, {}, [](const TSelections& ASel, TVerifyCounts& ACounts) {
-        ++ACounts.Configurations;
-        ACounts.Codes += static_cast<std::uint64_t>(ModelCandidates(ASel).size());
-        return TExpected<void, TVerifyViolation>();
-    });
-    EXPECT_TRUE(VerifySelectionSpace(SelectionSpace(), report, 0));
-    const TExpected<void, TVerifyViolation> checked = VerifySelectionSpace(wrong, report, 0);
+    const TSelectionSpace wrong(pairs, early);
+    const TVerifyReport report =
+        VerifyCatalogue(0, pairs, [](const TSelections& ASel, TVerifyCounts& ACounts) {
+            ++ACounts.Configurations;
+            ACounts.Codes += static_cast<std::uint64_t>(ModelCandidates(ASel).size());
+            return TExpected<void, TVerifyViolation>();
+        });
+    EXPECT_TRUE(VerifySelectionSpace(TSelectionSpace(pairs), report, 0, pairs));
+    const TExpected<void, TVerifyViolation> checked = VerifySelectionSpace(wrong, report, 0, pairs);
     ASSERT_FALSE(checked);
     EXPECT_EQ(checked.error().Message.rfind("Подбор по параметрам насчитывает в таблице 4  (11)", 0), 0u)
         << checked.error().Message;

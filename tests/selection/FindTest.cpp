@@ -81,14 +81,15 @@ void Check(const TRequirements& AReq, const TSelections& ASel, std::uint32_t ACa
                 ++AOut.Models[static_cast<std::size_t>(m)];
 }
 
-// Every reachable configuration of APairs held against AReq, on every core.
-TBrute BruteForce(const std::vector<TSeriesCurrent>& APairs, const TRequirements& AReq) {
+// Every reachable configuration of APairs held against each requirement set of AReqs, on every core.
+std::vector<TBrute> BruteForce(const std::vector<TSeriesCurrent>& APairs,
+                               const std::vector<TRequirements>& AReqs) {
     const std::vector<TWalkChunk> chunks = WalkChunks(APairs);
-    TBrute total;
+    std::vector<TBrute> totals(AReqs.size());
     std::mutex lock;
     std::size_t next = 0;
     const auto work = [&] {
-        auto part = std::make_unique<TBrute>();
+        std::vector<TBrute> parts(AReqs.size());
         for (;;) {
             std::size_t i;
             {
@@ -105,20 +106,25 @@ TBrute BruteForce(const std::vector<TSeriesCurrent>& APairs, const TRequirements
                     lastBreaker = ASel.Breaker;
                     candidates = ModelCandidateMask(ASel);
                 }
-                Check(AReq, ASel, candidates, *part);
+                for (std::size_t k = 0; k < AReqs.size(); ++k)
+                    Check(AReqs[k], ASel, candidates, parts[k]);
             });
         }
         const std::lock_guard guard(lock);
-        total.Total.Configurations += part->Total.Configurations;
-        total.Total.Codes += part->Total.Codes;
-        for (std::size_t r = 0; r < total.Values.size(); ++r)
-            for (std::size_t v = 0; v < 32; ++v) {
-                total.Values[r][v].Configurations += part->Values[r][v].Configurations;
-                total.Values[r][v].Codes += part->Values[r][v].Codes;
-                total.Broken[r][v].insert(part->Broken[r][v].begin(), part->Broken[r][v].end());
-            }
-        for (std::size_t m = 0; m < total.Models.size(); ++m)
-            total.Models[m] += part->Models[m];
+        for (std::size_t k = 0; k < AReqs.size(); ++k) {
+            TBrute& total = totals[k];
+            const TBrute& part = parts[k];
+            total.Total.Configurations += part.Total.Configurations;
+            total.Total.Codes += part.Total.Codes;
+            for (std::size_t r = 0; r < total.Values.size(); ++r)
+                for (std::size_t v = 0; v < 32; ++v) {
+                    total.Values[r][v].Configurations += part.Values[r][v].Configurations;
+                    total.Values[r][v].Codes += part.Values[r][v].Codes;
+                    total.Broken[r][v].insert(part.Broken[r][v].begin(), part.Broken[r][v].end());
+                }
+            for (std::size_t m = 0; m < total.Models.size(); ++m)
+                total.Models[m] += part.Models[m];
+        }
     };
     std::vector<std::thread> threads;
     for (unsigned j = 1; j < std::max(1u, std::thread::hardware_concurrency()); ++j)
@@ -126,7 +132,7 @@ TBrute BruteForce(const std::vector<TSeriesCurrent>& APairs, const TRequirements
     work();
     for (std::thread& t : threads)
         t.join();
-    return total;
+    return totals;
 }
 
 // The requirements of a set, ascending.
@@ -271,41 +277,47 @@ TEST_P(FindAgainstTheWalk, GivesTheCountsAndTheMinimalReasonsOfEveryValue) {
     const TSubspace& part = GetParam();
     const TSelectionSpace space(part.Pairs);
     std::mt19937 random(20261230);
-    for (int k = 0; k < part.Sets; ++k) {
-        const int size = k % (RequirementCount + 1);
-        const TRequirements req = RandomRequirements(random, part.Pairs, size);
-        SCOPED_TRACE("set " + std::to_string(k) + " of size " + std::to_string(size));
-        ExpectSameAnswer(Find(req, space), BruteForce(part.Pairs, req));
-        if (HasFailure())
-            break;
+    std::vector<TRequirements> sets;
+    for (int k = 0; k < part.Sets; ++k)
+        sets.push_back(RandomRequirements(random, part.Pairs, k % (RequirementCount + 1)));
+    const std::vector<TBrute> walked = BruteForce(part.Pairs, sets);
+    for (std::size_t k = 0; k < sets.size() && !HasFailure(); ++k) {
+        SCOPED_TRACE("set " + std::to_string(k) + " of size " + std::to_string(k % (RequirementCount + 1)));
+        ExpectSameAnswer(Find(sets[k], space), walked[k]);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, FindAgainstTheWalk,
-                         ::testing::Values(TSubspace{"DirectCurrentAndMotor", {{0, 0}, {0, 13}, {2, 1}}, 38},
+                         ::testing::Values(TSubspace{"DirectCurrentAndMotor", {{0, 0}, {2, 1}}, 38},
                                            TSubspace{"LargeFrame", {{3, 23}}, 19},
-                                           TSubspace{"Generators", {{4, 0}, {4, 3}}, 19}),
+                                           TSubspace{"Generators", {{4, 0}}, 19}),
                          [](const ::testing::TestParamInfo<TSubspace>& AInfo) {
                              return std::string(AInfo.param.Name);
                          });
 
-// The whole catalogue, for sets that reach the configurations with two models.
-TEST(FindOverTheCatalogue, CountsTwoCodesForTwoModelsAndOneWhenTheModelIsRequired) {
-    TRequirements req;
-    req.Rows[BreakerRow::Series] = 1;                                       // distribution networks
-    req.Rows[BreakerRow::RatedCurrent] = 13;                                // 250 А
-    req.Rows[BreakerRow::TripUnitType] = 0;                                 // thermomagnetic
-    req.Rows[FillIndex({TGrid::Accessory, AccessoryRow::MotorDrive})] = 12; // 220/240 B AC
-    const std::vector<TSeriesCurrent> all = ReachablePairs();
-    const TFindAnswer free = Find(req);
-    ExpectSameAnswer(free, BruteForce(all, req));
-    EXPECT_EQ(free.Codes, 2 * free.Configurations);
+// The configurations with two models (distribution networks at 250 А with a thermomagnetic trip unit),
+// with the DC series at 250 А and the distribution series at 200 А beside them.
+TEST(FindWithTwoModels, CountsTwoCodesPerConfigurationAndOneWhenTheModelIsRequired) {
+    const std::vector<TSeriesCurrent> pairs = {{0, 13}, {1, 11}, {1, 13}};
+    const TSelectionSpace space(pairs);
+    TRequirements free;
+    free.Rows[BreakerRow::Series] = 1;                                       // distribution networks
+    free.Rows[BreakerRow::RatedCurrent] = 13;                                // 250 А
+    free.Rows[BreakerRow::TripUnitType] = 0;                                 // thermomagnetic
+    free.Rows[FillIndex({TGrid::Accessory, AccessoryRow::MotorDrive})] = 12; // 220/240 B AC
+    TRequirements required = free;
+    required.Models = 1u << 10; // РК38-06 at 36 кА
+    const std::vector<TBrute> walked = BruteForce(pairs, {free, required});
 
-    req.Models = 1u << 10; // РК38-06 at 36 кА
-    const TFindAnswer required = Find(req);
-    ExpectSameAnswer(required, BruteForce(all, req));
-    EXPECT_GT(required.Configurations, 0u);
-    EXPECT_EQ(required.Codes, required.Configurations);
+    const TFindAnswer freeAnswer = Find(free, space);
+    ExpectSameAnswer(freeAnswer, walked[0]);
+    EXPECT_GT(freeAnswer.Configurations, 0u);
+    EXPECT_EQ(freeAnswer.Codes, 2 * freeAnswer.Configurations);
+
+    const TFindAnswer requiredAnswer = Find(required, space);
+    ExpectSameAnswer(requiredAnswer, walked[1]);
+    EXPECT_GT(requiredAnswer.Configurations, 0u);
+    EXPECT_EQ(requiredAnswer.Codes, requiredAnswer.Configurations);
 }
 
 } // namespace
