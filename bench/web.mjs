@@ -1,7 +1,9 @@
 // The WebAssembly module under Node, against its targets: loading at most 50 ms, a questionnaire PDF at
-// most 5 ms, offers at most 0.5 ms, the .wasm under 1 MB and 300 KB gzipped. Prints each figure with
-// its ratio to the target (below 1 is within it); not a test. Needs only the web build (the site or
-// the npm package folder), no native build.
+// most 5 ms, offers at most 0.5 ms, find's whole answer (every row's counts and reasons, parsed) at most
+// 3 ms at the 99th percentile over 1,900 requirement sets of every size (as bench/FindBench.cpp draws
+// them natively), the .wasm under 1 MB and 300 KB gzipped. Prints each figure with its ratio to the
+// target (below 1 is within it); not a test. Needs only the web build (the site or the npm package
+// folder), no native build.
 //   node bench/web.mjs [build/web/site]
 
 import { readFileSync } from 'node:fs';
@@ -58,6 +60,46 @@ for (let i = 0; i < 50; ++i) { // warm-up
 }
 const pdfMs = median(200, () => rk38.pdf(questionnaire, { date: '2024-05-17T10:30:00+03:00' }));
 const offersMs = median(2000, () => rk38.offers(partial));
+
+// Requirement sets of every size from 0 to 18 (the rows and the model), 100 of each, drawn with a fixed
+// seed from every value of every row (some contradict themselves).
+const every = rk38.find({});
+const lists = [...every.breaker, ...every.accessories].map((row) =>
+    [...row.offered, ...row.missing].map((v) => v.value));
+let seed = 1230;
+const random = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+};
+const sample = [];
+for (let size = 0; size <= 18; ++size)
+    for (let k = 0; k < 100; ++k) {
+        const order = [...Array(18).keys()];
+        for (let i = 17; i > 0; --i) {
+            const j = random(i + 1);
+            [order[i], order[j]] = [order[j], order[i]];
+        }
+        const req = { breaker: Array(11).fill(null), accessories: Array(6).fill(null) };
+        for (const i of order.slice(0, size)) {
+            if (i === 17)
+                req.model = 1 + random(19);
+            else if (i < 11)
+                req.breaker[i] = lists[i][random(lists[i].length)];
+            else
+                req.accessories[i - 11] = lists[i][random(lists[i].length)];
+        }
+        sample.push(req);
+    }
+for (const req of sample.slice(0, 200)) // warm-up
+    rk38.find(req);
+const findTimes = sample.map((req) => {
+    const start = performance.now();
+    rk38.find(req);
+    return performance.now() - start;
+}).sort((a, b) => a - b);
+const findP99 = findTimes[Math.floor(findTimes.length * 0.99)];
+const findP50 = findTimes[Math.floor(findTimes.length / 2)];
+
 const wasm = readFileSync(resolve(site, 'rk38-core.wasm'));
 const gzipped = gzipSync(wasm, { level: 9 }).length;
 const brotli = brotliCompressSync(wasm, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
@@ -66,6 +108,8 @@ const rows = [
     ['load (import + compile + instantiate)', loadMs, 50, 'ms'],
     ['pdf (worked example 2)', pdfMs, 5, 'ms'],
     ['offers (17 rows)', offersMs, 0.5, 'ms'],
+    ['find, median of 1,900 sets', findP50, 3, 'ms'],
+    ['find, 99th percentile', findP99, 3, 'ms'],
     ['.wasm', wasm.length / 1024, 1024, 'KB'],
     ['.wasm gzipped', gzipped / 1024, 300, 'KB'],
     ['.wasm brotli', brotli / 1024, undefined, 'KB'],

@@ -88,9 +88,31 @@ TJson HealthAnswer() {
     return TJson{{"status", "ok"}};
 }
 
+namespace {
+
+// The full value list of every row, {"breaker": [[texts]…11], "accessories": [[texts]…6]}.
+TJson ValueListsJson() {
+    TJson lists = TJson::object();
+    for (const auto& [key, grid] :
+         {std::pair{"breaker", TGrid::Breaker}, std::pair{"accessories", TGrid::Accessory}}) {
+        TJson rows = TJson::array();
+        for (int r = 0; r < RowCount(grid); ++r) {
+            TJson texts = TJson::array();
+            for (const TParamItem& item : ValueList(grid, r))
+                texts.push_back(item.Name);
+            rows.push_back(std::move(texts));
+        }
+        lists[key] = std::move(rows);
+    }
+    return lists;
+}
+
+} // namespace
+
 TJson CaptionsAnswer() {
     return TJson{{"breaker", BreakerRowCaptions},
                  {"accessories", AccessoryRowCaptions},
+                 {"lists", ValueListsJson()},
                  {"order_code_length", OrderCodeLength},
                  {"quantity", TJson{{"min", MinQuantity}, {"max", MaxQuantity}}}};
 }

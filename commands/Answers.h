@@ -59,8 +59,8 @@ TJson ErrorAnswer(std::string_view AMessage);
 // The service's health: {"status": "ok"}.
 TJson HealthAnswer();
 
-// The browser module's captions: {"breaker", "accessories": the row captions, "order_code_length",
-// "quantity": {"min", "max"}}.
+// The browser module's captions: {"breaker", "accessories": the row captions, "lists": {"breaker",
+// "accessories": every row's full value list}, "order_code_length", "quantity": {"min", "max"}}.
 TJson CaptionsAnswer();
 
 } // namespace rk38

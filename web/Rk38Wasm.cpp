@@ -4,6 +4,7 @@
 
 #include "commands/Answers.h"
 #include "commands/Commands.h"
+#include "commands/FindJson.h"
 #include "commands/IsoDate.h"
 #include "commands/ProjectCommands.h"
 #include "platform/text/TextRules.h"
@@ -35,6 +36,7 @@ enum class TWebCommand {
     DecodeList = 9,
     DecodeListKeepingValid = 10,
     OpenProject = 11,
+    Find = 12,
 };
 
 enum TWebStatus { WebSuccess = 0, WebBadInput = 1, WebFailure = 2 };
@@ -127,6 +129,8 @@ TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view A
             return Answer(opened.error());
         return Answer(QuestionnaireDocumentJson(*opened));
     }
+    case TWebCommand::Find:
+        return Answer(FindDocument(AInput));
     }
     throw std::logic_error("unknown command");
 }
@@ -160,11 +164,12 @@ extern "C" {
 // Runs command ACommand (0 offers, 1 describe, 2 pdf, 3 decode, 4 the row captions, the order code's
 // length and the quantity's range, 5 a pick, 6 the questionnaire of a document or PDF, 7 the project PDF,
 // 8 the project CSV, 9 and 10 the project of a list of codes (10 taking the valid lines), 11 the project
-// of a project document or PDF) on the UTF-8 text (or PDF file) AInput of ALength bytes (a JSON document, or
-// the order code for decode); ADate, of ADateLength bytes, is the ISO 8601 moment of the PDF (all of it: a
-// NUL inside is no end of the text but a character that no moment has). Returns 0 with the answer, 1 for bad
-// input with its refusal as JSON ({"error": the message, "row", "field", "offered"}) and 2 for another
-// failure with the message, each in the buffer of Rk38ResultData and Rk38ResultSize until the next call.
+// of a project document or PDF, 12 find) on the UTF-8 text (or PDF file) AInput of ALength bytes (a JSON
+// document, or the order code for decode); ADate, of ADateLength bytes, is the ISO 8601 moment of the PDF
+// (all of it: a NUL inside is no end of the text but a character that no moment has). Returns 0 with the
+// answer, 1 for bad input with its refusal as JSON ({"error": the message, "row", "field", "offered"}) and 2
+// for another failure with the message, each in the buffer of Rk38ResultData and Rk38ResultSize until the
+// next call.
 EMSCRIPTEN_KEEPALIVE int Rk38Run(int ACommand, const char* AInput, std::size_t ALength, const char* ADate,
                                  std::size_t ADateLength) {
     return Guarded([&] {

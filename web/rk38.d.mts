@@ -64,6 +64,56 @@ export interface Offers {
     accessories: string[][];
 }
 
+/** Requirements for find(): any rows set, in any order, the rest null; the model by its name (every
+ *  model of that name) or its index 1..19. */
+export interface Requirements {
+    breaker?: RowValue[];
+    accessories?: RowValue[];
+    model?: string | number | null;
+}
+
+/** A value that some complete configuration meeting the other requirements has. */
+export interface OfferedValue {
+    value: string;
+    /** The complete configurations with this value that meet the other requirements. */
+    configurations: number;
+    /** Their order codes: one per candidate model (one when the model is required). */
+    codes: number;
+}
+
+/** A requirement in a reason: a row by the number of its caption ("1.1" … "2.6"), or the model. */
+export type RequirementName = string;
+
+export interface MissingValue {
+    value: string;
+    /** Every smallest set of the other requirements whose removal would make the value offered, fewest
+     *  first; [] when no configuration has the value at all. */
+    blocked_by: RequirementName[][];
+}
+
+export interface FoundRow {
+    /** The row's requirement, null when the row is free. */
+    value: string | null;
+    /** Exactly one value is offered. */
+    determined: boolean;
+    /** In the row's list order; the row's own requirement is left out. */
+    offered: OfferedValue[];
+    /** Every other value of the row's list, in list order. */
+    missing: MissingValue[];
+}
+
+export interface Found {
+    /** The complete configurations meeting every requirement, and their order codes. */
+    configurations: number;
+    codes: number;
+    breaker: FoundRow[];
+    accessories: FoundRow[];
+    /** The candidate models of the configurations meeting the row requirements, by index. */
+    models: { index: number; name: string; configurations: number }[];
+    /** describe()'s answer, when all 17 rows are required and some configuration meets them. */
+    describe?: Description;
+}
+
 export interface Model {
     index: number;
     name: string;
@@ -111,6 +161,9 @@ export interface PdfOptions {
 export interface Rk38 {
     /** What every drop-down offers after the rows given. */
     offers(configuration: Configuration | string): Offers;
+    /** Selection by requirements: for every row the values that remain with the other requirements, with
+     *  their counts, and why each other value is missing. A contradiction is an answer (totals 0). */
+    find(requirements: Requirements | string): Found;
     /** The candidates, the model, the description, the order code and the structure of a complete configuration. */
     describe(configuration: Configuration | string): Description;
     /** The questionnaire's PDF file, byte for byte what the window saves (new Blob([bytes]) takes it); it
@@ -137,9 +190,11 @@ export interface Rk38 {
     openProject(project: Project | string | Uint8Array): Project;
     /** The configuration and model of a 20-character order code. */
     decode(code: string): Decoded;
-    /** The captions of the 11 breaker rows and the 6 accessory rows, as the grids show them, the number
-     *  of characters of an order code and the range of the quantity. */
-    captions(): { breaker: string[]; accessories: string[]; order_code_length: number;
+    /** The captions of the 11 breaker rows and the 6 accessory rows, as the grids show them, every row's
+     *  full value list in catalogue order, the number of characters of an order code and the range of
+     *  the quantity. */
+    captions(): { breaker: string[]; accessories: string[];
+        lists: { breaker: string[][]; accessories: string[][] }; order_code_length: number;
         quantity: { min: number; max: number } };
     /** The configuration after the pick (the rows below it cleared, every accessory row after a breaker
      *  pick), or without one as read; a value the row does not offer now is refused. */

@@ -7,7 +7,7 @@ import createCore from './rk38-core.mjs';
 
 const Command = {
     offers: 0, describe: 1, pdf: 2, decode: 3, captions: 4, pick: 5, open: 6,
-    projectPdf: 7, projectCsv: 8, decodeList: 9, decodeListKeepingValid: 10, openProject: 11,
+    projectPdf: 7, projectCsv: 8, decodeList: 9, decodeListKeepingValid: 10, openProject: 11, find: 12,
 };
 const Status = { success: 0, refused: 1 };
 
@@ -195,6 +195,7 @@ function bind(core) {
     }
     return Object.freeze({
         offers: (configuration) => json(Command.offers, documentText(configuration)),
+        find: (requirements) => json(Command.find, documentText(requirements)),
         describe: (configuration) => json(Command.describe, documentText(configuration)),
         pdf: (questionnaire, options) =>
             run(Command.pdf, documentText(questionnaire), isoDate(optionsOf(options, 'pdf()').date)),

@@ -105,6 +105,23 @@ describe('the same answers as rk38-cli', () => {
             assert.deepEqual(rk38.describe(config), JSON.parse(native.stdout));
         });
     }
+    const requirements = [
+        {},
+        { breaker: [null, '400 А'], accessories: [null, null, null, '220/240 B AC'] },
+        { breaker: [null, '1600 А', '36 кА при DС 250 В, 36 кА при DC 500 В'], model: 'РК38-16' },
+        { accessories: Example2.accessories, breaker: Example2.breaker },
+        { ...Example2, model: 10 },
+        { model: 17 },
+    ];
+    for (const req of requirements) {
+        const input = JSON.stringify(req);
+        test(`find ${input}`, () => {
+            const native = cli(['find'], input);
+            assert.equal(native.status, 0, native.stderr);
+            assert.deepEqual(rk38.find(req), JSON.parse(native.stdout));
+            assert.deepEqual(rk38.find(input), JSON.parse(native.stdout));
+        });
+    }
     for (const code of [Example1Texts.order_code, Example2Texts.order_code, Example2OtherTexts.order_code]) {
         test(`decode ${code}`, () => {
             const native = cli(['decode', code]);
@@ -127,6 +144,9 @@ describe('bad input', () => {
         ['a quantity out of range', 'pdf', JSON.stringify({ ...Example1, quantity: 1000000 })],
         ['a line break in a one-line field', 'pdf', JSON.stringify({ ...Example1, contact: 'a\nb' })],
         ['two models and none asked for', 'pdf', JSON.stringify(Example2)],
+        // "400 A" with a Latin A.
+        ['a requirement the row does not have', 'find', '{"breaker": [null, "400 \u0041"]}'],
+        ['a model that does not exist', 'find', '{"model": "РК38-6"}'],
     ];
     for (const [name, command, input] of cases) {
         test(name, () => {
