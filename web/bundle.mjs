@@ -43,6 +43,7 @@ const glue = replaceOnce(read('rk38-core.mjs'), 'export default createRk38Core;'
 const module = replaceOnce(read('rk38.mjs'), "import createCore from './rk38-core.mjs';", '', 'the module\'s import')
     .replace(/^export /gm, '');
 const app = replaceOnce(read('app.mjs'), "import { load } from './rk38.mjs';", '', 'the page\'s import');
+const finder = replaceOnce(read('find.mjs'), "import { load } from './rk38.mjs';", '', 'the finder\'s import');
 const wasm = readFileSync(join(site, 'rk38-core.wasm')).toString('base64');
 const script = [
     'const createCore = (() => {', glue, 'return createRk38Core;', '})();',
@@ -50,12 +51,17 @@ const script = [
     `const wasmBase64 = '${wasm}';`,
     'const load = () => loadCore({ wasm: Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0)) });',
     app,
+    // The finder in a block of its own: its names stay apart from the page's.
+    '{', finder, '}',
 ].join('\n').replaceAll('</script', '<\\/script');
 let single = page.replace(/^<link rel="(modulepreload|preload)".*\n/gm, '');
 single = replaceOnce(single, '<script type="module" src="app.mjs"></script>',
     `<script type="module">\n${script}\n</script>`, 'the page\'s script tag');
+single = replaceOnce(single, '<script type="module" src="find.mjs"></script>', '', 'the finder\'s script tag');
 single = replaceOnce(single, '<link rel="stylesheet" href="style.css">',
     `<style>\n${read('style.css')}</style>`, 'the style sheet link');
+single = replaceOnce(single, '<link rel="stylesheet" href="find.css">',
+    `<style>\n${read('find.css')}</style>`, 'the finder\'s style sheet link');
 const icon = `data:image/svg+xml;base64,${readFileSync(join(site, 'rk38.svg')).toString('base64')}`;
 single = single.replaceAll('"rk38.svg"', `"${icon}"`);
 writeFileSync(offlinePage, single);
