@@ -2,6 +2,11 @@
 
 #include "commands/Commands.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <vector>
+
 namespace rk38 {
 
 std::string RequirementName(int AIndex) {
@@ -14,51 +19,111 @@ std::string RequirementName(int AIndex) {
 
 namespace {
 
-TJson RowJson(const TRequirements& AReq, int AIndex, const TRowAnswer& ARow) {
-    const TGridRow row = FillRow(AIndex);
-    const std::span<const TParamItem> list = ValueList(row.Grid, row.Row);
-    const auto text = [&list](int AValue) { return list[static_cast<std::size_t>(AValue)].Name; };
-    const std::int8_t required = AReq.Rows[static_cast<std::size_t>(AIndex)];
-    TJson offered = TJson::array();
-    for (const TOffered& o : ARow.Offered)
-        offered.push_back(
-            {{"value", text(o.Value)}, {"configurations", o.Configurations}, {"codes", o.Codes}});
-    TJson missing = TJson::array();
-    for (const TMissing& m : ARow.Missing) {
-        TJson blocked = TJson::array();
-        for (const TRequirementSet set : m.BlockedBy) {
-            TJson names = TJson::array();
-            for (int i = 0; i < RequirementCount; ++i)
-                if ((set >> i) & 1u)
-                    names.push_back(RequirementName(i));
-            blocked.push_back(std::move(names));
+// Every text an answer holds, as a JSON string escaped once by the JSON library: the answer is written
+// straight into one buffer (a whole answer is some 17 KB, and building it as JSON values first cost
+// twice the search itself).
+struct TQuotedTexts {
+    std::array<std::vector<std::string>, FillRowCount> Values;
+    std::array<std::string, RequirementCount> Names;
+    std::array<std::string, ModelCount> Models;
+};
+
+const TQuotedTexts& QuotedTexts() {
+    static const TQuotedTexts texts = [] {
+        TQuotedTexts t;
+        for (int i = 0; i < FillRowCount; ++i) {
+            const TGridRow row = FillRow(i);
+            for (const TParamItem& item : ValueList(row.Grid, row.Row))
+                t.Values[static_cast<std::size_t>(i)].push_back(TJson(item.Name).dump());
         }
-        missing.push_back({{"value", text(m.Value)}, {"blocked_by", std::move(blocked)}});
+        for (int i = 0; i < RequirementCount; ++i)
+            t.Names[static_cast<std::size_t>(i)] = TJson(RequirementName(i)).dump();
+        for (int m = 0; m < ModelCount; ++m)
+            t.Models[static_cast<std::size_t>(m)] = TJson(Models[static_cast<std::size_t>(m)].Name).dump();
+        return t;
+    }();
+    return texts;
+}
+
+void AppendNumber(std::string& AOut, std::uint64_t AValue) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), AValue).ptr;
+    AOut.append(digits.data(), end);
+}
+
+void AppendRow(std::string& AOut, const TRequirements& AReq, int AIndex, const TRowAnswer& ARow) {
+    const TQuotedTexts& quoted = QuotedTexts();
+    const std::vector<std::string>& values = quoted.Values[static_cast<std::size_t>(AIndex)];
+    const auto text = [&values](int AValue) -> const std::string& {
+        return values[static_cast<std::size_t>(AValue)];
+    };
+    const std::int8_t required = AReq.Rows[static_cast<std::size_t>(AIndex)];
+    AOut += "{\"value\":";
+    AOut += required < 0 ? std::string("null") : text(required);
+    AOut += ARow.Determined() ? ",\"determined\":true,\"offered\":[" : ",\"determined\":false,\"offered\":[";
+    for (std::size_t k = 0; k < ARow.Offered.size(); ++k) {
+        const TOffered& o = ARow.Offered[k];
+        AOut += k == 0 ? "{\"value\":" : ",{\"value\":";
+        AOut += text(o.Value);
+        AOut += ",\"configurations\":";
+        AppendNumber(AOut, o.Configurations);
+        AOut += ",\"codes\":";
+        AppendNumber(AOut, o.Codes);
+        AOut += '}';
     }
-    return TJson{{"value", required < 0 ? TJson() : TJson(text(required))},
-                 {"determined", ARow.Determined()},
-                 {"offered", std::move(offered)},
-                 {"missing", std::move(missing)}};
+    AOut += "],\"missing\":[";
+    for (std::size_t k = 0; k < ARow.Missing.size(); ++k) {
+        const TMissing& m = ARow.Missing[k];
+        AOut += k == 0 ? "{\"value\":" : ",{\"value\":";
+        AOut += text(m.Value);
+        AOut += ",\"blocked_by\":[";
+        for (std::size_t b = 0; b < m.BlockedBy.size(); ++b) {
+            AOut += b == 0 ? "[" : ",[";
+            bool first = true;
+            for (int i = 0; i < RequirementCount; ++i)
+                if ((m.BlockedBy[b] >> i) & 1u) {
+                    if (!first)
+                        AOut += ',';
+                    first = false;
+                    AOut += quoted.Names[static_cast<std::size_t>(i)];
+                }
+            AOut += ']';
+        }
+        AOut += "]}";
+    }
+    AOut += "]}";
 }
 
 } // namespace
 
-TJson FindJson(const TRequirementInput& AInput, const TFindAnswer& AAnswer) {
+std::string FindText(const TRequirementInput& AInput, const TFindAnswer& AAnswer) {
     const TRequirements& req = AInput.Requirements;
-    TJson breaker = TJson::array(), accessories = TJson::array();
-    for (int i = 0; i < FillRowCount; ++i)
-        (FillRow(i).Grid == TGrid::Breaker ? breaker : accessories)
-            .push_back(RowJson(req, i, AAnswer.Rows[static_cast<std::size_t>(i)]));
-    TJson models = TJson::array();
-    for (const TModelCount& m : AAnswer.Models)
-        models.push_back({{"index", m.Model},
-                          {"name", Models[static_cast<std::size_t>(m.Model)].Name},
-                          {"configurations", m.Configurations}});
-    TJson answer{{"configurations", AAnswer.Configurations},
-                 {"codes", AAnswer.Codes},
-                 {"breaker", std::move(breaker)},
-                 {"accessories", std::move(accessories)},
-                 {"models", std::move(models)}};
+    std::string s;
+    s.reserve(32 * 1024);
+    s += "{\"configurations\":";
+    AppendNumber(s, AAnswer.Configurations);
+    s += ",\"codes\":";
+    AppendNumber(s, AAnswer.Codes);
+    s += ",\"breaker\":[";
+    for (int i = 0; i < FillRowCount; ++i) {
+        if (i == BreakerRowCount)
+            s += "],\"accessories\":[";
+        else if (i != 0)
+            s += ',';
+        AppendRow(s, req, i, AAnswer.Rows[static_cast<std::size_t>(i)]);
+    }
+    s += "],\"models\":[";
+    for (std::size_t k = 0; k < AAnswer.Models.size(); ++k) {
+        const TModelCount& m = AAnswer.Models[k];
+        s += k == 0 ? "{\"index\":" : ",{\"index\":";
+        AppendNumber(s, static_cast<std::uint64_t>(m.Model));
+        s += ",\"name\":";
+        s += QuotedTexts().Models[static_cast<std::size_t>(m.Model)];
+        s += ",\"configurations\":";
+        AppendNumber(s, m.Configurations);
+        s += '}';
+    }
+    s += ']';
     const bool allRows = std::all_of(req.Rows.begin(), req.Rows.end(), [](std::int8_t v) { return v >= 0; });
     if (allRows && AAnswer.Configurations != 0) {
         TConfigurationInput in{TSelections(), AInput.Model};
@@ -67,20 +132,30 @@ TJson FindJson(const TRequirementInput& AInput, const TFindAnswer& AAnswer) {
             in.Selections.Of(row.Grid)[static_cast<std::size_t>(row.Row)] =
                 req.Rows[static_cast<std::size_t>(i)];
         }
-        if (const TExpected<TJson> described = DescribeJson(in))
-            answer["describe"] = *described;
+        if (const TExpected<TJson> described = DescribeJson(in)) {
+            s += ",\"describe\":";
+            s += described->dump();
+        }
     }
-    return answer;
+    s += '}';
+    return s;
 }
 
-TExpected<TJson> FindDocument(std::string_view ADocument) {
+TExpected<std::string> FindDocumentText(std::string_view ADocument) {
     const TExpected<TJson> doc = ParseJsonDocument(ADocument);
     if (!doc)
         return doc.error();
     const TExpected<TRequirementInput> in = ReadRequirements(*doc);
     if (!in)
         return in.error();
-    return FindJson(*in, Find(in->Requirements));
+    return FindText(*in, Find(in->Requirements));
+}
+
+TExpected<TJson> FindDocument(std::string_view ADocument) {
+    const TExpected<std::string> text = FindDocumentText(ADocument);
+    if (!text)
+        return text.error();
+    return TJson::parse(*text);
 }
 
 } // namespace rk38

@@ -18,9 +18,13 @@ std::string RequirementName(int AIndex);
 // all seventeen rows are required and some configuration meets the requirements, "describe" with the
 // describe answer for them. A row: {"value": its requirement's text or null, "determined",
 // "offered": [{"value", "configurations", "codes"}], "missing": [{"value", "blocked_by": [[names]]}]}.
-TJson FindJson(const TRequirementInput& AInput, const TFindAnswer& AAnswer);
+// Written as compact JSON text, exactly as DumpJson writes a document without indentation (without its
+// final line break).
+std::string FindText(const TRequirementInput& AInput, const TFindAnswer& AAnswer);
 
-// find: the answer for a requirement document (ReadRequirements).
+// find: the answer for a requirement document (ReadRequirements), as text (FindText) for the front ends
+// that pass it on, or as a document.
+TExpected<std::string> FindDocumentText(std::string_view ADocument);
 TExpected<TJson> FindDocument(std::string_view ADocument);
 
 } // namespace rk38

@@ -129,8 +129,14 @@ TWebStatus Run(TWebCommand ACommand, std::string_view AInput, std::string_view A
             return Answer(opened.error());
         return Answer(QuestionnaireDocumentJson(*opened));
     }
-    case TWebCommand::Find:
-        return Answer(FindDocument(AInput));
+    case TWebCommand::Find: {
+        // The answer's text as it is written, without a document in between.
+        TExpected<std::string> text = FindDocumentText(AInput);
+        if (!text)
+            return Answer(text.error());
+        GResult = std::move(*text);
+        return WebSuccess;
+    }
     }
     throw std::logic_error("unknown command");
 }

@@ -125,6 +125,20 @@ TEST(Find, TheModelByNameIsEveryModelOfThatName) {
     EXPECT_EQ(byIndex["models"], byName["models"]); // the model requirement is left out of the list
 }
 
+// The answer is written as text straight away: it is the compact form of the document it reads back as.
+TEST(FindText, IsTheCompactFormOfItsDocument) {
+    TJson every = ConfigurationJson(Example2);
+    every["model"] = Example2.Result.Model;
+    for (const std::string& doc :
+         {std::string("{}"), std::string(R"({"breaker": [null, "400 А"], "model": "РК38-06"})"), every.dump(),
+          std::string(R"({"breaker": [null, "1600 А", 7]})")}) {
+        const TExpected<std::string> text = FindDocumentText(doc);
+        ASSERT_TRUE(text) << doc;
+        EXPECT_EQ(*text + "\n", DumpJson(TJson::parse(*text), false)) << doc;
+        EXPECT_EQ(RunTool({"find"}, doc).Out, *text + "\n");
+    }
+}
+
 struct TFindRefusal {
     std::string Name;
     std::string Input;
