@@ -104,6 +104,24 @@ int WriteOutputFile(const TCliArgs& AArgs, const std::string& AFile, std::ostrea
     return ExitSuccess;
 }
 
+// find: its answer is written as text already; only --pretty reads it back to indent it.
+int RunFind(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+    const TExpected<std::string> input = ReadInput(AArgs, AIn);
+    if (!input)
+        return Refuse(AErr, input.error());
+    const TExpected<std::string> answer = FindDocumentText(*input);
+    if (!answer)
+        return Refuse(AErr, answer.error());
+    if (AArgs.Pretty) {
+        WriteJson(AOut, TJson::parse(*answer), true);
+    } else {
+        AOut.write(answer->data(), static_cast<std::streamsize>(answer->size()));
+        AOut.put('\n');
+        AOut.flush();
+    }
+    return ExitSuccess;
+}
+
 int RunPdf(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
     const TExpected<std::string> input = ReadInput(AArgs, AIn);
     if (!input)
@@ -210,7 +228,7 @@ int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
             code = WriteAnswer(AArgs, AnswerOfInput(AArgs, AIn, OffersOfDocument), AOut, AErr);
             break;
         case TCliCommand::Find:
-            code = WriteAnswer(AArgs, AnswerOfInput(AArgs, AIn, FindDocument), AOut, AErr);
+            code = RunFind(AArgs, AIn, AOut, AErr);
             break;
         case TCliCommand::Describe:
             code = WriteAnswer(AArgs, AnswerOfInput(AArgs, AIn, DescribeDocument), AOut, AErr);

@@ -77,8 +77,12 @@ TServiceAnswer AnswerOffers(const TServiceRequest&, std::string_view AInput) {
     return JsonOrRefusal(OffersOfDocument(AInput));
 }
 
+// find's answer is written as text already, as the command line writes it.
 TServiceAnswer AnswerFind(const TServiceRequest&, std::string_view AInput) {
-    return JsonOrRefusal(FindDocument(AInput));
+    const TExpected<std::string> answer = FindDocumentText(AInput);
+    if (!answer)
+        return ErrorAnswer(400, answer.error());
+    return {200, JsonType, *answer + "\n", {}};
 }
 
 TServiceAnswer AnswerDescribe(const TServiceRequest&, std::string_view AInput) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 #include <vector>
 
 namespace rk38 {
@@ -19,30 +20,20 @@ std::string RequirementName(int AIndex) {
 
 namespace {
 
-// Every text an answer holds, as a JSON string escaped once by the JSON library: the answer is written
-// straight into one buffer (a whole answer is some 17 KB, and building it as JSON values first cost
-// twice the search itself).
-struct TQuotedTexts {
-    std::array<std::vector<std::string>, FillRowCount> Values;
-    std::array<std::string, RequirementCount> Names;
-    std::array<std::string, ModelCount> Models;
-};
-
-const TQuotedTexts& QuotedTexts() {
-    static const TQuotedTexts texts = [] {
-        TQuotedTexts t;
-        for (int i = 0; i < FillRowCount; ++i) {
-            const TGridRow row = FillRow(i);
-            for (const TParamItem& item : ValueList(row.Grid, row.Row))
-                t.Values[static_cast<std::size_t>(i)].push_back(TJson(item.Name).dump());
-        }
-        for (int i = 0; i < RequirementCount; ++i)
-            t.Names[static_cast<std::size_t>(i)] = TJson(RequirementName(i)).dump();
-        for (int m = 0; m < ModelCount; ++m)
-            t.Models[static_cast<std::size_t>(m)] = TJson(Models[static_cast<std::size_t>(m)].Name).dump();
-        return t;
-    }();
-    return texts;
+// AText as a JSON string. The catalogue's texts need no escaping and go as they stand; any other is
+// escaped by the JSON library. (The answer is written straight into one buffer: a whole answer is some
+// 17 KB, and building it as JSON values first cost twice the search itself.)
+void AppendQuoted(std::string& AOut, std::string_view AText) {
+    const bool plain = std::none_of(AText.begin(), AText.end(), [](char c) {
+        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    });
+    if (plain) {
+        AOut += '"';
+        AOut += AText;
+        AOut += '"';
+    } else {
+        AOut += TJson(std::string(AText)).dump();
+    }
 }
 
 void AppendNumber(std::string& AOut, std::uint64_t AValue) {
@@ -52,19 +43,20 @@ void AppendNumber(std::string& AOut, std::uint64_t AValue) {
 }
 
 void AppendRow(std::string& AOut, const TRequirements& AReq, int AIndex, const TRowAnswer& ARow) {
-    const TQuotedTexts& quoted = QuotedTexts();
-    const std::vector<std::string>& values = quoted.Values[static_cast<std::size_t>(AIndex)];
-    const auto text = [&values](int AValue) -> const std::string& {
-        return values[static_cast<std::size_t>(AValue)];
-    };
+    const TGridRow row = FillRow(AIndex);
+    const std::span<const TParamItem> list = ValueList(row.Grid, row.Row);
+    const auto text = [&list](int AValue) { return list[static_cast<std::size_t>(AValue)].Name; };
     const std::int8_t required = AReq.Rows[static_cast<std::size_t>(AIndex)];
     AOut += "{\"value\":";
-    AOut += required < 0 ? std::string("null") : text(required);
+    if (required < 0)
+        AOut += "null";
+    else
+        AppendQuoted(AOut, text(required));
     AOut += ARow.Determined() ? ",\"determined\":true,\"offered\":[" : ",\"determined\":false,\"offered\":[";
     for (std::size_t k = 0; k < ARow.Offered.size(); ++k) {
         const TOffered& o = ARow.Offered[k];
         AOut += k == 0 ? "{\"value\":" : ",{\"value\":";
-        AOut += text(o.Value);
+        AppendQuoted(AOut, text(o.Value));
         AOut += ",\"configurations\":";
         AppendNumber(AOut, o.Configurations);
         AOut += ",\"codes\":";
@@ -75,7 +67,7 @@ void AppendRow(std::string& AOut, const TRequirements& AReq, int AIndex, const T
     for (std::size_t k = 0; k < ARow.Missing.size(); ++k) {
         const TMissing& m = ARow.Missing[k];
         AOut += k == 0 ? "{\"value\":" : ",{\"value\":";
-        AOut += text(m.Value);
+        AppendQuoted(AOut, text(m.Value));
         AOut += ",\"blocked_by\":[";
         for (std::size_t b = 0; b < m.BlockedBy.size(); ++b) {
             AOut += b == 0 ? "[" : ",[";
@@ -85,7 +77,7 @@ void AppendRow(std::string& AOut, const TRequirements& AReq, int AIndex, const T
                     if (!first)
                         AOut += ',';
                     first = false;
-                    AOut += quoted.Names[static_cast<std::size_t>(i)];
+                    AppendQuoted(AOut, RequirementName(i));
                 }
             AOut += ']';
         }
@@ -118,7 +110,7 @@ std::string FindText(const TRequirementInput& AInput, const TFindAnswer& AAnswer
         s += k == 0 ? "{\"index\":" : ",{\"index\":";
         AppendNumber(s, static_cast<std::uint64_t>(m.Model));
         s += ",\"name\":";
-        s += QuotedTexts().Models[static_cast<std::size_t>(m.Model)];
+        AppendQuoted(s, Models[static_cast<std::size_t>(m.Model)].Name);
         s += ",\"configurations\":";
         AppendNumber(s, m.Configurations);
         s += '}';

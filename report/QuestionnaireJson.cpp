@@ -84,7 +84,8 @@ TError RowError(const TSelections& ASel, const TRow& ARow, std::string_view APro
 
 // The same for a row that offers by no drop-down (a requirement): the problem alone.
 TError RowError(const TRow& ARow, std::string_view AProblem) {
-    return RowRefusal(ARow.Grid, ARow.Index, "Строка " + Quoted(ARow.Caption()) + ": " + std::string(AProblem) + ".");
+    return RowRefusal(ARow.Grid, ARow.Index,
+                      "Строка " + Quoted(ARow.Caption()) + ": " + std::string(AProblem) + ".");
 }
 
 // A refusal of the document's key AKey.
@@ -481,7 +482,8 @@ TExpected<std::uint32_t> RequiredModels(const TJson& AModel) {
     if (AModel.is_null())
         return 0u;
     if (!AModel.is_string() && !AModel.is_number_integer())
-        return KeyError(ModelKey, "Ключ " + Quoted(ModelKey) + " должен быть названием модели или её номером, а не " +
+        return KeyError(ModelKey, "Ключ " + Quoted(ModelKey) +
+                                      " должен быть названием модели или её номером, а не " +
                                       std::string(KindOf(AModel)) + ".");
     const std::string* name = AModel.is_string() ? &AModel.get_ref<const std::string&>() : nullptr;
     std::uint32_t models = 0;
@@ -498,8 +500,9 @@ TExpected<std::uint32_t> RequiredModels(const TJson& AModel) {
     if (models != 0)
         return models;
     return KeyError(ModelKey, "Модели " + Quoted(name ? *name : AModel.dump()) + " нет" +
-                  (hint.empty() ? "" : " (" + hint + ")") + "; подбор ищет модель по названию (" + names +
-                  ") или по номеру от 1 до " + std::to_string(ModelCount - 1) + ".");
+                                  (hint.empty() ? "" : " (" + hint + ")") +
+                                  "; подбор ищет модель по названию (" + names + ") или по номеру от 1 до " +
+                                  std::to_string(ModelCount - 1) + ".");
 }
 
 } // namespace

@@ -151,6 +151,11 @@ TSelectionSpace::TSelectionSpace(const TCompiledSpace& ACompiled) {
     for (int layer = 0; layer < FillRowCount; ++layer) {
         TSpaceLayer& target = FLayers[static_cast<std::size_t>(layer)];
         const std::size_t count = ACompiled.NodeCounts[static_cast<std::size_t>(layer)];
+        std::size_t edges = 0;
+        for (std::size_t n = 0; n < count; ++n)
+            edges += ACompiled.Degrees[node + n];
+        target.First.reserve(count + 1);
+        target.Edges.reserve(edges);
         for (std::size_t n = 0; n < count; ++n, ++node) {
             target.First.push_back(static_cast<std::uint32_t>(target.Edges.size()));
             for (std::size_t e = 0; e < ACompiled.Degrees[node]; ++e, ++edge)
