@@ -286,11 +286,8 @@ class TFinder {
     }
 }
 
-try {
-    const core = await load();
+// A core that does not load is the questionnaire's to report (it says why in its status line); the
+// finder then stays out of the page.
+const core = await load().catch(() => null);
+if (core)
     window.rk38Finder = new TFinder(core);
-} catch (error) {
-    const hint = byId('status');
-    if (hint)
-        hint.textContent = `Подбор по параметрам не загружен: ${error.message}`;
-}
