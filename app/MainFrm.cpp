@@ -1,6 +1,7 @@
 #include "app/MainFrm.h"
 
 #include "app/Cp1251Input.h"
+#include "app/FindFrm.h"
 #include "app/OrderCodeFrm.h"
 #include "app/PdfGlyph.h"
 #ifdef RK38_HAVE_PRINT
@@ -360,6 +361,9 @@ void TMainForm::CreateControls() {
 #else
     PrintButton->hide();
 #endif
+    FindButton = new QPushButton(QStringLiteral("Подбор…"), Panel1);
+    FindButton->setObjectName(QStringLiteral("FindButton"));
+    FindButton->setGeometry(768, 8, 90, 25);
 
     connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
@@ -369,6 +373,7 @@ void TMainForm::CreateControls() {
     connect(SaveDataButton, &QPushButton::clicked, this, &TMainForm::SaveDataButtonClick);
     connect(ProjectButton, &QPushButton::clicked, this, &TMainForm::ProjectButtonClick);
     connect(PrintButton, &QPushButton::clicked, this, &TMainForm::PrintButtonClick);
+    connect(FindButton, &QPushButton::clicked, this, &TMainForm::FindButtonClick);
 
     // What a screen reader says of each field: its label, or the caption of its band.
     for (const auto& [label, field] :
@@ -413,9 +418,9 @@ void TMainForm::SetTabOrder() {
     // Memo4 comes last although it stands above Memo1.
     // The bottom row from left to right, then Memo4.
     const std::initializer_list<QWidget*> order = {
-        Edit1,       Edit2,   Edit3,   InspectorGrid1,  InspectorGrid2, Edit4,          Memo1,
-        Memo3,       Button1, Button3, OrderCodeButton, OpenButton,     SaveDataButton, ProjectButton,
-        PrintButton, Button2, Memo4};
+        Edit1,          Edit2,         Edit3,       InspectorGrid1, InspectorGrid2,  Edit4,
+        Memo1,          Memo3,         Button1,     Button3,        OrderCodeButton, OpenButton,
+        SaveDataButton, ProjectButton, PrintButton, FindButton,     Button2,         Memo4};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous != nullptr)
@@ -896,7 +901,8 @@ void TMainForm::CreateShortcuts() {
         {QKeySequence(Qt::CTRL | Qt::Key_K), OrderCodeButton},
         {QKeySequence(Qt::CTRL | Qt::Key_O), OpenButton},
         {QKeySequence(Qt::CTRL | Qt::Key_S), SaveDataButton},
-        {QKeySequence(Qt::CTRL | Qt::Key_P), PrintButton}};
+        {QKeySequence(Qt::CTRL | Qt::Key_P), PrintButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), FindButton}};
     for (const auto& [keys, button] : shortcuts) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
@@ -976,6 +982,23 @@ void TMainForm::OrderCodeButtonClick() {
         ShowConfiguration(decoded->Selections, decoded->Model);
         FHistory->Record(QStringLiteral("Код для заказа"), before, CurrentState(), false);
     }
+}
+
+void TMainForm::FindButtonClick() {
+    const std::optional<TFoundConfiguration> found = AskFoundConfiguration(this);
+    if (!found || !ConfirmDiscard())
+        return;
+    int model = found->Model;
+    if (model == 0) {
+        // The model is free: the model-choice dialog asks when two fit, as after a pick.
+        TModelChoices choices;
+        for (const int candidate : rk38::ModelCandidates(found->Selections))
+            choices.append({ToQString(rk38::Models[candidate].Name), candidate});
+        model = choices.size() > 1 ? ChooseModel(this, choices) : choices.front().Value;
+    }
+    const TQuestionnaireState before = CurrentState();
+    ShowConfiguration(found->Selections, model);
+    FHistory->Record(QStringLiteral("Подбор по параметрам"), before, CurrentState(), false);
 }
 
 TQuestionnaireState TMainForm::CurrentState() const {

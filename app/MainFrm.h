@@ -1,7 +1,7 @@
 #pragma once
 // The program's one window: the organisation's data, the breaker and accessory grids, the quantity, the
 // additional information, the result texts and the commands "Сохранить в pdf", "Сбросить", "Код для
-// заказа…", "Открыть…", "Сохранить данные…" and "Закрыть".
+// заказа…", "Открыть…", "Сохранить данные…", "Подбор…" and "Закрыть".
 // The window owns all state of a questionnaire; its handlers ask the core and move the answers into
 // the widgets.
 //
@@ -145,6 +145,10 @@ public:
     void OrderCodeButtonClick();
     // "Открыть…" (Ctrl+O): after the unsaved-changes question, asks for a questionnaire file and opens it.
     void OpenButtonClick();
+    // "Подбор…" (Ctrl+F): selection by requirements in its own dialog; "Применить" there fills both grids,
+    // the model (asking when two fit and none was required) and the result texts as a code does, after
+    // the unsaved-changes question.
+    void FindButtonClick();
     // "Сохранить данные…" (Ctrl+S): asks for a file name (offering the one opened or saved last) and
     // saves the whole questionnaire as data. True when the file was written.
     bool SaveDataButtonClick();
@@ -289,6 +293,7 @@ private:
     QPushButton* SaveDataButton;
     QPushButton* ProjectButton;
     QPushButton* PrintButton;
+    QPushButton* FindButton;
 
     struct TBand {
         QWidget* Widget;

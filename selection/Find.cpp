@@ -298,4 +298,27 @@ TFindAnswer Find(const TRequirements& AReq, const TSelectionSpace& ASpace) {
     return answer;
 }
 
+std::string MissingReasonText(const std::vector<TRequirementSet>& ABlockedBy) {
+    if (ABlockedBy.empty())
+        return "Этого значения нет ни в одной конфигурации каталога.";
+    const auto name = [](int AIndex) {
+        if (AIndex == ModelRequirement)
+            return std::string("модель");
+        const TGridRow row = FillRow(AIndex);
+        return "«" + std::string(Caption(row.Grid, row.Row)) + "»";
+    };
+    std::string text = "Недоступно при заданных требованиях. Чтобы выбрать его, ";
+    for (std::size_t k = 0; k < ABlockedBy.size(); ++k) {
+        if (k != 0)
+            text += "; или ";
+        std::string names;
+        int count = 0;
+        for (int i = 0; i < RequirementCount; ++i)
+            if ((ABlockedBy[k] >> i) & 1u)
+                names += (count++ == 0 ? "" : " и ") + name(i);
+        text += (count == 1 ? "снимите " : "снимите вместе ") + names;
+    }
+    return text + ".";
+}
+
 } // namespace rk38

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace rk38 {
@@ -68,6 +69,11 @@ struct TFindAnswer {
     std::array<TRowAnswer, FillRowCount> Rows;
     std::vector<TModelCount> Models; // ascending by model index, every one with configurations
 };
+
+// Why a value is missing, as a sentence for the user: "Недоступно при заданных требованиях. Чтобы выбрать
+// его, снимите «1.1 Серия выключателя»; или снимите вместе «1.3 …» и «2.4 Моторный привод»." (the
+// model named «модель»), or, for no set at all, that no configuration of the catalogue has the value.
+std::string MissingReasonText(const std::vector<TRequirementSet>& ABlockedBy);
 
 // The answer for ARequirements over ASpace. A contradictory set is no error: its totals are 0.
 TFindAnswer Find(const TRequirements& ARequirements, const TSelectionSpace& ASpace = SelectionSpace());

@@ -29,7 +29,7 @@ QString FocusOwner(const QWidget* AForm) {
         QStringLiteral("Memo1"),           QStringLiteral("Memo3"),          QStringLiteral("Button1"),
         QStringLiteral("Button3"),         QStringLiteral("Button2"),        QStringLiteral("Memo4"),
         QStringLiteral("OrderCodeButton"), QStringLiteral("OpenButton"),     QStringLiteral("SaveDataButton"),
-        QStringLiteral("ProjectButton"),   QStringLiteral("PrintButton")};
+        QStringLiteral("ProjectButton"),   QStringLiteral("PrintButton"),    QStringLiteral("FindButton")};
     for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != AForm; w = w->parentWidget()) {
         if (controls.contains(w->objectName()))
             return w->objectName();
@@ -102,6 +102,7 @@ private slots:
         QTest::newRow("SaveDataButton")
             << QByteArray("SaveDataButton") << QStringLiteral("Сохранить данные…");
         QTest::newRow("PrintButton") << QByteArray("PrintButton") << QStringLiteral("Печать…");
+        QTest::newRow("FindButton") << QByteArray("FindButton") << QStringLiteral("Подбор…");
     }
     void captions() {
         QFETCH(QByteArray, control);
@@ -212,6 +213,7 @@ private slots:
         QTest::newRow("OpenButton") << QByteArray("OpenButton") << QRect(345, 8, 90, 25);
         QTest::newRow("SaveDataButton") << QByteArray("SaveDataButton") << QRect(443, 8, 121, 25);
         QTest::newRow("PrintButton") << QByteArray("PrintButton") << QRect(670, 8, 90, 25);
+        QTest::newRow("FindButton") << QByteArray("FindButton") << QRect(768, 8, 90, 25);
     }
     void panelControls() {
         // Within Panel2 the places count from inside its one-pixel border.
@@ -402,8 +404,8 @@ private slots:
                                 QStringLiteral("Button3"),        QStringLiteral("OrderCodeButton"),
                                 QStringLiteral("OpenButton"),     QStringLiteral("SaveDataButton"),
                                 QStringLiteral("ProjectButton"),  QStringLiteral("PrintButton"),
-                                QStringLiteral("Button2"),        QStringLiteral("Memo4"),
-                                QStringLiteral("Edit1")};
+                                QStringLiteral("FindButton"),     QStringLiteral("Button2"),
+                                QStringLiteral("Memo4"),          QStringLiteral("Edit1")};
 #ifndef RK38_HAVE_PRINT
         expected.removeAll(QStringLiteral("PrintButton"));
 #endif

@@ -320,5 +320,14 @@ TEST(FindWithTwoModels, CountsTwoCodesPerConfigurationAndOneWhenTheModelIsRequir
     EXPECT_EQ(requiredAnswer.Codes, requiredAnswer.Configurations);
 }
 
+TEST(MissingReasonText, NamesTheRowsByTheirCaptionsAndTheModel) {
+    EXPECT_EQ(MissingReasonText({}), "Этого значения нет ни в одной конфигурации каталога.");
+    const TRequirementSet motor = 1u << FillIndex({TGrid::Accessory, AccessoryRow::MotorDrive});
+    EXPECT_EQ(MissingReasonText(
+                  {1u << BreakerRow::Series, (1u << BreakerRow::Poles) | motor, 1u << ModelRequirement}),
+              "Недоступно при заданных требованиях. Чтобы выбрать его, снимите «1.1 Серия выключателя»; или "
+              "снимите вместе «1.4 Количество полюсов» и «2.4 Моторный привод»; или снимите модель.");
+}
+
 } // namespace
 } // namespace rk38
