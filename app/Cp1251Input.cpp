@@ -5,6 +5,7 @@
 #include "platform/text/TextRules.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -109,15 +110,40 @@ private:
     bool FArmed = false;
 };
 
+const QLatin1String HintName("Cp1251Hint");
+
+// The hint is a notification to a screen reader, which says a notification as it appears (a label
+// would be read only when the user goes looking for it).
+class THintAccessible final : public QAccessibleWidget {
+public:
+    explicit THintAccessible(QWidget* AHint) : QAccessibleWidget(AHint, QAccessible::Notification) {}
+    QString text(QAccessible::Text AText) const override {
+        if (AText == QAccessible::Name)
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(AText);
+    }
+};
+
+QAccessibleInterface* HintAccessible(const QString& AClass, QObject* AObject) {
+    if (AClass == QLatin1String("QLabel") && AObject != nullptr && AObject->objectName() == HintName)
+        return new THintAccessible(static_cast<QWidget*>(AObject));
+    return nullptr;
+}
+
 QLabel* HintLabel(QWidget* AWindow) {
-    const QString name = QStringLiteral("Cp1251Hint");
-    if (auto* existing = AWindow->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly))
+    if (auto* existing = AWindow->findChild<QLabel*>(HintName, Qt::FindDirectChildrenOnly))
         return existing;
+    static const bool factory = [] {
+        QAccessible::installFactory(HintAccessible);
+        return true;
+    }();
+    (void)factory;
     // A child of the window over its other controls, not a window of its own: a click on it goes to
     // the control below it on every system, as Qt passes it on within the window, and it never takes
-    // the focus or a key.
-    auto* hint = new QLabel(AWindow);
-    hint->setObjectName(name);
+    // the focus or a key. Named before it has a parent, so that its accessible interface is the hint's.
+    auto* hint = new QLabel;
+    hint->setObjectName(HintName);
+    hint->setParent(AWindow);
     hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     hint->setFocusPolicy(Qt::NoFocus);
     hint->setForegroundRole(QPalette::ToolTipText);
@@ -180,12 +206,16 @@ void ShowRefusalHint(QWidget* AField, const QString& AText) {
     if (place.left() < room.left())
         place.moveLeft(room.left());
     hint->setGeometry(place);
-    // A screen reader says the hint as it appears.
-    hint->setAccessibleName(AText);
-    QAccessibleEvent alert(hint, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    // Shown anew also over a hint still standing, so that the new text is said as well.
+    hint->hide();
     hint->show();
     hint->raise();
+    // A screen reader says the hint as it appears: on AT-SPI a notification shown is said; UI Automation
+    // has notification events, which Qt raises for a text value change.
+#ifdef Q_OS_WIN
+    QAccessibleValueChangeEvent said(hint, AText);
+    QAccessible::updateAccessibility(&said);
+#endif
     if (auto* timer = hint->findChild<QTimer*>(QStringLiteral("Cp1251HintTimer")))
         timer->start();
     if (auto* closer = hint->findChild<THintCloser*>(QStringLiteral("Cp1251HintCloser")))

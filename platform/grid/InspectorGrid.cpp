@@ -1,6 +1,8 @@
 #include "platform/grid/InspectorGrid.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QFrame>
 #include <QHash>
@@ -16,6 +18,7 @@
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -39,6 +42,26 @@ int TextMargin(const QWidget* AWidget) {
 }
 
 // What the helper widgets report to the grid that owns them.
+// Tells a screen reader which item of AView has the keyboard: Qt says so when the current item changes
+// while the view has the focus, not when the view takes the focus with an item already current (a grid
+// entered with Tab, a drop-down opened on the value the row has). Said after the view's own focus
+// event, so that the item is the last thing heard.
+void AnnounceCurrentItem(QAbstractItemView* AView) {
+    QTimer::singleShot(0, AView, [AView] {
+        const QModelIndex current = AView->currentIndex();
+        if (!QAccessible::isActive() || !AView->hasFocus() || !current.isValid())
+            return;
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(AView);
+        QAccessibleTableInterface* table = view != nullptr ? view->tableInterface() : nullptr;
+        QAccessibleInterface* item =
+            table != nullptr ? table->cellAt(current.row(), current.column()) : nullptr;
+        if (item == nullptr)
+            return;
+        QAccessibleEvent focus(item, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    });
+}
+
 class TGridHost {
 public:
     virtual QString CellText(int ACol, int ARow) = 0;
@@ -176,6 +199,7 @@ protected:
     void focusInEvent(QFocusEvent* AEvent) override {
         QTableView::focusInEvent(AEvent);
         FHost.ViewFocusChanged();
+        AnnounceCurrentItem(this);
     }
     void focusOutEvent(QFocusEvent* AEvent) override {
         QTableView::focusOutEvent(AEvent);
@@ -369,6 +393,8 @@ protected:
     bool eventFilter(QObject* AObject, QEvent* AEvent) override {
         if (AObject == FList && AEvent->type() == QEvent::KeyPress)
             return ListKey(static_cast<QKeyEvent*>(AEvent));
+        if (AObject == FList && AEvent->type() == QEvent::FocusIn)
+            AnnounceCurrentItem(FList);
         if (AObject == FList->viewport()) {
             if (AEvent->type() == QEvent::MouseMove) {
                 const auto* mouse = static_cast<QMouseEvent*>(AEvent);
@@ -698,6 +724,8 @@ void TInspectorGrid::TImpl::OpenDropDown() {
     QListWidget* list = FPopup->List();
     list->clear();
     list->addItems(FDropItems);
+    // A screen reader names the list by its row, then says the item under the keyboard.
+    list->setAccessibleName(CellText(0, cell.Row));
     // The current value, when offered, is highlighted as the list opens; otherwise nothing is, until
     // the user moves (an explicit invalid index keeps the list from highlighting its first item).
     const auto current = FDropItems.indexOf(FEditor->text());

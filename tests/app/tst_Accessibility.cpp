@@ -1,11 +1,14 @@
 // What a screen reader learns of the window through Qt's accessibility interfaces (AT-SPI on Linux, UI
 // Automation on Windows): the names and roles of the fields, each grid row as caption and value, its
-// place and whether it has a list. The X11 test checks that a refusal hint is announced.
+// place and whether it has a list; the refusal hint and the drop-down. The AT-SPI tests (atspi/) check what
+// a screen reader hears of them in a running window.
 
 #include "AppTestSupport.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QLabel>
+#include <QListWidget>
 #include <QTableView>
 
 using namespace AppTest;
@@ -95,6 +98,35 @@ private slots:
         QAccessibleInterface* motor =
             Accessible(window.Accessories->findChild<QTableView*>())->tableInterface()->cellAt(3, 1);
         QCOMPARE(motor->text(QAccessible::Name), QStringLiteral("2.4 Моторный привод: не выбрано"));
+    }
+
+    // The refusal hint is a notification, which a screen reader says as it appears, with the hint's
+    // text; the drop-down is named by its row and its items by the values offered.
+    void hintAndDropDown() {
+        TWindow window;
+        QVERIFY(window.Active);
+        auto* edit = Find<QLineEdit>(&window.Form, "Edit1");
+        edit->setFocus();
+        TypeText(edit, QStringLiteral("ä"));
+        auto* hint = window.Form.findChild<QLabel*>(QStringLiteral("Cp1251Hint"));
+        QVERIFY(hint != nullptr && hint->isVisible());
+        QAccessibleInterface* said = Accessible(hint);
+        QCOMPARE(int(said->role()), int(QAccessible::Notification));
+        QCOMPARE(
+            said->text(QAccessible::Name),
+            QStringLiteral("Символ «ä» (U+00E4) нельзя сохранить в опросном листе (кодировка Windows-1251)"));
+
+        const QStringList offered = OpenList(window.Breakers, 0);
+        auto* list = window.Breakers->findChild<QListWidget*>();
+        QVERIFY(list != nullptr && list->isVisible());
+        QAccessibleInterface* drop = Accessible(list);
+        QCOMPARE(drop->text(QAccessible::Name), CellText(window.Breakers, 0, 0));
+        QStringList items;
+        for (int i = 0; i < drop->childCount(); ++i)
+            items.append(drop->child(i)->text(QAccessible::Name));
+        QCOMPARE(items, offered);
+        QVERIFY(!offered.isEmpty());
+        window.Breakers->CloseDropDown(-1);
     }
 };
 
