@@ -1,29 +1,8 @@
 """What a screen reader finds in the window through AT-SPI: the names and roles of the fields, each
 grid row as its caption and value (or «не выбрано»), its place («1.2, 2 из 11») and that it has a list."""
 import sys
-import time
 
-import pyatspi
-
-TITLE = "Автоматические выключатели в литом корпусе серии РК38"
-
-
-def application():
-    deadline = time.time() + 30
-    while time.time() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == TITLE:
-                return app
-        time.sleep(0.2)
-    sys.exit("the window did not appear on the accessibility bus")
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
+from reader import application, walk
 
 failures = []
 
