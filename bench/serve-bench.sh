@@ -4,7 +4,8 @@
 # time-outs, the service's CPU per request and its memory, then checks them against the targets.
 # Not part of the test command: run it by hand on a quiet machine.
 #   bench/serve-bench.sh [RK38_CLI] [SECONDS] [CONNECTIONS...]
-# Defaults: build/release/cli/rk38-cli, 10 s per endpoint and count, 64 256 1024 connections. Needs wrk
+# Defaults: build/release/cli/rk38-cli, 10 s per endpoint and count in each of ROUNDS sweeps (2), 64 256
+# 1024 connections. Needs wrk
 # (Debian's wrk, installed by tools/rk38). The service and wrk run on separate cores (taskset): wrk's
 # threads (WRK_THREADS, 4) on the last cores, the service with one worker a core on the others; set
 # SERVE_CPUS and WRK_CPUS (taskset's lists, e.g. 0-7 and 8-11) to choose them.
@@ -31,7 +32,7 @@ on_serve_cpus() { taskset -c "$serve_cpus" "$@"; }
 on_wrk_cpus() { taskset -c "$wrk_cpus" "$@"; }
 # The targets: no time-out at any count; throughput at the largest count at least 0.9 of that at the
 # smallest; pdf p99 at most 3 times its median; describe p99 at most 5 ms at 256 connections; the
-# service's CPU per pdf at most 1.3 times that of one rk38-cli pdf.
+# service's CPU and instructions per pdf at most 1.3 times those of one rk38-cli pdf.
 throughput_ratio=0.9 pdf_tail_ratio=3 describe_p99_ms=5 pdf_cpu_ratio=1.3
 
 command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
@@ -117,15 +118,36 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
 busy=$(awk -v l="${load%% *}" -v c="$cores" 'BEGIN { if (l > c / 2) print " - BUSY MACHINE: figures may be off" }')
 printf 'rk38-cli serve on loopback: %s s per endpoint and count; the service with %s workers on cores %s, wrk with %s threads on cores %s; %s cores; uptime: %s%s\n' \
   "$seconds" "$serve_threads" "$serve_cpus" "$wrk_threads" "$wrk_cpus" "$cores" "$(uptime)" "$busy"
-printf '%-9s %6s %10s %9s %9s %9s %12s\n' endpoint conns 'req/s' 'p50 ms' 'p99 ms' timeouts 'CPU ms/req'
-declare -A rps p50 p99 cpu
+declare -A rps p50 p99 cpu timeouts
 failed=0
+# ROUNDS sweeps (2 by default), every other one in reverse order, so that a machine growing busier or
+# quieter during the run weighs on every count alike; the table gives each figure's mean.
+rounds=${ROUNDS:-2}
+mean() { awk -v s="$1" -v n="$rounds" 'BEGIN {print s / n}'; }
+for round in $(seq "$rounds"); do
+  order=("${counts[@]}")
+  [ $(( round % 2 )) = 0 ] && for i in "${!counts[@]}"; do order[i]=${counts[-1 - i]}; done
+  for c in "${order[@]}"; do
+    for e in describe pdf; do
+      path=/v1/describe
+      [ "$e" = pdf ] && path="/v1/pdf?date=2024-05-17"
+      read -r r m p t u < <(run "$c" "$work/$e.lua" "$path")
+      [ "$rounds" = 1 ] || printf '  round %d: %-9s %6s %10.0f %9.2f %9.2f %9s %12.3f\n' "$round" "$e" "$c" "$r" "$m" "$p" "$t" "$u"
+      k=$e$c
+      rps[$k]=$(awk -v a="${rps[$k]:-0}" -v b="$r" 'BEGIN {print a + b}')
+      p50[$k]=$(awk -v a="${p50[$k]:-0}" -v b="$m" 'BEGIN {print a + b}')
+      p99[$k]=$(awk -v a="${p99[$k]:-0}" -v b="$p" 'BEGIN {print a + b}')
+      cpu[$k]=$(awk -v a="${cpu[$k]:-0}" -v b="$u" 'BEGIN {print a + b}')
+      timeouts[$k]=$(( ${timeouts[$k]:-0} + t ))
+    done
+  done
+done
+printf '%-9s %6s %10s %9s %9s %9s %12s\n' endpoint conns 'req/s' 'p50 ms' 'p99 ms' timeouts 'CPU ms/req'
 for c in "${counts[@]}"; do
   for e in describe pdf; do
-    path=/v1/describe
-    [ "$e" = pdf ] && path="/v1/pdf?date=2024-05-17"
-    read -r r m p t u < <(run "$c" "$work/$e.lua" "$path")
-    rps[$e$c]=$r p50[$e$c]=$m p99[$e$c]=$p cpu[$e$c]=$u
+    k=$e$c
+    rps[$k]=$(mean "${rps[$k]}") p50[$k]=$(mean "${p50[$k]}") p99[$k]=$(mean "${p99[$k]}") cpu[$k]=$(mean "${cpu[$k]}")
+    r=${rps[$k]} m=${p50[$k]} p=${p99[$k]} t=${timeouts[$k]} u=${cpu[$k]}
     printf '%-9s %6s %10.0f %9.2f %9.2f %9s %12.3f\n' "$e" "$c" "$r" "$m" "$p" "$t" "$u"
     [ "$t" = 0 ] || { echo "  target missed: $t requests timed out"; failed=1; }
     if [ "$e" = pdf ] && awk -v p="$p" -v m="$m" -v k="$pdf_tail_ratio" 'BEGIN {exit !(p > k * m)}'; then
@@ -146,5 +168,35 @@ awk -v s="${cpu[pdf$first]}" -v c="$cli_pdf_ms" -v k="$pdf_cpu_ratio" 'BEGIN {
   printf "pdf       service CPU %.3f ms a request, rk38-cli pdf %.3f ms a run: ratio %.2f (target %.2f)\n", s, c, s / c, k; exit !(s / c <= k) }' || failed=1
 awk -v b="$rss_before" -v a="$rss_after" 'BEGIN {
   printf "memory    %d KiB before, %d KiB after (ratio %.2f)\n", b, a, a / b }'
+
+# Instructions (callgrind's count, the same on a busy machine) of one pdf through the service: a
+# service on one worker that answers 100 of them less one that answers none, against one whole
+# rk38-cli pdf process. Skipped without valgrind.
+serve_program=$(dirname "$cli")/rk38-cli-serve
+[ -x "$serve_program" ] || serve_program=$cli
+callgrind_total() { awk '/^(summary|totals):/ {print $2; exit}' "$1"; }
+service_instructions() {
+  local n=$1 log=$work/callgrind-serve.log out=$work/callgrind-serve.out pid port urls=()
+  valgrind -q --tool=callgrind --callgrind-out-file="$out" "$serve_program" serve --listen 127.0.0.1:0 \
+    --threads 1 2>"$log" >/dev/null &
+  pid=$!
+  for _ in $(seq 600); do grep -q 'http://127.0.0.1:' "$log" && break; sleep 0.1; done
+  port=$(grep -o 'http://127.0.0.1:[0-9]*' "$log" | head -1 | cut -d: -f3)
+  for _ in $(seq "$n"); do urls+=("http://127.0.0.1:$port/v1/pdf?date=2024-05-17"); done
+  [ "$n" = 0 ] || curl -sf -H 'Content-Type: application/json' --data-binary @"$work/pdf.json" "${urls[@]}" >/dev/null
+  kill -TERM "$pid"
+  wait "$pid"
+  callgrind_total "$out"
+}
+if command -v valgrind >/dev/null && command -v curl >/dev/null; then
+  idle=$(service_instructions 0)
+  busy=$(service_instructions 100)
+  valgrind -q --tool=callgrind --callgrind-out-file="$work/callgrind-cli.out" "$cli" pdf --date 2024-05-17 \
+    --output - <"$work/pdf.json" >/dev/null
+  cli_instructions=$(callgrind_total "$work/callgrind-cli.out")
+  awk -v i="$idle" -v b="$busy" -v c="$cli_instructions" -v k="$pdf_cpu_ratio" 'BEGIN { s = (b - i) / 100
+    printf "pdf       service %.2f M instructions a request, rk38-cli pdf %.2f M a run: ratio %.2f (target %.2f)\n", s / 1e6, c / 1e6, s / c, k
+    exit !(s / c <= k) }' || failed=1
+fi
 echo "uptime after: $(uptime)"
 [ "$failed" = 0 ] && echo "every target met" || echo "(a missed target on a shared machine may be other work: compare the load)"
