@@ -595,7 +595,7 @@ void THttpService::TServer::Closed(TConnection* AConnection) {
         }
     }
     if (resume)
-        asio::post(FAcceptor.get_executor(), [this] { Accept(); });
+        asio::post(FAcceptWorker.Context, [this] { Accept(); });
 }
 
 // ---------------------------------------------------------------------------------------------------
