@@ -1111,6 +1111,26 @@ bool TMainForm::OpenQuestionnaire(const QString& APath) {
     return true;
 }
 
+bool TMainForm::OpenDocument(const QString& APath) {
+    if (!APath.endsWith(QStringLiteral(".rk38-project.json"), Qt::CaseInsensitive))
+        return OpenQuestionnaire(APath);
+    rk38::TExpected<rk38::TProject> project = ReadProjectFile(APath);
+    if (!project) {
+        FDocumentSeams.ShowError(this,
+                                 QStringLiteral("Проект «%1» не открыт: %2")
+                                     .arg(QFileInfo(APath).fileName(), ToQString(project.error().Message)));
+        return false;
+    }
+    // The project's dialog saves the organisation fields of the window.
+    Edit1->setText(ToQString(project->Organisation));
+    Edit2->setText(ToQString(project->Address));
+    Edit3->setText(ToQString(project->Contact));
+    MarkUnmodified();
+    FProject = std::move(*project);
+    ProjectButtonClick();
+    return true;
+}
+
 void TMainForm::ShowQuestionnaire(const rk38::TQuestionnaireSession& ASession) {
     ShowFields(ASession.Fields());
     ShowConfiguration(ASession.Selections(), ASession.Model());

@@ -156,6 +156,10 @@ public:
     // Replaces the window's questionnaire by the one in the file APath. A file that cannot be read or
     // that the grids would not accept is shown in an error box and changes nothing; true when opened.
     bool OpenQuestionnaire(const QString& APath);
+    // A file named on the command line (as a file manager passes it): a project file
+    // (*.rk38-project.json) opens in the project's dialog, with its organisation fields in the window;
+    // anything else opens as a questionnaire. True when opened.
+    bool OpenDocument(const QString& APath);
 
     // True when the questionnaire differs from the one last opened, saved as data, saved as PDF or reset.
     bool IsModified() const;

@@ -253,13 +253,18 @@ void TProjectForm::OpenInWindowClick() {
         FOpen(FProject.Positions[static_cast<std::size_t>(row)].Session);
 }
 
+rk38::TExpected<rk38::TProject> ReadProjectFile(const QString& APath) {
+    // A FIFO, a device or a socket is refused at once instead of waiting for a writer.
+    const rk38::TExpected<std::string> text =
+        rk38::ReadFileLimited(PathOf(APath), rk38::MaxProjectPdfBytes, rk38::TReadFrom::RegularFile);
+    return text ? rk38::ReadProjectDocument(*text) : rk38::TExpected<rk38::TProject>(text.error());
+}
+
 void TProjectForm::OpenProjectClick() {
     const std::optional<QString> path = FSeams.AskOpenFileName(this);
     if (!path)
         return;
-    const rk38::TExpected<std::string> text = rk38::ReadFileLimited(PathOf(*path), rk38::MaxProjectPdfBytes);
-    rk38::TExpected<rk38::TProject> project =
-        text ? rk38::ReadProjectDocument(*text) : rk38::TExpected<rk38::TProject>(text.error());
+    rk38::TExpected<rk38::TProject> project = ReadProjectFile(*path);
     if (!project) {
         FSeams.ShowError(this, QStringLiteral("Проект не открыт: ") + ToQString(project.error().Message));
         return;

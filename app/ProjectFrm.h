@@ -35,6 +35,10 @@ struct TProjectSeams {
 };
 TProjectSeams DefaultProjectSeams();
 
+// The project of the project document or project PDF at APath (a regular file), or why it cannot be
+// read.
+rk38::TExpected<rk38::TProject> ReadProjectFile(const QString& APath);
+
 class TProjectForm : public QDialog {
     Q_OBJECT
 public:

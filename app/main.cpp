@@ -1,5 +1,5 @@
-// The program: one window, the message loop until it closes. A questionnaire file named on the command
-// line (as a file manager passes it) is opened at once.
+// The program: one window, the message loop until it closes. A questionnaire or project file named on
+// the command line (as a file manager passes it) is opened at once.
 
 #include "app/MainFrm.h"
 #include "app/QtRussian.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     // The arguments as the system passed them, in its own encoding of file names.
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() >= 2)
-        mainForm.OpenQuestionnaire(arguments.at(1));
+        mainForm.OpenDocument(arguments.at(1));
     else
         mainForm.OfferRecovery();
     return QApplication::exec();

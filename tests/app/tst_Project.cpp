@@ -12,6 +12,10 @@
 
 #include <sstream>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 using namespace AppTest;
 
 namespace {
@@ -105,6 +109,67 @@ private slots:
         QTest::mouseClick(Find<QPushButton>(&w.Form, "ProjectButton"), Qt::LeftButton);
         QCOMPARE(message, QStringLiteral("В проект добавляется только полностью заполненный опросный лист."));
         QVERIFY(w.Form.Project().Positions.empty());
+    }
+
+    // A project file double-clicked in a file manager reaches the window as its argument: it opens in
+    // the project's dialog, its organisation fields in the window's, so that the dialog keeps them; a
+    // damaged one is refused in an error box and changes nothing.
+    void projectFileNamedOnTheCommandLineOpensInTheDialog() {
+        QTemporaryDir folder;
+        const std::string codes = std::string(rk38::test::Example1.Result.OrderCode) + "\t4\tQF2\n" +
+                                  std::string(rk38::test::Example2.Result.OrderCode) + "\n";
+        rk38::TJson document = rk38::TJson::parse(Cli({"project", "decode"}, codes).toStdString());
+        document["project"] = "Щит ЩР-2";
+        document["organisation"] = "ООО «Ромашка»";
+        document["address"] = "г. Москва, ул. Лесная, д. 5";
+        document["contact"] = "Иванов Пётр Сергеевич";
+        const QString path = folder.filePath(QStringLiteral("Щит ЩР-2.rk38-project.json"));
+        const QString damaged = folder.filePath(QStringLiteral("сломан.rk38-project.json"));
+        for (const auto& [file, text] : {std::pair{path, QByteArray::fromStdString(document.dump())},
+                                         std::pair{damaged, QByteArray("{\"project\": ")}}) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        }
+
+        TFilledWindow w;
+        QStringList errors;
+        w.Form.DocumentSeams().ShowError = [&](QWidget*, const QString& AText) { errors.append(AText); };
+        int shown = 0;
+        QString name;
+        rk38::TJson kept;
+        w.Form.OnProjectFormShown = [&](TProjectForm& AForm) {
+            ++shown;
+            QCOMPARE(Find<QTableWidget>(&AForm, "PositionGrid")->rowCount(), 2);
+            name = Find<QLineEdit>(&AForm, "NameEdit")->text();
+            kept = rk38::ProjectDocumentJson(AForm.Project());
+            AForm.accept();
+        };
+        QVERIFY(w.Form.OpenDocument(path));
+        QCOMPARE(shown, 1);
+        QCOMPARE(name, QStringLiteral("Щит ЩР-2"));
+        QCOMPARE(w.Text("Edit1"), QStringLiteral("ООО «Ромашка»"));
+        QCOMPARE(w.Text("Edit3"), QStringLiteral("Иванов Пётр Сергеевич"));
+        QVERIFY(!w.Form.IsModified());
+        QCOMPARE(kept.dump(), rk38::ProjectDocumentJson(*rk38::ReadProjectDocument(document.dump())).dump());
+        QCOMPARE(errors, QStringList());
+
+        QVERIFY(!w.Form.OpenDocument(damaged));
+        QCOMPARE(shown, 1);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("Проект «сломан.rk38-project.json» не открыт: ")),
+                 qPrintable(errors[0]));
+        QCOMPARE(w.Text("Edit1"), QStringLiteral("ООО «Ромашка»"));
+        QCOMPARE(w.Form.Project().Positions.size(), std::size_t{2});
+#ifndef Q_OS_WIN
+        // A FIFO of that name is refused at once, not waited on for a writer.
+        const QString fifo = folder.filePath(QStringLiteral("канал.rk38-project.json"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!w.Form.OpenDocument(fifo));
+        QCOMPARE(errors.size(), 2);
+        QVERIFY2(errors[1].startsWith(QStringLiteral("Проект «канал.rk38-project.json» не открыт: ")),
+                 qPrintable(errors[1]));
+#endif
     }
 };
 
