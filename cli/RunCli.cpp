@@ -272,13 +272,16 @@ int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
     return ExitSuccess;
 }
 
-int RunCli(std::span<const std::string> AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
-    const TExpected<TCliArgs> parsed = ParseArguments(AArgs);
-    if (!parsed) {
-        AErr << parsed.error().Message << '\n';
+int RunCli(const TExpected<TCliArgs>& AParsed, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+    if (!AParsed) {
+        AErr << AParsed.error().Message << '\n';
         return ExitBadInput;
     }
-    return RunCommand(*parsed, AIn, AOut, AErr);
+    return RunCommand(*AParsed, AIn, AOut, AErr);
+}
+
+int RunCli(std::span<const std::string> AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+    return RunCli(ParseArguments(AArgs), AIn, AOut, AErr);
 }
 
 } // namespace rk38

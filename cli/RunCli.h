@@ -32,6 +32,10 @@ extern TProjectXlsxWriter GProjectXlsxWriter;
 // AOut, a message to AErr. Returns ExitSuccess, ExitFailure or ExitBadInput.
 int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr);
 
+// Runs the command line as ParseArguments read it: the command, or the message why it is not one
+// (ExitBadInput).
+int RunCli(const TExpected<TCliArgs>& AParsed, std::istream& AIn, std::ostream& AOut, std::ostream& AErr);
+
 // Parses the arguments (without the program name) and runs the command.
 int RunCli(std::span<const std::string> AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr);
 

@@ -75,5 +75,6 @@ int main(int argc, char** argv) {
         return rk38::ExitFailure;
 #endif
     }
-    return rk38::RunCli(args, std::cin, std::cout, std::cerr);
+    // The command line is parsed once: what it says decides the service above and runs the command here.
+    return rk38::RunCli(parsed, std::cin, std::cout, std::cerr);
 }
