@@ -36,6 +36,41 @@ constexpr bool AnyStringSpecial(std::uint64_t AWord) {
             ZeroBytes(AWord ^ EveryByte('\\'))) != 0;
 }
 
+// A byte of a string that stands for itself in JSON: printable ASCII (DEL too) but the quote and the
+// backslash.
+constexpr bool IsPlainStringByte(unsigned AByte) {
+    return AByte - 0x20u < 0x60u && AByte != '"' && AByte != '\\';
+}
+
+// Past the whole words of plain bytes from AAt, where a run of them begins.
+const unsigned char* SkipPlainWords(const unsigned char* AAt, const unsigned char* AEnd) {
+    for (std::uint64_t word; AEnd - AAt >= 8; AAt += sizeof word) {
+        std::memcpy(&word, AAt, sizeof word);
+        if (AnyStringSpecial(word))
+            break;
+    }
+    return AAt;
+}
+
+// Past the bytes from AAt that a string holds as they are and that need no closer look: printable ASCII but
+// the quote and the backslash (whole words of it where a run begins), and the Cyrillic block's two-byte
+// sequences.
+const unsigned char* SkipPlainText(const unsigned char* AAt, const unsigned char* AEnd) {
+    while (AAt < AEnd) {
+        const unsigned c = *AAt;
+        if ((c & 0xFEu) == 0xD0u && AEnd - AAt >= 2 && (AAt[1] & 0xC0u) == 0x80u) {
+            AAt += 2;
+            continue;
+        }
+        if (!IsPlainStringByte(c))
+            break;
+        ++AAt;
+        if (AAt < AEnd && IsPlainStringByte(*AAt))
+            AAt = SkipPlainWords(AAt, AEnd);
+    }
+    return AAt;
+}
+
 class TPlainReader {
 public:
     TPlainReader(std::string_view AText, std::size_t AMaxValues, std::size_t AMaxDepth)
@@ -154,26 +189,11 @@ private:
         const auto* const end = data + FText.size();
         const auto* p = data + FAt + 1; // past the quote
         const auto* run = p;            // the start of the bytes not yet copied to AOut
-        const auto plain = [](unsigned AByte) {
-            return AByte - 0x20u < 0x60u && AByte != '"' && AByte != '\\';
-        };
-        while (p < end) {
+        for (;;) {
+            p = SkipPlainText(p, end);
+            if (p == end)
+                return false;
             const unsigned c = *p;
-            if (plain(c)) {
-                ++p;
-                if (p < end && plain(*p)) {
-                    for (std::uint64_t word; end - p >= 8; p += sizeof word) {
-                        std::memcpy(&word, p, sizeof word);
-                        if (AnyStringSpecial(word))
-                            break;
-                    }
-                }
-                continue;
-            }
-            if ((c & 0xFEu) == 0xD0u && end - p >= 2 && (p[1] & 0xC0u) == 0x80u) {
-                p += 2;
-                continue;
-            }
             if (c == '"') {
                 AOut.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
                 FAt = static_cast<std::size_t>(p + 1 - data);
@@ -194,7 +214,6 @@ private:
                 return false;
             p += decoded.Length;
         }
-        return false;
     }
 
     // One escape from its backslash, appended to AOut; \u of a surrogate is left to the strict reading.
@@ -286,7 +305,137 @@ private:
     std::size_t FMaxDepth;
 };
 
+// The writing of WritePlainJson into FOut; false at the first value it leaves to nlohmann.
+class TPlainWriter {
+public:
+    TPlainWriter(std::string& AOut, bool APretty) : FOut(AOut), FPretty(APretty) {}
+
+    bool Value(const TJson& AValue, std::size_t AIndent) {
+        switch (AValue.type()) {
+        case TJson::value_t::null:
+            FOut += "null";
+            return true;
+        case TJson::value_t::boolean:
+            FOut += AValue.get<bool>() ? "true" : "false";
+            return true;
+        case TJson::value_t::number_integer:
+            FOut += std::to_string(AValue.get<std::int64_t>());
+            return true;
+        case TJson::value_t::number_unsigned:
+            FOut += std::to_string(AValue.get<std::uint64_t>());
+            return true;
+        case TJson::value_t::string:
+            return String(AValue.get_ref<const std::string&>());
+        case TJson::value_t::array:
+            return Items(AValue, '[', ']', AIndent,
+                         [&](const auto& AItem) { return Value(AItem, AIndent + 2); });
+        case TJson::value_t::object:
+            return Items(AValue.get_ref<const TJson::object_t&>(), '{', '}', AIndent,
+                         [&](const auto& AMember) {
+                             if (!String(AMember.first))
+                                 return false;
+                             FOut += FPretty ? ": " : ":";
+                             return Value(AMember.second, AIndent + 2);
+                         });
+        default: // a fraction, binary data
+            return false;
+        }
+    }
+
+private:
+    // "[]" or "{}" when empty, otherwise the items written by AWrite between AOpen and AClose: one a line,
+    // indented, when pretty.
+    template <typename TItems, typename TWrite>
+    bool Items(const TItems& AItems, char AOpen, char AClose, std::size_t AIndent, TWrite AWrite) {
+        FOut += AOpen;
+        bool first = true;
+        for (const auto& item : AItems) {
+            if (!first)
+                FOut += ',';
+            first = false;
+            if (FPretty) {
+                FOut += '\n';
+                FOut.append(AIndent + 2, ' ');
+            }
+            if (!AWrite(item))
+                return false;
+        }
+        if (FPretty && !first) {
+            FOut += '\n';
+            FOut.append(AIndent, ' ');
+        }
+        FOut += AClose;
+        return true;
+    }
+
+    bool String(const std::string& AText) { return AppendJsonString(FOut, AText); }
+
+    std::string& FOut;
+    bool FPretty;
+};
+
 } // namespace
+
+bool AppendJsonString(std::string& AOut, std::string_view AText) {
+    const auto* const data = reinterpret_cast<const unsigned char*>(AText.data());
+    const auto* const end = data + AText.size();
+    const auto* p = data;
+    const auto* run = p; // the start of the bytes not yet copied
+    const std::size_t size = AOut.size();
+    AOut += '"';
+    while ((p = SkipPlainText(p, end)) != end) {
+        const unsigned c = *p;
+        if (c >= 0x80) {
+            const TUtf8Char decoded = DecodeUtf8Char(AText, static_cast<std::size_t>(p - data));
+            if (!decoded.Valid) {
+                AOut.resize(size);
+                return false;
+            }
+            p += decoded.Length;
+            continue;
+        }
+        AOut.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+        switch (c) {
+        case '"':
+            AOut += "\\\"";
+            break;
+        case '\\':
+            AOut += "\\\\";
+            break;
+        case '\b':
+            AOut += "\\b";
+            break;
+        case '\t':
+            AOut += "\\t";
+            break;
+        case '\n':
+            AOut += "\\n";
+            break;
+        case '\f':
+            AOut += "\\f";
+            break;
+        case '\r':
+            AOut += "\\r";
+            break;
+        default:
+            AOut += "\\u00";
+            AOut += "0123456789abcdef"[c >> 4];
+            AOut += "0123456789abcdef"[c & 0xF];
+        }
+        run = ++p;
+    }
+    AOut.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    AOut += '"';
+    return true;
+}
+
+bool WritePlainJson(const TJson& AValue, bool APretty, std::string& AOut) {
+    const std::size_t size = AOut.size();
+    if (TPlainWriter(AOut, APretty).Value(AValue, 0))
+        return true;
+    AOut.resize(size);
+    return false;
+}
 
 std::optional<TJson> ReadPlainJson(std::string_view AText, std::size_t AMaxValues, std::size_t AMaxDepth) {
     return TPlainReader(AText, AMaxValues, AMaxDepth).Document();

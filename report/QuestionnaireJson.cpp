@@ -752,7 +752,10 @@ TExpected<TJson> ParseQuestionnaireDocument(std::string_view AInput) {
 }
 
 std::string DumpJson(const TJson& AJson, bool APretty) {
-    return AJson.dump(APretty ? 2 : -1, ' ', false, TJson::error_handler_t::replace) + "\n";
+    std::string text;
+    if (!WritePlainJson(AJson, APretty, text))
+        text = AJson.dump(APretty ? 2 : -1, ' ', false, TJson::error_handler_t::replace);
+    return text + "\n";
 }
 
 } // namespace rk38

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,6 +136,70 @@ TEST(ReadPlainJson, AgreesWithTheParserOnDamagedDocuments) {
             }
         }
         ExpectAsParsed(text);
+    }
+}
+
+// What the quick writing gives, it gives as nlohmann's dump does, indented and not.
+void ExpectAsDumped(const TJson& AValue) {
+    for (const bool pretty : {false, true}) {
+        std::string text = "x";
+        if (WritePlainJson(AValue, pretty, text))
+            EXPECT_EQ(text, "x" + AValue.dump(pretty ? 2 : -1, ' ', false, TJson::error_handler_t::replace));
+        else
+            EXPECT_EQ(text, "x");
+    }
+}
+
+TEST(WritePlainJson, WritesAsDumpDoes) {
+    static constexpr char escapes[] = "\"\\/\b\f\n\r\t\x01\x1f\x7f\0 end"; // a NUL inside
+    const TJson nested =
+        TJson::parse(R"({"a": [], "b": {}, "c": [1, [2, [3, {"d": null}]]], "e": {"f": {"g": true}}})");
+    for (const TJson& value : {
+             TJson::parse(
+                 R"({"organisation": "ООО «Ромашка»", "quantity": 12, "breaker": [0, "Автомат", null]})"),
+             TJson::parse(R"([true, false, null, -0, -1, 9223372036854775807, -9223372036854775808])"),
+             TJson::parse(R"([18446744073709551615, {}, [], "", " ", [[]], [{}]])"),
+             TJson(std::string(escapes, sizeof escapes - 1)),
+             TJson("😀 中 € ш " + std::string(20, 'a') + "\tш\n"),
+             nested,
+         }) {
+        std::string text;
+        EXPECT_TRUE(WritePlainJson(value, true, text)) << value.dump();
+        ExpectAsDumped(value);
+    }
+}
+
+// A fraction or a string that is not UTF-8 is nlohmann's to write (its shortest digits, its replacement
+// of broken sequences).
+TEST(WritePlainJson, LeavesFractionsAndBrokenTextsToDump) {
+    for (const TJson& value :
+         {TJson(1.5), TJson::array({1, 0.1}), TJson("a\xD0"), TJson::object({{"k", "\xC0\xAF"}})}) {
+        std::string text = "x";
+        EXPECT_FALSE(WritePlainJson(value, false, text))
+            << value.dump(-1, ' ', false, TJson::error_handler_t::replace);
+        EXPECT_EQ(text, "x");
+    }
+}
+
+// A string alone, as the questionnaire document's own writing takes it.
+TEST(AppendJsonString, WritesAStringAsDumpDoesOrLeavesTheTextAsItWas) {
+    std::string text = "x";
+    EXPECT_TRUE(AppendJsonString(text, "Иванов \"Пётр\"\n"));
+    EXPECT_EQ(text, "x" + TJson("Иванов \"Пётр\"\n").dump(-1, ' ', false));
+    EXPECT_FALSE(AppendJsonString(text, "a\xD0"));
+    EXPECT_EQ(text, "x" + TJson("Иванов \"Пётр\"\n").dump(-1, ' ', false));
+}
+
+// Strings of every kind of character at every offset from an eight-byte boundary, in a document.
+TEST(WritePlainJson, WritesEveryCharacterAsDumpDoes) {
+    constexpr std::array<std::string_view, 14> pieces{
+        "a", "Hello, world", "ш", "\"", "\\", "\n", "\x01", "\x7f", "€", "😀", "\xD0", "\x80", "/", "\r\n"};
+    std::mt19937 random(28);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (auto count = test::RandomBelow(random, 12); count > 0; --count)
+            text += pieces[test::RandomBelow(random, pieces.size())];
+        ExpectAsDumped(TJson{{"notes", text}, {"list", {text, 1}}});
     }
 }
 
