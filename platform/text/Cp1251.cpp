@@ -218,14 +218,29 @@ template <bool AWrite> void Cp1251Pass(TPassState& AState) {
     while (p < last) {
         const unsigned lead = *p;
         if (lead - 0xD0u < 2u) {
-            // The Cyrillic block, D0 or D1 and a continuation.
-            if (const unsigned char byte = CyrillicPairBytes[((lead - 0xD0u) << 8) | p[1]]; byte != 0) {
+            // The Cyrillic block, D0 or D1 and a continuation: a word of it and the space or the mark after
+            // each, without another turn of the outer loop.
+            unsigned c = lead;
+            unsigned char byte;
+            while ((byte = CyrillicPairBytes[((c - 0xD0u) << 8) | p[1]]) != 0) {
                 if constexpr (AWrite)
                     *out++ = static_cast<char>(byte);
                 p += 2;
                 ++extra;
-                continue;
+                if (p >= last)
+                    break;
+                if ((c = *p) - 0xD0u < 2u)
+                    continue;
+                if (!IsPrintableAscii(c))
+                    break;
+                if constexpr (AWrite)
+                    *out++ = static_cast<char>(c);
+                ++p;
+                if (p >= last || (c = *p) - 0xD0u >= 2u)
+                    break;
             }
+            if (byte != 0)
+                continue; // the run ended before a character of another kind
         } else if (IsPrintableAscii(lead)) {
             if constexpr (AWrite)
                 *out++ = static_cast<char>(lead);
