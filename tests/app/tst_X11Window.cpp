@@ -5,11 +5,13 @@
 #include "AppTestSupport.h"
 
 #include "app/DocumentDialogs.h"
+#include "app/FindFrm.h"
 #include "app/OrderCodeFrm.h"
 #include "app/QtRussian.h"
 #include "app/SaveCommand.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -308,6 +310,40 @@ private slots:
                 current->contentsRect().width() - 4);
         QTest::qWait(200);
         Screenshot(QStringLiteral("code-dialog"));
+    }
+
+    // «Подбор…» (Ctrl+F) opens framed within the screen's free area, with every row and its buttons in
+    // reach; a value picked from a list's popup is required, and the totals follow.
+    void findDialog() {
+        TWindow window;
+        QVERIFY(window.Active);
+        bool inside = false, framed = false;
+        QString totals, current;
+        TModalAnswer<TFindForm> answer([&](TFindForm* ADialog) {
+            framed = ManagedFrame(*ADialog).isValid() && Framed(*ADialog);
+            const QRect free = ADialog->screen()->availableGeometry();
+            inside = free.contains(ADialog->frameGeometry());
+            auto* list = Find<QComboBox>(ADialog, "List1");
+            list->showPopup();
+            QAbstractItemView* view = list->view();
+            QTRY_VERIFY(view->isVisible());
+            const QModelIndex amps400 = view->model()->index(16, 0); // the free item, then 16 А … 400 А
+            view->scrollTo(amps400);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(amps400).center());
+            QTRY_VERIFY(!view->isVisible());
+            current = list->currentText();
+            totals = Find<QLabel>(ADialog, "TotalsLabel")->text();
+            QVERIFY(free.contains(OnScreen(Find<QPushButton>(ADialog, "CloseButton"))));
+            Screenshot(QStringLiteral("find-dialog"));
+            QTest::keyClick(ADialog, Qt::Key_Escape);
+        });
+        PressCtrl(Find<QLineEdit>(&window.Form, "Edit1"), Qt::Key_F);
+        QCOMPARE(answer.Seen(), 1);
+        QVERIFY(framed);
+        QVERIFY(inside);
+        QVERIFY2(current.startsWith(QStringLiteral("400 А — вариантов: ")), qPrintable(current));
+        QVERIFY2(totals.startsWith(QStringLiteral("Подходит конфигураций: ")), qPrintable(totals));
+        QVERIFY(window.ResultsEmpty());
     }
 
     // Maximised, the button row is at the bottom edge: nothing empty below it.
