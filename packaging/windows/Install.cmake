@@ -66,6 +66,11 @@ get_target_property(qt_core Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(qt_bin "${qt_core}" DIRECTORY)
 get_filename_component(qt_prefix "${qt_bin}" DIRECTORY)
 install(FILES ${qt_bin}/Qt6Core.dll ${qt_bin}/Qt6Gui.dll ${qt_bin}/Qt6Widgets.dll DESTINATION .)
+# «Печать…»: a window linked with Qt's print support does not start without its DLL (Qt 6 prints on
+# Windows from the library itself, without a plugin).
+if(TARGET Qt6::PrintSupport)
+  install(FILES ${qt_bin}/Qt6PrintSupport.dll DESTINATION .)
+endif()
 # The platform plugin (without it the window cannot start) and the native widget style.
 install(FILES ${qt_prefix}/plugins/platforms/qwindows.dll DESTINATION platforms)
 install(FILES ${qt_prefix}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles OPTIONAL)
