@@ -349,19 +349,21 @@ public:
             return false;
         }
         const std::size_t bound = deflateBound(&s.Stream, static_cast<uLong>(ABytes.size()));
-        if (FOut.size() < bound) {
-            FOut.resize(bound);
+        if (FOutSize < bound) {
+            // Not zero-filled: zlib writes every byte that is read back.
+            FOut.reset(new char[bound]);
+            FOutSize = bound;
         }
         s.Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ABytes.data()));
         s.Stream.avail_in = static_cast<uInt>(ABytes.size());
-        s.Stream.next_out = reinterpret_cast<Bytef*>(FOut.data());
+        s.Stream.next_out = reinterpret_cast<Bytef*>(FOut.get());
         s.Stream.avail_out = static_cast<uInt>(bound);
         const int rc = deflate(&s.Stream, Z_FINISH);
         ASize = s.Stream.total_out;
         return rc == Z_STREAM_END;
     }
 
-    std::string_view Output(std::size_t ASize) const { return std::string_view(FOut).substr(0, ASize); }
+    std::string_view Output(std::size_t ASize) const { return {FOut.get(), ASize}; }
 
 private:
     static constexpr int MinWindowBits = 9, MaxWindowBits = 15;
@@ -371,7 +373,8 @@ private:
         bool Made = false;  // made, to be ended before it is made again
     };
     std::array<TStream, MaxWindowBits - MinWindowBits + 1> FStreams{};
-    std::string FOut;
+    std::unique_ptr<char[]> FOut;
+    std::size_t FOutSize = 0;
 };
 
 // The compressors not in use, shared by the threads: one is taken for a stream and given back after it.
