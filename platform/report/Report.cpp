@@ -2,11 +2,12 @@
 
 #include "platform/report/TextLayout.h"
 #include "platform/text/TextRules.h"
-#include "platform/text/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 namespace rk38 {
@@ -20,7 +21,7 @@ bool IsCategory(std::string_view AName) {
     return !AName.empty() && AName.front() == ' ';
 }
 
-char32_t FoldCode(char32_t ACode) {
+constexpr char32_t FoldCode(char32_t ACode) {
     if (ACode >= 'A' && ACode <= 'Z') {
         return ACode + 32;
     }
@@ -46,6 +47,19 @@ char32_t FoldCode(char32_t ACode) {
     }
     return ACode;
 }
+
+// FoldCode of every character below U+0800, the ones of one and two bytes in UTF-8; each folds to one
+// of the same length, so that a text folds in place.
+constexpr std::array<char16_t, 0x800> FoldedBelow800 = [] {
+    std::array<char16_t, 0x800> folded{};
+    for (char32_t c = 0; c < folded.size(); ++c) {
+        const char32_t f = FoldCode(c);
+        if ((c < 0x80) != (f < 0x80) || f >= 0x800)
+            throw std::logic_error("a character folds to one of another length");
+        folded[c] = static_cast<char16_t>(f);
+    }
+    return folded;
+}();
 
 // At most QuotedTextMax characters of AText for an error message, cut on a character boundary.
 std::string Excerpt(std::string_view AText) {
@@ -92,24 +106,27 @@ bool OverlapsHorizontally(const TView& A, const TView& B) {
 } // namespace
 
 std::string FoldCase(std::string_view AUtf8) {
-    std::string result;
-    result.reserve(AUtf8.size());
+    // Only the characters of one and two bytes fold, each to one of the same length; every other byte,
+    // of a longer character or of an invalid sequence, stays as it is.
+    std::string result(AUtf8);
+    const std::size_t size = result.size();
     std::size_t i = 0;
-    while (i < AUtf8.size()) {
-        const auto lead = static_cast<unsigned char>(AUtf8[i]);
+    while (i < size) {
+        const auto lead = static_cast<unsigned char>(result[i]);
         if (lead < 0x80) {
-            result.push_back(static_cast<char>(FoldCode(lead)));
+            result[i] = static_cast<char>(FoldedBelow800[lead]);
             ++i;
             continue;
         }
-        // Only two-byte forms hold letters that fold; everything else is copied as it is.
-        const TUtf8Char c = DecodeUtf8Char(AUtf8, i);
-        if (c.Valid && c.Length == 2) {
-            AppendUtf8(result, FoldCode(c.Code));
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size &&
+            (static_cast<unsigned char>(result[i + 1]) & 0xC0) == 0x80) {
+            const char16_t folded =
+                FoldedBelow800[((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(result[i + 1]) & 0x3Fu)];
+            result[i] = static_cast<char>(0xC0 | (folded >> 6));
+            result[i + 1] = static_cast<char>(0x80 | (folded & 0x3F));
             i += 2;
             continue;
         }
-        result.push_back(AUtf8[i]);
         ++i;
     }
     return result;
@@ -202,6 +219,8 @@ public:
         FLeft = page.LeftMarginMm * PxPerMm;
         FTop = page.TopMarginMm * PxPerMm;
         FBottom = FPageHeight - page.BottomMarginMm * PxPerMm;
+        for (const TBandDef& band : AReport.Template().Bands)
+            FViewCount += band.Views.size();
     }
 
     TPreparedReport Build();
@@ -226,6 +245,7 @@ private:
     double FPageWidth = 0, FPageHeight = 0, FLeft = 0, FTop = 0, FBottom = 0;
     double FCurY = 0;
     bool FPageFresh = true;
+    std::size_t FViewCount = 0; // of the whole template
 };
 
 TPreparedReport TReportBuilder::Build() {
@@ -290,6 +310,9 @@ void TReportBuilder::NewPage() {
     TPreparedPage page;
     page.WidthPx = FPageWidth;
     page.HeightPx = FPageHeight;
+    // As many items as the last page had, or for the first a fill, a text line and four frame lines
+    // for each object of the template: the items then seldom move while the page fills.
+    page.Items.reserve(FResult.Pages.empty() ? 6 * FViewCount : FResult.Pages.back().Items.size());
     FResult.Pages.push_back(std::move(page));
     FCurY = FTop;
     FPageFresh = true;

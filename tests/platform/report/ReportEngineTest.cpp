@@ -121,6 +121,12 @@ TEST(FoldCase, LatinAndCyrillicLettersFold) {
     EXPECT_EQ(FoldCase("ÀÉ×Þ"), "àé×þ");
     EXPECT_EQ(FoldCase("1.3 (Icu) — №"), "1.3 (icu) — №");
     EXPECT_EQ(FoldCase("\xD0"), "\xD0"); // a broken sequence is kept
+    // The paired letters of the Cyrillic supplement, and bytes that are no two-byte character: an
+    // overlong form, a lead byte before another lead, a three-byte character, a lone continuation.
+    EXPECT_EQ(FoldCase("\xD1\xA0\xD3\x80\xD3\x81\xD3\x90"), "\xD1\xA1\xD3\x8F\xD3\x82\xD3\x91"); // ѠӀӁӐ
+    EXPECT_EQ(FoldCase("\xC1\x81"), "\xC1\x81");
+    EXPECT_EQ(FoldCase("\xD0\xD0\x90Z"), "\xD0\xD0\xB0z");
+    EXPECT_EQ(FoldCase("\xE2\x80\xA6\x90\xD0\x90"), "\xE2\x80\xA6\x90\xD0\xB0");
 }
 
 TReportTemplate VariablesTemplate() {
