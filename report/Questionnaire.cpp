@@ -26,6 +26,14 @@ void RowGetValue(const TSelections& ASel, TGrid AGrid, std::string_view AField, 
     }
 }
 
+// The first CR or LF in AText from AFrom on, or AText.size(): one pass over the bytes (find_first_of
+// looks each byte up in its set, many times slower on a long line).
+std::size_t FindLineBreak(std::string_view AText, std::size_t AFrom) {
+    const auto found = std::find_if(AText.begin() + static_cast<std::ptrdiff_t>(AFrom), AText.end(),
+                                    [](char c) { return c == '\r' || c == '\n'; });
+    return static_cast<std::size_t>(found - AText.begin());
+}
+
 } // namespace
 
 std::string QuotedLiteral(std::string_view AText) {
@@ -49,8 +57,8 @@ std::vector<std::string> MemoLines(std::string_view AText) {
     std::vector<std::string> lines;
     std::size_t i = 0;
     while (i < AText.size()) {
-        const std::size_t end = AText.find_first_of("\r\n", i);
-        if (end == std::string_view::npos) {
+        const std::size_t end = FindLineBreak(AText, i);
+        if (end == AText.size()) {
             lines.emplace_back(AText.substr(i));
             break;
         }
@@ -65,7 +73,7 @@ std::string MemoText(std::string_view AText) {
     s.reserve(AText.size());
     // Whole lines at a time; every line break, of whichever kind, becomes CR LF.
     for (std::size_t i = 0; i < AText.size();) {
-        const std::size_t end = std::min(AText.find_first_of("\r\n", i), AText.size());
+        const std::size_t end = FindLineBreak(AText, i);
         s.append(AText.substr(i, end - i));
         if (end == AText.size()) {
             break;

@@ -153,6 +153,13 @@ TEST(MemoLines, SplitsAtLineBreaks) {
     EXPECT_THAT(MemoLines("\r\n"), ElementsAre(""));
 }
 
+TEST(MemoText, EveryLineBreakBecomesCrLf) {
+    EXPECT_EQ(MemoText(""), "");
+    EXPECT_EQ(MemoText("a\nb\rc\r\nd"), "a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(MemoText("x\n\n"), "x\r\n\r\n");
+    EXPECT_EQ(MemoText("\r\r\n" + std::string(3000, 'z')), "\r\n\r\n" + std::string(3000, 'z'));
+}
+
 TEST(FillQuestionnaire, SetsEveryVariableAndTheRecordCount) {
     TQuestionnaireInput in = test::WorkedExample1();
     in.OrganisationName = "ab'c";
