@@ -168,6 +168,26 @@ int main(int argc, char** argv) {
                               ia <= c.InstructionTarget ? "" : " !");
             std::printf("%-9s instructions %.0f, floor %.0f, ratio %.2f%s\n", c.Name.c_str(), ia, ib, ia / ib,
                         target);
+            if (c.Name == "pdf") {
+                // Where the pdf command's instructions go, each part counted alone (callgrind's
+                // --toggle-collect on its function, callees included).
+                struct TPart {
+                    const char* Name;
+                    const char* Functions;
+                };
+                const TPart parts[] = {
+                    {"argument parsing", "rk38::ParseArguments*"},
+                    {"reading the document", "rk38::ParseQuestionnaireDocument*"},
+                    {"preparing the report", "rk38::PrepareQuestionnairePages*"},
+                    {"writing the page content", "rk38::PageContentStream*"},
+                    {"compressing the streams", "deflate"},
+                    {"the attached document's text", "rk38::QuestionnaireDocumentText*"},
+                };
+                std::printf("pdf       where:");
+                for (const TPart& part : parts)
+                    std::printf(" %s %.2f M;", part.Name, Instructions(c.Command, part.Functions) / 1e6);
+                std::printf("\n");
+            }
             if (c.Name == "limits") {
                 const double check = Instructions(c.Command, "rk38::CheckTypedField*");
                 const double convert = Instructions(c.Command, "rk38::AppendUtf8AsCp1251*");
