@@ -60,6 +60,9 @@ std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool 
                                  bool AWordWrap) {
     const std::array<double, 256>& widths = CharWidths(ABold, ASizePt);
 
+    // The same sum as width + charWidth > AMaxWidth + WidthTolerance with the right side made once.
+    const double limit = AMaxWidth + WidthTolerance;
+
     std::vector<TTextLine> lines;
     const std::size_t size = AText.size();
     std::size_t i = 0;
@@ -75,9 +78,14 @@ std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool 
         double widthAtRunStart = 0, widthAtRunEnd = 0;
         bool seenInk = false;
 
-        while (i < size && AText[i] != '\r' && AText[i] != '\n') {
+        while (i < size) {
+            // ASCII, the bulk of the bytes, without a call; a line break ends the paragraph.
             std::size_t length = 1;
-            const unsigned char byte = NextChar(AText, i, length);
+            auto byte = static_cast<unsigned char>(AText[i]);
+            if (byte >= 0x80)
+                byte = NextChar(AText, i, length);
+            else if (byte == '\r' || byte == '\n')
+                break;
             const double charWidth = widths[byte];
             if (byte == ' ') {
                 if (seenInk && !inRun) {
@@ -95,7 +103,7 @@ std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool 
                 runEnd = i;
                 widthAtRunEnd = width;
             }
-            if (AWordWrap && width + charWidth > AMaxWidth + WidthTolerance && i > lineStart) {
+            if (AWordWrap && width + charWidth > limit && i > lineStart) {
                 if (hasRun) {
                     lines.push_back({lineStart, runStart - lineStart, widthAtRunStart});
                     lineStart = runEnd;
@@ -103,7 +111,7 @@ std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool 
                     hasRun = false;
                 }
                 // What is left of the word may still be too wide for a line of its own.
-                if (width + charWidth > AMaxWidth + WidthTolerance && i > lineStart) {
+                if (width + charWidth > limit && i > lineStart) {
                     lines.push_back({lineStart, i - lineStart, width});
                     lineStart = i;
                     width = 0;
