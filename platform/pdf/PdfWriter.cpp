@@ -1,5 +1,6 @@
 #include "platform/pdf/PdfWriter.h"
 
+#include "platform/pdf/Adler32.h"
 #include "platform/text/Hex.h"
 
 #include <algorithm>
@@ -307,7 +308,9 @@ namespace {
 // zlib's compressors, one for each window size, each made once and reset for every later stream of its
 // size (deflateReset gives the output a new one would); the service and the browser write many, and
 // the streams of one file come in several sizes, so a single compressor was made anew for nearly every
-// stream.
+// stream. They make raw deflate data, and the zlib format's header and checksum around it are written
+// here (RFC 1950: the bytes zlib writes at this level and window), so that the checksum takes the faster
+// Adler32.
 class TDeflater {
 public:
     TDeflater() = default;
@@ -341,26 +344,39 @@ public:
             }
             s.Stream = z_stream{};
             const int memLevel = std::clamp(windowBits - 7, 1, 8);
-            s.Ready = deflateInit2(&s.Stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, memLevel,
+            s.Ready = deflateInit2(&s.Stream, Z_BEST_SPEED, Z_DEFLATED, -windowBits, memLevel,
                                    Z_DEFAULT_STRATEGY) == Z_OK;
             s.Made = s.Ready;
         }
         if (!s.Ready) {
             return false;
         }
+        constexpr std::size_t headerSize = 2, checksumSize = 4;
         const std::size_t bound = deflateBound(&s.Stream, static_cast<uLong>(ABytes.size()));
-        if (FOutSize < bound) {
-            // Not zero-filled: zlib writes every byte that is read back.
-            FOut.reset(new char[bound]);
-            FOutSize = bound;
+        const std::size_t size = headerSize + bound + checksumSize;
+        if (FOutSize < size) {
+            // Not zero-filled: every byte that is read back is written.
+            FOut.reset(new char[size]);
+            FOutSize = size;
         }
+        // The header: the method and window, level 1's flags (the fastest), no dictionary, the check bits.
+        unsigned header = (8u | static_cast<unsigned>(windowBits - 8) << 4) << 8;
+        header += 31 - header % 31;
+        FOut[0] = static_cast<char>(header >> 8);
+        FOut[1] = static_cast<char>(header & 0xFF);
         s.Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ABytes.data()));
         s.Stream.avail_in = static_cast<uInt>(ABytes.size());
-        s.Stream.next_out = reinterpret_cast<Bytef*>(FOut.get());
+        s.Stream.next_out = reinterpret_cast<Bytef*>(FOut.get() + headerSize);
         s.Stream.avail_out = static_cast<uInt>(bound);
-        const int rc = deflate(&s.Stream, Z_FINISH);
-        ASize = s.Stream.total_out;
-        return rc == Z_STREAM_END;
+        if (deflate(&s.Stream, Z_FINISH) != Z_STREAM_END) {
+            return false;
+        }
+        char* checksum = FOut.get() + headerSize + s.Stream.total_out;
+        const std::uint32_t adler = Adler32(1, ABytes);
+        for (int i = 0; i < 4; ++i)
+            checksum[i] = static_cast<char>(adler >> (24 - 8 * i));
+        ASize = headerSize + s.Stream.total_out + checksumSize;
+        return true;
     }
 
     std::string_view Output(std::size_t ASize) const { return {FOut.get(), ASize}; }
