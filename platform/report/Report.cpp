@@ -245,7 +245,9 @@ private:
     double FPageWidth = 0, FPageHeight = 0, FLeft = 0, FTop = 0, FBottom = 0;
     double FCurY = 0;
     bool FPageFresh = true;
-    std::size_t FViewCount = 0; // of the whole template
+    std::size_t FViewCount = 0;          // of the whole template
+    std::vector<double> FGrowth, FShift; // LayOut's, per object of the band
+    std::vector<std::size_t> FByTop;
 };
 
 TPreparedReport TReportBuilder::Build() {
@@ -413,8 +415,10 @@ TLaidBand TReportBuilder::LayOut(const TBandDef& ABand) {
     laid.Height = ABand.Height;
     laid.Views.reserve(ABand.Views.size());
 
-    // Texts first, in the band's object order, then the growth of each box.
-    std::vector<double> growth(ABand.Views.size(), 0.0);
+    // Texts first, in the band's object order, then the growth of each box. The working lists are the
+    // builder's, kept from band to band.
+    std::vector<double>& growth = FGrowth;
+    growth.assign(ABand.Views.size(), 0.0);
     for (std::size_t v = 0; v < ABand.Views.size(); ++v) {
         const TView& def = ABand.Views[v];
         TLaidView view;
@@ -442,13 +446,19 @@ TLaidBand TReportBuilder::LayOut(const TBandDef& ABand) {
 
     // Every object below a grown box that overlaps it horizontally moves down by the growth, and by
     // whatever moved that box itself.
-    std::vector<std::size_t> byTop(ABand.Views.size());
-    for (std::size_t v = 0; v < byTop.size(); ++v) {
-        byTop[v] = v;
+    // In the order of their tops, objects with the same top in object order: a band has a few, so an
+    // insertion sort, which is stable, without the buffer of std::stable_sort.
+    std::vector<std::size_t>& byTop = FByTop;
+    byTop.clear();
+    for (std::size_t v = 0; v < ABand.Views.size(); ++v) {
+        std::size_t at = byTop.size();
+        byTop.push_back(v);
+        for (; at > 0 && ABand.Views[v].Top < ABand.Views[byTop[at - 1]].Top; --at)
+            byTop[at] = byTop[at - 1];
+        byTop[at] = v;
     }
-    std::stable_sort(byTop.begin(), byTop.end(),
-                     [&](std::size_t A, std::size_t B) { return ABand.Views[A].Top < ABand.Views[B].Top; });
-    std::vector<double> shift(ABand.Views.size(), 0.0);
+    std::vector<double>& shift = FShift;
+    shift.assign(ABand.Views.size(), 0.0);
     for (std::size_t k = 0; k < byTop.size(); ++k) {
         const TView& below = ABand.Views[byTop[k]];
         for (std::size_t j = 0; j < k; ++j) {
