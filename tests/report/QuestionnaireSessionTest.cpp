@@ -158,6 +158,34 @@ TEST(QuestionnaireDocument, ReadsBackWhatItWrites) {
     EXPECT_TRUE(QuestionnaireDocumentJson(partial)["breaker"][2].is_null());
 }
 
+// The document's text is the dump of its JSON value, letter for letter: complete and partial sessions,
+// every character the dump escapes, DEL and text at length, and text that is not UTF-8 (the dump's
+// replacement characters).
+TEST(QuestionnaireDocument, TheTextIsTheDumpOfTheValue) {
+    TQuestionnaireSession complete;
+    PickAll(complete, TwoModels());
+    complete.Resolve([](const std::vector<int>&) { return 10; });
+    TQuestionnaireSession partial;
+    partial.Pick(TGrid::Breaker, BreakerRow::Series, 1);
+    std::string controls;
+    for (char c = 1; c < 0x20; ++c)
+        controls += c;
+    const TQuestionnaireFields fields[] = {
+        {"ООО «Электромонтаж»", "г. Москва", "Иванов", 12, "одна\nдве\r\nтри"},
+        {"\"quoted\" \\ back/slash", controls + "\x7F", std::string(20000, 'z'), -3, "ш ш\tш"},
+        {"", "", "", 0, ""},
+        {"broken \xD0", "overlong \xC0\xAF", "surrogate \xED\xA0\x80", 1, "lone \x80 byte \xF5\x80\x80\x80"},
+    };
+    for (TQuestionnaireSession* session : {&complete, &partial}) {
+        for (const TQuestionnaireFields& f : fields) {
+            session->SetFields(f);
+            EXPECT_EQ(QuestionnaireDocumentText(*session),
+                      DumpJson(QuestionnaireDocumentJson(*session), true))
+                << f.Organisation;
+        }
+    }
+}
+
 TEST(QuestionnaireDocument, ARefusedDocumentGivesTheMessageOfTheCommandLine) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "Входные данные пусты: ожидался один документ JSON."},
