@@ -635,6 +635,20 @@ TPdfContent& TPdfContent::TextMatrix(double AA, double AB, double AC, double AD,
     return End(Num(Num(Num(Num(Num(Num(p, AA), AB), AC), AD), AE), AF), "Tm");
 }
 
+namespace {
+
+// The two digits of every byte, as HexDigit writes them.
+constexpr std::array<char, 512> HexPairs = [] {
+    std::array<char, 512> pairs{};
+    for (unsigned b = 0; b < 256; ++b) {
+        pairs[2 * b] = HexDigit(b >> 4);
+        pairs[2 * b + 1] = HexDigit(b);
+    }
+    return pairs;
+}();
+
+} // namespace
+
 TPdfContent& TPdfContent::ShowText(std::string_view ABytes) {
     // The hex string of PdfHexString, written in place.
     const std::size_t size = 2 * ABytes.size() + 6;
@@ -647,9 +661,8 @@ TPdfContent& TPdfContent::ShowText(std::string_view ABytes) {
     char* p = Room(size);
     *p++ = '<';
     for (char c : ABytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        *p++ = HexDigit(byte >> 4);
-        *p++ = HexDigit(byte);
+        std::memcpy(p, &HexPairs[2 * static_cast<std::size_t>(static_cast<unsigned char>(c))], 2);
+        p += 2;
     }
     *p++ = '>';
     *p++ = ' ';
