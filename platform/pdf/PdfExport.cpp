@@ -35,11 +35,20 @@ double RoundTo2(double AValue) {
 
 } // namespace
 
-std::string PageContentStream(const TPreparedPage& APage, double AHeightPt) {
-    TPdfContent content;
-    // About 40 bytes an item: the stream grows without copying; one buffer holds each text's bytes.
-    content.Reserve(APage.Items.size() * 48);
-    std::string bytes;
+namespace {
+
+// Writes the operations of PageContentStream into AContent.
+void WritePageContent(TPdfContent& AContent, const TPreparedPage& APage, double AHeightPt) {
+    TPdfContent& content = AContent;
+    // More than an item's operations can take (a text's hex string two digits a byte): the stream is
+    // written without growing.
+    std::size_t room = 0;
+    for (const TPageItem& item : APage.Items) {
+        const auto* text = std::get_if<TTextItem>(&item);
+        room += text ? 2 * text->Text.size() + 256 : 192;
+    }
+    content.Reserve(room);
+    std::string bytes; // one buffer holds each text's bytes
     const auto x = [](double APx) { return APx * PointsPerPixel; };
     const auto y = [AHeightPt](double APx) { return AHeightPt - APx * PointsPerPixel; };
     for (const TPageItem& item : APage.Items) {
@@ -74,6 +83,13 @@ std::string PageContentStream(const TPreparedPage& APage, double AHeightPt) {
                 .Restore();
         }
     }
+}
+
+} // namespace
+
+std::string PageContentStream(const TPreparedPage& APage, double AHeightPt) {
+    TPdfContent content;
+    WritePageContent(content, APage, AHeightPt);
     return content.TakeBytes();
 }
 
@@ -155,7 +171,9 @@ std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate,
             dict.Dict("Resources").Dict("Font").Ref("F1", layout.Regular.Font).Ref("F2", layout.Bold.Font);
             dict.Ref("Contents", layout.ContentObjects[i]);
         }
-        WriteStreamObject(file, layout.ContentObjects[i], PageContentStream(page, heightPt));
+        TPdfContent content;
+        WritePageContent(content, page, heightPt);
+        WriteStreamObject(file, layout.ContentObjects[i], content.Bytes());
     }
     WriteAttachments(file, AAttachments, attachments);
     return file.Finish(layout.Catalog, layout.Info);

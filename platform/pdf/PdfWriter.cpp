@@ -485,25 +485,25 @@ constexpr std::size_t NumbersRoom(std::size_t ANumbers) {
 
 } // namespace
 
-char* TPdfContent::Room(std::size_t ACount) {
-    if (StageSize - FStaged < ACount)
-        Flush();
-    return FStage.data() + FStaged;
+void TPdfContent::Grow(std::size_t ACount) {
+    Reserve(std::max(2 * FCapacity, FSize + ACount));
 }
 
-void TPdfContent::Flush() {
-    FOut.append(FStage.data(), FStaged);
-    FStaged = 0;
-}
-
-const std::string& TPdfContent::Bytes() {
-    Flush();
-    return FOut;
+void TPdfContent::Reserve(std::size_t AByteCount) {
+    if (AByteCount <= FCapacity)
+        return;
+    std::unique_ptr<char[]> buffer(new char[AByteCount]); // not filled: read only where written
+    if (FSize != 0)
+        std::memcpy(buffer.get(), FBuffer.get(), FSize);
+    FBuffer = std::move(buffer);
+    FCapacity = AByteCount;
 }
 
 std::string TPdfContent::TakeBytes() {
-    Flush();
-    return std::move(FOut);
+    std::string bytes(Bytes());
+    FBuffer.reset();
+    FSize = FCapacity = 0;
+    return bytes;
 }
 
 char* TPdfContent::Num(char* AAt, double AValue) {
@@ -523,10 +523,11 @@ char* TPdfContent::ExactNum(char* AAt, double AValue) {
         std::memcpy(AAt, text.data(), text.size());
         return AAt + text.size();
     }
+    // Room for the rest of the largest operation behind it; the buffer may move.
     Commit(AAt);
-    Flush();
-    FOut += text;
-    return FStage.data();
+    char* p = Room(text.size() + NumbersRoom(6));
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
 
 // None and all of a component, the usual ones, are written without the arithmetic.
@@ -604,12 +605,6 @@ TPdfContent& TPdfContent::EndText() {
 TPdfContent& TPdfContent::Font(std::string_view AResource, double ASize) {
     // The name as AppendPdfName writes it, each byte at most three.
     const std::size_t room = 3 * AResource.size() + 2 + NumbersRoom(1);
-    if (room > StageSize) {
-        Flush();
-        AppendPdfName(FOut, AResource);
-        FOut += ' ';
-        return End(Num(Room(NumbersRoom(1)), ASize), "Tf");
-    }
     char* p = Room(room);
     *p++ = '/';
     for (char c : AResource) {
@@ -651,14 +646,7 @@ constexpr std::array<char, 512> HexPairs = [] {
 
 TPdfContent& TPdfContent::ShowText(std::string_view ABytes) {
     // The hex string of PdfHexString, written in place.
-    const std::size_t size = 2 * ABytes.size() + 6;
-    if (size > StageSize) {
-        Flush();
-        FOut += PdfHexString(ABytes);
-        FOut += " Tj\n";
-        return *this;
-    }
-    char* p = Room(size);
+    char* p = Room(2 * ABytes.size() + 6);
     *p++ = '<';
     for (char c : ABytes) {
         std::memcpy(p, &HexPairs[2 * static_cast<std::size_t>(static_cast<unsigned char>(c))], 2);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -187,21 +188,25 @@ public:
     TPdfContent& ShowText(std::string_view ABytes); // Tj
 
     // The operations written so far.
-    const std::string& Bytes();
+    std::string_view Bytes() const { return {FBuffer.get(), FSize}; }
     // The operations written, leaving the content empty.
     std::string TakeBytes();
     // Room for AByteCount bytes of operations, so that the stream grows without copying.
-    void Reserve(std::size_t AByteCount) { FOut.reserve(AByteCount); }
+    void Reserve(std::size_t AByteCount);
 
 private:
-    // The operations are written in place into a small buffer of their own, and the buffer is appended
-    // to the stream when it fills: one append for many numbers instead of one for each.
-    static constexpr std::size_t StageSize = 1024;
-    // The next free byte of the buffer, with at least ACount bytes (at most StageSize) free behind it.
-    char* Room(std::size_t ACount);
-    // Takes the buffer's bytes up to AEnd as written.
-    void Commit(char* AEnd) { FStaged = static_cast<std::size_t>(AEnd - FStage.data()); }
-    void Flush();
+    // The operations are written in place into the content's own buffer, which grows (and is copied)
+    // only when an operation does not fit: no append for each number, and no bytes filled before they
+    // are written.
+    // The next free byte, with at least ACount bytes free behind it.
+    char* Room(std::size_t ACount) {
+        if (FCapacity - FSize < ACount)
+            Grow(ACount);
+        return FBuffer.get() + FSize;
+    }
+    void Grow(std::size_t ACount);
+    // Takes the bytes up to AEnd as written.
+    void Commit(char* AEnd) { FSize = static_cast<std::size_t>(AEnd - FBuffer.get()); }
     // Writes AValue and a blank at AAt, which has PdfNumberRoom + 1 bytes free, and returns the end; the
     // room of the operation stays.
     char* Num(char* AAt, double AValue);
@@ -211,9 +216,8 @@ private:
     TPdfContent& Op(std::string_view AOperator);
     // The operator and its line end at AAt, committed.
     TPdfContent& End(char* AAt, std::string_view AOperator);
-    std::string FOut;
-    std::array<char, StageSize> FStage;
-    std::size_t FStaged = 0;
+    std::unique_ptr<char[]> FBuffer;
+    std::size_t FSize = 0, FCapacity = 0;
 };
 
 } // namespace rk38
