@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
                     {"argument parsing", "rk38::ParseArguments*"},
                     {"reading the document", "rk38::ParseQuestionnaireDocument*"},
                     {"preparing the report", "rk38::PrepareQuestionnairePages*"},
-                    {"writing the page content", "rk38::PageContentStream*"},
+                    {"writing the page content", "*WritePageContent*"},
                     {"compressing the streams", "deflate"},
                     {"the attached document's text", "rk38::QuestionnaireDocumentText*"},
                 };
