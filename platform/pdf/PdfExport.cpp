@@ -157,7 +157,8 @@ std::string ExportPdf(const TPreparedReport& AReport, const TPdfDate& ADate,
             .Text("CreationDate", date)
             .Text("ModDate", date);
     }
-    file.WritePrepared(PdfFontObjectBytes, PdfFontObjectOffsets);
+    const TPdfFontObjectsView fonts = PdfFontObjects();
+    file.WritePrepared(fonts.Bytes, fonts.Offsets);
 
     for (std::size_t i = 0; i < AReport.Pages.size(); ++i) {
         const TPreparedPage& page = AReport.Pages[i];

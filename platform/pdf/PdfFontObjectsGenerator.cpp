@@ -1,5 +1,5 @@
-// Writes PdfFontObjects.cpp to the standard output: the bytes of WritePdfFontObjects() as the constants
-// PdfFontObjectBytes and PdfFontObjectOffsets (PdfFonts.h). The build runs it (under the cross build's
+// Writes PdfFontObjects.cpp to the standard output: the bytes of WritePdfFontObjects() as constants that
+// PdfFontObjects() (PdfFonts.h) hands out. The build runs it (under the cross build's
 // emulator where there is one), so that the objects come from the same code and the same zlib as at run
 // time and no program writes or compresses them again.
 
@@ -42,8 +42,9 @@ int main() {
     for (const auto& [number, offset] : objects.Offsets)
         out += "\n    {" + std::to_string(number) + ", " + std::to_string(offset) + "},";
     out += "\n}};\n\n} // namespace\n\n"
-           "extern const std::string_view PdfFontObjectBytes{Bytes, sizeof Bytes - 1};\n"
-           "extern const std::span<const std::pair<int, std::size_t>> PdfFontObjectOffsets{Offsets};\n\n"
+           "TPdfFontObjectsView PdfFontObjects() {\n"
+           "    return {{Bytes, sizeof Bytes - 1}, Offsets};\n"
+           "}\n\n"
            "} // namespace rk38\n";
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -29,8 +29,12 @@ TPdfFixedLayout ReservePdfFixedObjects(TPdfFile& AFile);
 TPdfPreparedObjects WritePdfFontObjects();
 
 // The same as the build wrote them (the generated PdfFontObjects.cpp): the bytes, and the number and
-// offset in them of each object.
-extern const std::string_view PdfFontObjectBytes;
-extern const std::span<const std::pair<int, std::size_t>> PdfFontObjectOffsets;
+// offset in them of each object. A build that cannot run the generator (a cross build without an
+// emulator for its target) makes them with WritePdfFontObjects once per process instead.
+struct TPdfFontObjectsView {
+    std::string_view Bytes;
+    std::span<const std::pair<int, std::size_t>> Offsets;
+};
+TPdfFontObjectsView PdfFontObjects();
 
 } // namespace rk38

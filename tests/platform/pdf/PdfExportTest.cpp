@@ -223,9 +223,9 @@ TEST_F(PdfReadersTest, ExtractedTextIsTheExactUnicodeText) {
 // and compresses now, under the same numbers.
 TEST(PdfExport, FontObjectsOfTheBuildAreWrittenAnewTheSame) {
     const TPdfPreparedObjects fresh = WritePdfFontObjects();
-    EXPECT_TRUE(SameBytes(fresh.Bytes, PdfFontObjectBytes));
-    const std::vector<std::pair<int, std::size_t>> built(PdfFontObjectOffsets.begin(),
-                                                         PdfFontObjectOffsets.end());
+    const TPdfFontObjectsView objects = PdfFontObjects();
+    EXPECT_TRUE(SameBytes(fresh.Bytes, objects.Bytes));
+    const std::vector<std::pair<int, std::size_t>> built(objects.Offsets.begin(), objects.Offsets.end());
     EXPECT_EQ(built, fresh.Offsets);
     ASSERT_FALSE(built.empty());
     EXPECT_EQ(built.front().first, 4); // the ToUnicode map first, after the catalogue, page tree and info
