@@ -1,9 +1,7 @@
 #include "report/QuestionnaireJson.h"
 
 #include "platform/pdf/PdfAttachment.h"
-#include "platform/text/Hex.h"
 #include "platform/text/TextRules.h"
-#include "platform/text/Utf8.h"
 #include "report/PlainJson.h"
 #include "report/RowMessages.h"
 #include "report/TypedFields.h"
@@ -711,60 +709,6 @@ TJson QuestionnaireDocumentJson(const TQuestionnaireSession& ASession) {
 
 namespace {
 
-// Appends AText as the JSON dump writes a string without ASCII escapes: in quotes, with \" \\ \b \f \n \r
-// \t and \u00xx for the other control characters; false where AText is not valid UTF-8, which the dump
-// writes with replacement characters.
-bool AppendDumpedString(std::string& AOut, std::string_view AText) {
-    AOut += '"';
-    std::size_t run = 0; // the first byte not yet appended
-    for (std::size_t i = 0; i < AText.size();) {
-        const auto c = static_cast<unsigned char>(AText[i]);
-        if (c >= 0x80) {
-            const TUtf8Char ch = DecodeUtf8Char(AText, i);
-            if (!ch.Valid)
-                return false;
-            i += ch.Length;
-            continue;
-        }
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            ++i;
-            continue;
-        }
-        AOut.append(AText.substr(run, i - run));
-        switch (c) {
-        case '"':
-            AOut += "\\\"";
-            break;
-        case '\\':
-            AOut += "\\\\";
-            break;
-        case '\b':
-            AOut += "\\b";
-            break;
-        case '\f':
-            AOut += "\\f";
-            break;
-        case '\n':
-            AOut += "\\n";
-            break;
-        case '\r':
-            AOut += "\\r";
-            break;
-        case '\t':
-            AOut += "\\t";
-            break;
-        default:
-            AOut += "\\u00";
-            AppendHexByte(AOut, c, THexCase::Lower);
-            break;
-        }
-        run = ++i;
-    }
-    AOut.append(AText.substr(run));
-    AOut += '"';
-    return true;
-}
-
 // One grid's row texts as QuestionnaireDocumentJson holds them, dumped at the second level.
 void AppendDumpedRowTexts(std::string& AOut, const TSelections& ASel, TGrid AGrid, bool& AValid) {
     if (RowCount(AGrid) == 0) {
@@ -778,8 +722,7 @@ void AppendDumpedRowTexts(std::string& AOut, const TSelections& ASel, TGrid AGri
         if (s < 0)
             AOut += "null";
         else
-            AValid =
-                AppendDumpedString(AOut, ValueList(AGrid, r)[static_cast<std::size_t>(s)].Name) && AValid;
+            AValid = AppendJsonString(AOut, ValueList(AGrid, r)[static_cast<std::size_t>(s)].Name) && AValid;
         AOut += r + 1 < RowCount(AGrid) ? ",\n" : "\n";
     }
     AOut += "  ]";
@@ -804,19 +747,19 @@ std::string QuestionnaireDocumentText(const TQuestionnaireSession& ASession) {
     };
     out += "{\n";
     key(OrganisationKey);
-    valid = AppendDumpedString(out, fields.Organisation) && valid;
+    valid = AppendJsonString(out, fields.Organisation) && valid;
     out += ",\n";
     key(AddressKey);
-    valid = AppendDumpedString(out, fields.Address) && valid;
+    valid = AppendJsonString(out, fields.Address) && valid;
     out += ",\n";
     key(ContactKey);
-    valid = AppendDumpedString(out, fields.Contact) && valid;
+    valid = AppendJsonString(out, fields.Contact) && valid;
     out += ",\n";
     key(QuantityKey);
     out += std::to_string(fields.Quantity);
     out += ",\n";
     key(NotesKey);
-    valid = AppendDumpedString(out, fields.Notes) && valid;
+    valid = AppendJsonString(out, fields.Notes) && valid;
     out += ",\n";
     key(BreakerKey);
     AppendDumpedRowTexts(out, sel, TGrid::Breaker, valid);
