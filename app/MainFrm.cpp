@@ -1121,14 +1121,18 @@ bool TMainForm::OpenDocument(const QString& APath) {
                                      .arg(QFileInfo(APath).fileName(), ToQString(project.error().Message)));
         return false;
     }
-    // The project's dialog saves the organisation fields of the window.
-    Edit1->setText(ToQString(project->Organisation));
-    Edit2->setText(ToQString(project->Address));
-    Edit3->setText(ToQString(project->Contact));
+    ShowProjectOrganisation(*project);
     MarkUnmodified();
     FProject = std::move(*project);
     ProjectButtonClick();
     return true;
+}
+
+// The project's dialog saves the organisation fields of the window, so an opened project's go there.
+void TMainForm::ShowProjectOrganisation(const rk38::TProject& AProject) {
+    Edit1->setText(ToQString(AProject.Organisation));
+    Edit2->setText(ToQString(AProject.Address));
+    Edit3->setText(ToQString(AProject.Contact));
 }
 
 void TMainForm::ShowQuestionnaire(const rk38::TQuestionnaireSession& ASession) {
@@ -1154,7 +1158,8 @@ void TMainForm::ProjectButtonClick() {
         ShowQuestionnaire(shown);
     };
     TProjectForm form(
-        this, FProject, current, [this] { return TypedFields(); }, open, FProjectSeams);
+        this, FProject, current, [this] { return TypedFields(); },
+        [this](const rk38::TProject& AProject) { ShowProjectOrganisation(AProject); }, open, FProjectSeams);
     form.show();
     if (OnProjectFormShown)
         OnProjectFormShown(form);

@@ -241,6 +241,7 @@ private:
     void ShowConfiguration(const rk38::TSelections& ASelections, int AModel);
     // Shows a whole questionnaire: the typed fields, then the configuration.
     void ShowQuestionnaire(const rk38::TQuestionnaireSession& ASession);
+    void ShowProjectOrganisation(const rk38::TProject& AProject);
 
     // Puts the current row of the breaker grid (ABreakers) and of the accessory grid (AAccessories) on
     // the first row still to be set that offers a value, after a reset or a pick that cleared rows.

@@ -67,10 +67,12 @@ TProjectSeams DefaultProjectSeams() {
 TProjectForm::TProjectForm(QWidget* AOwner, rk38::TProject& AProject,
                            std::function<std::optional<rk38::TQuestionnaireSession>()> ACurrent,
                            std::function<rk38::TQuestionnaireFields()> AOrganisation,
+                           std::function<void(const rk38::TProject& AProject)> AShowOrganisation,
                            std::function<void(const rk38::TQuestionnaireSession& ASession)> AOpen,
                            TProjectSeams ASeams)
     : QDialog(AOwner), FProject(AProject), FCurrent(std::move(ACurrent)),
-      FOrganisation(std::move(AOrganisation)), FOpen(std::move(AOpen)), FSeams(std::move(ASeams)) {
+      FOrganisation(std::move(AOrganisation)), FShowOrganisation(std::move(AShowOrganisation)),
+      FOpen(std::move(AOpen)), FSeams(std::move(ASeams)) {
     setObjectName(QStringLiteral("ProjectForm"));
     setWindowTitle(QStringLiteral("Проект"));
     resize(820, 480);
@@ -270,6 +272,9 @@ void TProjectForm::OpenProjectClick() {
         return;
     }
     FProject = std::move(*project);
+    // The project is saved with the window's organisation fields: they take the opened project's, or
+    // a save would replace its organisation, address and contact by whatever the window held.
+    FShowOrganisation(FProject);
     NameEdit->setText(ToQString(FProject.Name));
     MessageLabel->clear();
     Render();

@@ -43,10 +43,12 @@ class TProjectForm : public QDialog {
     Q_OBJECT
 public:
     // ACurrent gives the window's questionnaire when it is complete (nullopt otherwise), AOrganisation
-    // the window's typed fields (the project's organisation data), AOpen shows a position in the window.
+    // the window's typed fields (the project's organisation data), AShowOrganisation puts an opened
+    // project's organisation data into those fields, AOpen shows a position in the window.
     TProjectForm(QWidget* AOwner, rk38::TProject& AProject,
                  std::function<std::optional<rk38::TQuestionnaireSession>()> ACurrent,
                  std::function<rk38::TQuestionnaireFields()> AOrganisation,
+                 std::function<void(const rk38::TProject& AProject)> AShowOrganisation,
                  std::function<void(const rk38::TQuestionnaireSession& ASession)> AOpen,
                  TProjectSeams ASeams);
 
@@ -76,6 +78,7 @@ private:
     rk38::TProject& FProject;
     std::function<std::optional<rk38::TQuestionnaireSession>()> FCurrent;
     std::function<rk38::TQuestionnaireFields()> FOrganisation;
+    std::function<void(const rk38::TProject&)> FShowOrganisation;
     std::function<void(const rk38::TQuestionnaireSession&)> FOpen;
     TProjectSeams FSeams;
     bool FRendering = false;

@@ -171,6 +171,44 @@ private slots:
                  qPrintable(errors[1]));
 #endif
     }
+
+    // «Открыть проект…» in the dialog puts the project's organisation data into the window's fields,
+    // which the dialog saves: opened into an empty window and saved again, the project keeps them.
+    void projectOpenedInTheDialogKeepsItsOrganisation() {
+        QTemporaryDir folder;
+        rk38::TJson document = rk38::TJson::parse(
+            Cli({"project", "decode"}, std::string(rk38::test::Example1.Result.OrderCode) + "\n")
+                .toStdString());
+        document["organisation"] = "ООО «Ромашка»";
+        document["address"] = "г. Москва, ул. Лесная, д. 5";
+        document["contact"] = "Иванов Пётр Сергеевич";
+        const QString path = folder.filePath(QStringLiteral("щит.rk38-project.json"));
+        const QString again = folder.filePath(QStringLiteral("щит-2.rk38-project.json"));
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray::fromStdString(document.dump()));
+        }
+        TFilledWindow w;
+        TProjectSeams& seams = w.Form.ProjectSeams();
+        seams.AskOpenFileName = [&](QWidget*) { return std::optional<QString>(path); };
+        seams.AskSaveFileName = [&](QWidget*, const QString&, const QString&, const QString&) {
+            return std::optional<QString>(again);
+        };
+        w.Form.OnProjectFormShown = [&](TProjectForm& AForm) {
+            AForm.OpenProjectClick();
+            AForm.SaveProjectClick();
+            AForm.accept();
+        };
+        QTest::mouseClick(Find<QPushButton>(&w.Form, "ProjectButton"), Qt::LeftButton);
+        QCOMPARE(w.Errors, QStringList());
+        QCOMPARE(w.Text("Edit1"), QStringLiteral("ООО «Ромашка»"));
+        QCOMPARE(w.Text("Edit2"), QStringLiteral("г. Москва, ул. Лесная, д. 5"));
+        const rk38::TJson saved = rk38::TJson::parse(ReadFileBytes(again).toStdString());
+        for (const char* field : {"organisation", "address", "contact"})
+            QCOMPARE(QString::fromStdString(saved[field].get<std::string>()),
+                     QString::fromStdString(document[field].get<std::string>()));
+    }
 };
 
 QTEST_MAIN(TProjectTest)
