@@ -1,5 +1,6 @@
 #include "cli/HttpExchange.h"
 
+#include "platform/pdf/Inflate.h"
 #include "platform/text/Hex.h"
 #include "platform/text/TextRules.h"
 
@@ -8,10 +9,7 @@
 #include <boost/beast/http/status.hpp>
 #include <boost/beast/http/string_body.hpp>
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <optional>
 #include <strings.h>
@@ -172,34 +170,6 @@ bool KnownCoding(std::string_view ACoding) {
            IEquals(ACoding, "deflate");
 }
 
-// A gzip or zlib stream inflated, or none when it is broken or inflates past ALimit (ATooLarge then).
-std::optional<std::string> Inflated(std::string_view AData, std::size_t ALimit, bool& ATooLarge) {
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 32) != Z_OK)
-        return std::nullopt;
-    std::string out;
-    std::array<char, 16 * 1024> chunk;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.data()));
-    z.avail_in = static_cast<uInt>(AData.size());
-    int r = Z_OK;
-    while (r == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(chunk.data());
-        z.avail_out = static_cast<uInt>(chunk.size());
-        r = inflate(&z, Z_NO_FLUSH);
-        out.append(chunk.data(), chunk.size() - z.avail_out);
-        if (out.size() > ALimit) {
-            ATooLarge = true;
-            break;
-        }
-        if (r == Z_BUF_ERROR && z.avail_in == 0)
-            break;
-    }
-    inflateEnd(&z);
-    if (r != Z_STREAM_END || ATooLarge)
-        return std::nullopt;
-    return out;
-}
-
 // A path as the log shows it: percent-encoded outside plain ASCII, so that no byte of a request can
 // break or forge a log line.
 std::string LoggedPathOf(std::string_view APath) {
@@ -353,13 +323,14 @@ THttpExchange::TStep THttpExchange::OnBody() {
     const std::string_view coding(message[http::field::content_encoding].data(),
                                   message[http::field::content_encoding].size());
     if (IEquals(coding, "gzip") || IEquals(coding, "deflate")) {
-        bool tooLarge = false;
-        std::optional<std::string> body = Inflated(FRequest.Body, FLimits.MaxBodyBytes, tooLarge);
-        if (!body)
-            return Finish(tooLarge ? ErrorAnswer(413, TooLarge(FLimits.MaxBodyBytes))
-                                   : ErrorAnswer(400, "Тело запроса не получено целиком."),
+        std::string body;
+        const TInflated inflated = InflateBounded(FRequest.Body, 15 + 32, FLimits.MaxBodyBytes, body);
+        if (inflated != TInflated::Whole)
+            return Finish(inflated == TInflated::TooLarge
+                              ? ErrorAnswer(413, TooLarge(FLimits.MaxBodyBytes))
+                              : ErrorAnswer(400, "Тело запроса не получено целиком."),
                           false);
-        FRequest.Body = std::move(*body);
+        FRequest.Body = std::move(body);
     }
     return Finish(AnswerRoute(*FRoute, FRequest), false);
 }

@@ -1,12 +1,12 @@
 #include "platform/pdf/PdfAttachment.h"
 
+#include "platform/pdf/Inflate.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
 #include <utility>
-
-#include <zlib.h>
 
 namespace rk38 {
 
@@ -553,33 +553,18 @@ std::optional<TValue> FindInNameTree(TPdfFileReader& AFile, const TValue& ANode,
 
 // The inflated bytes of AData, at most AMaxBytes (nothing more is inflated), or the fault.
 TExpected<std::string, TPdfAttachmentError> Inflate(std::string_view AData, std::size_t AMaxBytes) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        return Fault(TFault::Damaged, "не хватило памяти, чтобы распаковать приложенный файл");
-    }
     std::string out;
-    std::array<char, 16384> buffer{};
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.data()));
-    stream.avail_in = static_cast<uInt>(AData.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        stream.avail_out = static_cast<uInt>(buffer.size());
-        rc = inflate(&stream, Z_NO_FLUSH);
-        out.append(buffer.data(), buffer.size() - stream.avail_out);
-        if (out.size() > AMaxBytes) {
-            inflateEnd(&stream);
-            return Fault(TFault::TooLarge, "приложенный файл больше " + std::to_string(AMaxBytes) + " байт");
-        }
-        if (rc == Z_BUF_ERROR && stream.avail_in == 0) {
-            break; // the data ended before the compressed stream did
-        }
+    switch (InflateBounded(AData, 15, AMaxBytes, out)) {
+    case TInflated::Whole:
+        return out;
+    case TInflated::NoMemory:
+        return Fault(TFault::Damaged, "не хватило памяти, чтобы распаковать приложенный файл");
+    case TInflated::TooLarge:
+        return Fault(TFault::TooLarge, "приложенный файл больше " + std::to_string(AMaxBytes) + " байт");
+    case TInflated::Damaged:
+        break;
     }
-    inflateEnd(&stream);
-    if (rc != Z_STREAM_END) {
-        return Fault(TFault::Damaged, "сжатые данные приложенного файла повреждены");
-    }
-    return out;
+    return Fault(TFault::Damaged, "сжатые данные приложенного файла повреждены");
 }
 
 } // namespace
