@@ -21,22 +21,18 @@ function variants(count) {
 }
 
 class TFinder {
+    // The switch between the two ways in at once; the finder's rows the first time it is opened, so that
+    // the questionnaire is ready for input without waiting for them.
     constructor(core) {
         this.core = core;
-        const captions = core.captions();
-        this.captions = { breaker: captions.breaker, accessories: captions.accessories };
-        this.lists = [...captions.lists.breaker, ...captions.lists.accessories];
-        this.requirements = { breaker: Array(captions.breaker.length).fill(null),
-            accessories: Array(captions.accessories.length).fill(null), model: null };
-        this.build();
+        this.section = null;
+        this.buildSwitch();
         window.addEventListener('hashchange', () => this.openAddress());
-        if (!this.openAddress())
-            this.update();
+        this.openAddress();
     }
 
-    // The switch between the two ways in, the finder's section after the questionnaire.
-    build() {
-        const questionnaire = byId('questionnaire');
+    // The switch between the two ways in, above the questionnaire.
+    buildSwitch() {
         const nav = document.createElement('nav');
         nav.className = 'ways';
         nav.setAttribute('aria-label', 'Способ заполнения');
@@ -45,8 +41,18 @@ class TFinder {
             finder: this.tab('Подбор по параметрам', () => this.show(true)),
         };
         nav.append(this.tabs.questionnaire, this.tabs.finder);
-        questionnaire.before(nav);
+        byId('questionnaire').before(nav);
+        this.show(false);
+    }
 
+    // The finder's section after the questionnaire, hidden, with every row's values for no requirements.
+    build() {
+        const captions = this.core.captions();
+        this.captions = { breaker: captions.breaker, accessories: captions.accessories };
+        this.lists = [...captions.lists.breaker, ...captions.lists.accessories];
+        this.requirements = { breaker: Array(captions.breaker.length).fill(null),
+            accessories: Array(captions.accessories.length).fill(null), model: null };
+        const questionnaire = byId('questionnaire');
         const section = document.createElement('section');
         section.id = 'finder';
         section.className = 'finder';
@@ -95,7 +101,7 @@ class TFinder {
             });
         byId('finder-transfer').addEventListener('click', () => this.transfer());
         byId('finder-clear').addEventListener('click', () => this.clear());
-        this.show(false);
+        this.update();
     }
 
     tab(text, action) {
@@ -107,8 +113,11 @@ class TFinder {
     }
 
     show(finder) {
+        if (finder && this.section === null)
+            this.build();
         byId('questionnaire').hidden = finder;
-        this.section.hidden = !finder;
+        if (this.section !== null)
+            this.section.hidden = !finder;
         this.tabs.finder.setAttribute('aria-pressed', String(finder));
         this.tabs.questionnaire.setAttribute('aria-pressed', String(!finder));
     }
