@@ -1,9 +1,13 @@
 // Finishes the built site: node web/bundle.mjs SITE_FOLDER OFFLINE_PAGE BROTLI GZIP.
 // - SITE_FOLDER/index.html: web/site/index.html with the rows' captions written in (the core's, asked
 //   here), so that the whole form paints before the script and the .wasm arrive;
+// - SITE_FOLDER/app.mjs: the page's one script, made of the WebAssembly glue, the module, the page's
+//   script and the finder's, so that the browser fetches and compiles one file before the core starts
+//   loading instead of a chain of four; SITE_FOLDER/style.css: the page's and the finder's style sheets
+//   as one, the one the first paint waits for;
 // - OFFLINE_PAGE: the same page as one self-contained file, which also works opened from disk
 //   (browsers load no module scripts or .wasm files from file: addresses): the page's script, the
-//   module, the WebAssembly glue, the .wasm itself (base64), the style sheet and the icon inline;
+//   .wasm itself (base64), the style sheet and the icon inline;
 // - beside every file of the site its gzip (.gz) and brotli (.br) copy, for a host that serves them
 //   precompressed (tools/rk38 web does).
 
@@ -13,6 +17,8 @@ import { join } from 'node:path';
 
 const [site, offlinePage, brotli = 'brotli', gzip = 'gzip'] = process.argv.slice(2);
 const read = (name) => readFileSync(join(site, name), 'utf8');
+// The page's own sources, which the site serves only as made here.
+const source = (name) => readFileSync(join(import.meta.dirname, 'site', name), 'utf8');
 
 // Replaces the one occurrence of APattern in AText, failing loudly when the sources changed shape.
 function replaceOnce(text, pattern, replacement, what) {
@@ -33,35 +39,42 @@ const rowsHtml = (grid, captions) => captions.map((caption, row) =>
 const { load } = await import(join(site, 'rk38.mjs'));
 const captions = (await load()).captions();
 
-let page = readFileSync(join(import.meta.dirname, 'site', 'index.html'), 'utf8');
+let page = source('index.html');
 page = replaceOnce(page, '<!--breaker rows-->', rowsHtml('breaker', captions.breaker), 'the breaker rows');
 page = replaceOnce(page, '<!--accessory rows-->', rowsHtml('accessories', captions.accessories), 'the accessory rows');
 writeFileSync(join(site, 'index.html'), page);
 
-// The single file.
+// The page's script: the glue, the module and the finder each in a block of its own (their names stay
+// apart from the page's), ALoad the page's load().
 const glue = replaceOnce(read('rk38-core.mjs'), 'export default createRk38Core;', '', 'the glue\'s export');
 const module = replaceOnce(read('rk38.mjs'), "import createCore from './rk38-core.mjs';", '', 'the module\'s import')
     .replace(/^export /gm, '');
-const app = replaceOnce(read('app.mjs'), "import { load } from './rk38.mjs';", '', 'the page\'s import');
-const finder = replaceOnce(read('find.mjs'), "import { load } from './rk38.mjs';", '', 'the finder\'s import');
-const wasm = readFileSync(join(site, 'rk38-core.wasm')).toString('base64');
-const script = [
+const app = replaceOnce(source('app.mjs'), "import { load } from './rk38.mjs';", '', 'the page\'s import');
+const finder = replaceOnce(source('find.mjs'), "import { load } from './rk38.mjs';", '', 'the finder\'s import');
+const pageScript = (load) => [
     'const createCore = (() => {', glue, 'return createRk38Core;', '})();',
     'const { load: loadCore } = (() => {', module, 'return { load };', '})();',
+    load,
+    app,
+    '{', finder, '}',
+].join('\n');
+const styles = `${source('style.css')}\n${source('find.css')}`;
+
+// The served script finds the .wasm beside itself, as the module does.
+writeFileSync(join(site, 'app.mjs'), pageScript('const load = () => loadCore();'));
+writeFileSync(join(site, 'style.css'), styles);
+
+// The single file.
+const wasm = readFileSync(join(site, 'rk38-core.wasm')).toString('base64');
+const script = pageScript([
     `const wasmBase64 = '${wasm}';`,
     'const load = () => loadCore({ wasm: Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0)) });',
-    app,
-    // The finder in a block of its own: its names stay apart from the page's.
-    '{', finder, '}',
-].join('\n').replaceAll('</script', '<\\/script');
-let single = page.replace(/^<link rel="(modulepreload|preload)".*\n/gm, '');
+].join('\n')).replaceAll('</script', '<\\/script');
+let single = page.replace(/^<link rel="preload".*\n/gm, '');
 single = replaceOnce(single, '<script type="module" src="app.mjs"></script>',
     `<script type="module">\n${script}\n</script>`, 'the page\'s script tag');
-single = replaceOnce(single, '<script type="module" src="find.mjs"></script>', '', 'the finder\'s script tag');
-single = replaceOnce(single, '<link rel="stylesheet" href="style.css">',
-    `<style>\n${read('style.css')}</style>`, 'the style sheet link');
-single = replaceOnce(single, '<link rel="stylesheet" href="find.css">',
-    `<style>\n${read('find.css')}</style>`, 'the finder\'s style sheet link');
+single = replaceOnce(single, '<link rel="stylesheet" href="style.css">', `<style>\n${styles}</style>`,
+    'the style sheet link');
 const icon = `data:image/svg+xml;base64,${readFileSync(join(site, 'rk38.svg')).toString('base64')}`;
 single = single.replaceAll('"rk38.svg"', `"${icon}"`);
 writeFileSync(offlinePage, single);
