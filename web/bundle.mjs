@@ -1,6 +1,8 @@
 // Finishes the built site: node web/bundle.mjs SITE_FOLDER OFFLINE_PAGE BROTLI GZIP.
-// - SITE_FOLDER/index.html: web/site/index.html with the rows' captions written in (the core's, asked
-//   here), so that the whole form paints before the script and the .wasm arrive;
+// - SITE_FOLDER/index.html: web/site/index.html with the rows' captions, the lists of the empty
+//   configuration and the quantity's limits written in (the core's, asked here), so that the whole form
+//   paints before the script and the .wasm arrive, and the script has no list to make before the first
+//   input;
 // - SITE_FOLDER/app.mjs: the page's one script, made of the WebAssembly glue, the module, the page's
 //   script and the finder's, so that the browser fetches and compiles one file before the core starts
 //   loading instead of a chain of four; SITE_FOLDER/style.css: the page's and the finder's style sheets
@@ -30,18 +32,29 @@ function replaceOnce(text, pattern, replacement, what) {
 
 const escape = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
 
-// The rows of one grid as the page's script takes them over: a caption and an empty list each.
-const rowsHtml = (grid, captions) => captions.map((caption, row) =>
+// The rows of one grid as the page's script takes them over: a caption and the list of the empty
+// configuration each (a list that offers nothing disabled), as the script would fill it.
+const rowsHtml = (grid, captions, lists) => captions.map((caption, row) =>
     `\n        <div class="row"><label for="${grid}-${row}">${escape(caption)}</label>` +
-    `<select id="${grid}-${row}" aria-required="true"></select>` +
-    '<p class="value-full" aria-hidden="true" hidden></p></div>').join('') + '\n      ';
+    `<select id="${grid}-${row}" aria-required="true"${lists[row].length === 0 ? ' disabled' : ''}>` +
+    ['', ...lists[row]].map((text) => `<option value="${escape(text)}">${escape(text)}</option>`).join('') +
+    '</select><p class="value-full" aria-hidden="true" hidden></p></div>').join('') + '\n      ';
 
 const { load } = await import(join(site, 'rk38.mjs'));
-const captions = (await load()).captions();
+const core = await load();
+const captions = core.captions();
+const { breaker, accessories } = core.pick({});
+const lists = core.offers({ breaker, accessories });
 
 let page = source('index.html');
-page = replaceOnce(page, '<!--breaker rows-->', rowsHtml('breaker', captions.breaker), 'the breaker rows');
-page = replaceOnce(page, '<!--accessory rows-->', rowsHtml('accessories', captions.accessories), 'the accessory rows');
+page = replaceOnce(page, '<!--breaker rows-->', rowsHtml('breaker', captions.breaker, lists.breaker), 'the breaker rows');
+page = replaceOnce(page, '<!--accessory rows-->', rowsHtml('accessories', captions.accessories, lists.accessories),
+    'the accessory rows');
+// The page's script sees that the lists are there.
+page = replaceOnce(page, '<form id="questionnaire"', '<form id="questionnaire" data-lists="empty"', 'the form');
+page = replaceOnce(page, 'id="quantity" name="quantity" type="number"',
+    `id="quantity" name="quantity" type="number" min="${captions.quantity.min}" max="${captions.quantity.max}"`,
+    'the quantity field');
 writeFileSync(join(site, 'index.html'), page);
 
 // The page's script: the glue, the module and the finder each in a block of its own (their names stay

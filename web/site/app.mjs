@@ -128,16 +128,18 @@ class TQuestionnairePage {
     constructor(core) {
         this.core = core;
         this.settings = pageSettings();
-        this.captions = core.captions();
-        this.take(core.pick({}));
-        this.breakerSelects = this.rows($('breaker-rows'), 'breaker', this.captions.breaker);
-        this.accessorySelects = this.rows($('accessory-rows'), 'accessories', this.captions.accessories);
+        this.breakerSelects = this.rows($('breaker-rows'), 'breaker');
+        this.accessorySelects = this.rows($('accessory-rows'), 'accessories');
+        this.take({ breaker: this.breakerSelects.map(() => null), accessories: this.accessorySelects.map(() => null),
+            complete: false });
         this.description = null;
         this.restoreTyped();
         for (const id of TypedIds)
             guardTypedField(core, $(id), () => this.keepTyped());
-        const { min, max } = this.captions.quantity;
-        Object.assign($('quantity'), { min: String(min), max: String(max) });
+        if ($('quantity').max === '') {
+            const { min, max } = this.captions.quantity;
+            Object.assign($('quantity'), { min: String(min), max: String(max) });
+        }
         $('quantity').addEventListener('change', () => {
             this.checkQuantity();
             this.keepTyped();
@@ -169,30 +171,46 @@ class TQuestionnairePage {
             event.preventDefault();
             this.openFile(file);
         });
-        this.refresh();
+        // The page as built holds the lists of the empty configuration; they are made anew only for
+        // another one, or where the page lacks them.
+        if ($('questionnaire').dataset.lists === 'empty') {
+            this.showTexts(null);
+            this.showFullValuesSoon();
+        } else {
+            this.refresh();
+        }
         this.openAddress(false);
     }
 
-    // The rows of AContainer as the page was built with them (their captions are the core's, written
-    // in at build time so that they paint before the core is here), or made now.
-    rows(container, grid, captions) {
-        return captions.map((caption, row) => {
-            const id = `${grid}-${row}`;
-            let select = document.getElementById(id);
-            if (!select) {
+    // The core's captions, limits and lists, asked for the first time they are needed: the page as built
+    // holds what the first input needs.
+    get captions() {
+        this.captionsAsked ??= this.core.captions();
+        return this.captionsAsked;
+    }
+
+    // The rows of AContainer as the page was built with them (their captions, and the lists of the
+    // empty configuration, are the core's, written in at build time so that they paint before the core
+    // is here), or made now.
+    rows(container, grid) {
+        let selects = [...container.querySelectorAll('select')];
+        if (selects.length === 0) {
+            selects = this.captions[grid].map((caption, row) => {
+                const id = `${grid}-${row}`;
                 const line = document.createElement('div');
                 line.className = 'row';
                 const label = Object.assign(document.createElement('label'), { htmlFor: id, textContent: caption });
-                select = Object.assign(document.createElement('select'), { id });
+                const select = Object.assign(document.createElement('select'), { id });
                 select.setAttribute('aria-required', 'true');
                 const full = Object.assign(document.createElement('p'), { className: 'value-full', hidden: true });
                 full.setAttribute('aria-hidden', 'true');
                 line.append(label, select, full);
                 container.append(line);
-            }
-            select.addEventListener('change', () => this.pick(grid, row, select.value));
-            return select;
-        });
+                return select;
+            });
+        }
+        selects.forEach((select, row) => select.addEventListener('change', () => this.pick(grid, row, select.value)));
+        return selects;
     }
 
     // The typed fields of the tab's last visit, where the core's rules still let the fields hold them.
