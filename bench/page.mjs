@@ -5,7 +5,9 @@
 // of several loads in a fresh browser context (nothing cached), and again with the browser's cache warm
 // (a reload of the same context), printed with the fastest and the slowest load and the machine's load
 // average before and after; below 1 the ratio to the target is within it. Beside the unthrottled
-// figures, the same for a page of one line and one tiny script: what Chromium alone takes here now.
+// figures, the same for two pages of one tiny script that marks itself ready: the page's form as built,
+// with its style sheet and icon, but without the page's script and the .wasm (what its first paint alone
+// takes), and a page of one line (what Chromium alone takes here now).
 // Not a test.
 //   node bench/page.mjs [build/web/site] [runs] [network …]    (networks: slow3g fast3g unthrottled)
 // The browser and the server are this process's children: to keep other work on the machine from
@@ -13,7 +15,7 @@
 //   nice -n -10 taskset -c 12-14 node bench/page.mjs build/web/site 15 unthrottled
 
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -45,14 +47,30 @@ if (unknown.length > 0 || !(runs >= 1)) {
 const served = await startSite(site);
 const { browser, base: address } = served;
 
-// The floor beside the page: a page of one line and one tiny module script that marks itself ready, from
-// the same server code, which shows what Chromium alone takes on this machine at this load.
+// The floors beside the page, from the same server code: a folder of one page and one tiny module script
+// that marks itself ready, which shows what Chromium alone takes on this machine at this load; and the
+// page's form as built, with that script in place of the page's own and no .wasm.
 const floorDir = mkdtempSync(join(tmpdir(), 'rk38-page-floor-'));
-writeFileSync(join(floorDir, 'index.html'), '<!doctype html><html lang="ru"><head><meta charset="utf-8">' +
-    '<title>RK38</title><script type="module" src="ready.mjs"></script></head><body><p>Опросный лист</p></body></html>');
-writeFileSync(join(floorDir, 'ready.mjs'), "performance.mark('rk38-ready');\n");
-const floorServer = await serve(floorDir, 0);
-const floorAddress = `http://127.0.0.1:${floorServer.address().port}/`;
+const ReadyScript = '<script type="module" src="ready.mjs"></script>';
+function floorSite(name, page, files = []) {
+    const dir = join(floorDir, name);
+    mkdirSync(dir);
+    writeFileSync(join(dir, 'index.html'), page);
+    writeFileSync(join(dir, 'ready.mjs'), "performance.mark('rk38-ready');\n");
+    for (const file of files)
+        copyFileSync(join(site, file), join(dir, file));
+    return dir;
+}
+const lineDir = floorSite('line', '<!doctype html><html lang="ru"><head><meta charset="utf-8">' +
+    `<title>RK38</title>${ReadyScript}</head><body><p>Опросный лист</p></body></html>`);
+const built = readFileSync(join(site, 'index.html'), 'utf8');
+const form = built.replace('<script type="module" src="app.mjs"></script>', ReadyScript)
+    .replace(/^<link rel="preload".*\n/m, '');
+if (form === built || !form.includes(ReadyScript))
+    throw new Error('bench/page.mjs: the page\'s script tag is not where it was');
+const formDir = floorSite('form', form, ['style.css', 'rk38.svg']);
+const floorServers = await Promise.all([lineDir, formDir].map((dir) => serve(dir, 0)));
+const [lineAddress, formAddress] = floorServers.map((server) => `http://127.0.0.1:${server.address().port}/`);
 
 // The first contentful paint and the moment the form was ready for input, in ms from the navigation's
 // start: the page's mark "rk38-ready", or its first paint where the form was made ready before anything
@@ -114,17 +132,19 @@ for (const [name, conditions] of Object.entries(networks)) {
     }
 }
 if (chosen.length === 0 || chosen.some((c) => key(c) === 'unthrottled')) {
-    const floor = [];
-    for (let i = 0; i < runs; ++i)
-        floor.push(await measure(null, floorAddress));
-    for (const cache of ['cold', 'warm']) {
-        const values = floor.map((r) => r[cache].ready);
-        const label = `page of one line, ${cache === 'cold' ? 'first visit' : 'cached'}: ready`;
-        console.log(`${label.padEnd(54)} ${median(values).toFixed(1).padStart(8)} ms` +
-            ` (${sorted(values)[0].toFixed(0)}–${sorted(values).at(-1).toFixed(0)})`);
+    for (const [what, url] of [['the form without its script', formAddress], ['page of one line', lineAddress]]) {
+        const floor = [];
+        for (let i = 0; i < runs; ++i)
+            floor.push(await measure(null, url));
+        for (const cache of ['cold', 'warm']) {
+            const values = floor.map((r) => r[cache].ready);
+            const label = `${what}, ${cache === 'cold' ? 'first visit' : 'cached'}: ready`;
+            console.log(`${label.padEnd(54)} ${median(values).toFixed(1).padStart(8)} ms` +
+                ` (${sorted(values)[0].toFixed(0)}–${sorted(values).at(-1).toFixed(0)})`);
+        }
     }
 }
 console.log(`after: ${load()}`);
 await served.close();
-await new Promise((done) => floorServer.close(done));
+await Promise.all(floorServers.map((server) => new Promise((done) => server.close(done))));
 rmSync(floorDir, { recursive: true, force: true });
