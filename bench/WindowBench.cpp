@@ -11,6 +11,8 @@
 //                                              (valgrind --tool=callgrind, perf) that follows no children
 //   RK38_WINDOW_PICTURE=FILE.png               after the picks, the window as the screen shows it (what
 //                                              the repaints left there, not a fresh rendering)
+//   RK38_START_PICTURE=FILE.png                with start-rk38 or start-hello: the window as the screen
+//                                              shows it at its first exposure
 //   rk38_window_bench start-hello | start-rk38 one start, exits as soon as the window is exposed
 //
 // With --callgrind each start also runs once under valgrind's callgrind, whose instruction count stays the
@@ -42,6 +44,14 @@ namespace {
 
 using namespace rk38::bench;
 
+// The window as the screen shows it: what the paints left there, not a fresh rendering.
+void SaveShown(QWidget* AWindow, const QString& APath) {
+    const QPixmap shown = AWindow->screen()->grabWindow(0, AWindow->geometry().x(), AWindow->geometry().y(),
+                                                        AWindow->width(), AWindow->height());
+    if (!shown.save(APath))
+        std::fprintf(stderr, "the picture could not be saved\n");
+}
+
 // One start: the window is built, shown, and the process ends once it is exposed.
 int Start(int argc, char** argv, bool AMainForm) {
     QApplication application(argc, argv);
@@ -56,6 +66,8 @@ int Start(int argc, char** argv, bool AMainForm) {
     }
     window->show();
     const bool exposed = QTest::qWaitForWindowExposed(window);
+    if (const QString picture = qEnvironmentVariable("RK38_START_PICTURE"); exposed && !picture.isEmpty())
+        SaveShown(window, picture);
     std::fflush(nullptr);
     _exit(exposed ? 0 : 1); // the figure ends at the exposure, not at the teardown
 }
@@ -168,10 +180,7 @@ int Measure(int argc, char** argv, int ARuns, bool ACallgrind, bool APickOnly) {
         form.activateWindow();
         breakers->setFocus();
         Settle();
-        const QPixmap shown = form.screen()->grabWindow(0, form.geometry().x(), form.geometry().y(),
-                                                        form.width(), form.height());
-        if (!shown.save(picture))
-            std::fprintf(stderr, "the picture could not be saved\n");
+        SaveShown(&form, picture);
     }
     const double pickX = grid / plain;
     std::printf("pick: breaker row %d %.3f ms, plain drop-down %.3f ms, ratio %.2f, target 2.0%s\n", last,
