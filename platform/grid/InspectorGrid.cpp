@@ -18,6 +18,7 @@
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -140,6 +141,32 @@ bool FocusMarked(const QWidget* AView) {
     return AView->property("rk38FocusMarked").toBool();
 }
 
+// Whether the item AOption shows is a single line of text, left to right, in a cell that neither has the
+// focus nor is selected or edited, with no icon, check box or wrapping.
+bool IsPlainLine(const QStyleOptionViewItem& AOption) {
+    constexpr QStyle::State special = QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_Editing;
+    const QStyleOptionViewItem::ViewItemFeatures extras = QStyleOptionViewItem::HasCheckIndicator |
+                                                          QStyleOptionViewItem::HasDecoration |
+                                                          QStyleOptionViewItem::WrapText;
+    if ((AOption.state & special) || (AOption.features & extras) || AOption.direction != Qt::LeftToRight ||
+        !AOption.showDecorationSelected)
+        return false;
+    return std::none_of(AOption.text.cbegin(), AOption.text.cend(), [](QChar AChar) {
+        return AChar == QLatin1Char('\n') || AChar == QChar::LineSeparator ||
+               AChar == QChar::ParagraphSeparator;
+    });
+}
+
+// Lays ALayout out as one line ARoom wide at the origin; the line's height.
+qreal LayOutLine(QTextLayout& ALayout, int ARoom) {
+    ALayout.beginLayout();
+    QTextLine line = ALayout.createLine();
+    line.setLineWidth(ARoom);
+    line.setPosition(QPointF(0, 0));
+    ALayout.endLayout();
+    return line.height();
+}
+
 // Paints captions in the button-text colour and values in navy, and shows the whole text of a clipped
 // cell as a tip.
 class TGridDelegate final : public QStyledItemDelegate {
@@ -157,6 +184,49 @@ public:
             return false; // the grid's own hint, if any, shows instead
         QToolTip::showText(AEvent->globalPos(), opt.text, AView->viewport(), opt.rect);
         return true;
+    }
+
+    // A cell of one line of text is painted as the style paints an item view's item (its panel, the text
+    // in the text colour, elided at the right when it does not fit), but laid out once: the style lays
+    // every text out three times, to find its place, to elide it and to draw it. Anything else (the
+    // focused cell's frame, a selection, several lines, right to left) is left to the style.
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override {
+        QStyleOptionViewItem opt(AOption);
+        initStyleOption(&opt, AIndex);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        if (!IsPlainLine(opt)) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, APainter, widget);
+            return;
+        }
+        APainter->save();
+        APainter->setClipRect(opt.rect);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, APainter, widget);
+        if (!opt.text.isEmpty()) {
+            QPalette::ColorGroup group =
+                (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+            if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+                group = QPalette::Inactive;
+            APainter->setPen(opt.palette.color(group, QPalette::Text));
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const QRect room = opt.rect.adjusted(margin, 0, -margin, 0);
+            QTextOption option;
+            option.setWrapMode(QTextOption::ManualWrap);
+            option.setTextDirection(opt.direction);
+            option.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+            QTextLayout layout(opt.text, opt.font);
+            layout.setTextOption(option);
+            qreal height = LayOutLine(layout, room.width());
+            if (layout.lineAt(0).naturalTextWidth() > room.width()) {
+                layout.setText(QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, room.width()));
+                height = LayOutLine(layout, room.width());
+            }
+            const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                     QSizeF(room.width(), height).toSize(), room);
+            layout.draw(APainter, QPointF(room.x(), placed.top()));
+        }
+        APainter->restore();
     }
 
 protected:
@@ -524,6 +594,9 @@ private:
 TInspectorGrid::TImpl::TImpl(TInspectorGrid* AGrid) : FGrid(AGrid) {
     FModel = new TGridModel(*this);
     FView = new TGridView(*this, FGrid);
+    // The headers are hidden before the model comes: a shown header measures every section's title.
+    FView->verticalHeader()->hide();
+    FView->horizontalHeader()->hide();
     FView->setModel(FModel);
     FView->setItemDelegate(new TGridDelegate(FView));
     FView->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);

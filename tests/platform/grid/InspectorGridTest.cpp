@@ -1,6 +1,7 @@
 #include "platform/grid/InspectorGrid.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeySequence>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -223,6 +225,8 @@ private slots:
     void CloseUpHandlerMayRunAModalDialog();
     void CloseUpHandlerMayRemoveTheRows();
     void DropDownWorksOnAGridNotShown();
+    void CellsLookAsTheStylePaintsThem_data();
+    void CellsLookAsTheStylePaintsThem();
     void OpenListPicture();
 };
 
@@ -952,6 +956,88 @@ void TInspectorGridTest::DropDownWorksOnAGridNotShown() {
     grid->OpenDropDown();
     grid.reset();
     QCOMPARE(owner.CloseUps.size(), std::size_t{1});
+}
+
+void TInspectorGridTest::CellsLookAsTheStylePaintsThem_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("as laid out") << 968 << 11 << false;
+    QTest::newRow("narrow, texts elided") << 420 << 11 << false;
+    QTest::newRow("larger font") << 700 << 15 << false;
+    QTest::newRow("focused, its row marked") << 700 << 11 << true;
+}
+
+// The grid's own painting of a cell is the style's item painting: the same pixels as a plain table
+// whose items carry the same texts, colours and sizes.
+void TInspectorGridTest::CellsLookAsTheStylePaintsThem() {
+    QFETCH(int, width);
+    QFETCH(int, pixels);
+    QFETCH(bool, focused);
+    const QStringList texts = {
+        QStringLiteral("Короткий"),
+        QStringLiteral("Очень длинное значение, которое не помещается в ячейку, никак"),
+        QString(),
+        QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"),
+        QStringLiteral("fi ff ffi — «кавычки» 1,5 A"),
+        QStringLiteral("Tab\tвнутри")};
+    TWindow w(6, 112, width);
+    QFont font = w.Window.font();
+    font.setPixelSize(pixels);
+    w.Window.setFont(font);
+    for (int row = 0; row < 6; ++row) {
+        w.Owner.Captions[row] = texts[(row + 1) % texts.size()];
+        w.Owner.Values[row][0] = texts[row];
+        w.Owner.Selection[row] = 0;
+    }
+    w.Grid->SetColumnWidth(0, width / 2);
+    w.Grid->SetAlwaysEdit(false); // no editor over a cell
+    QVERIFY(w.Show());
+    w.Grid->SetFocusedCell({1, 3});
+    if (!focused)
+        w.Before->setFocus();
+    QTRY_COMPARE(w.Grid->hasFocus(), focused);
+    QTableView* view = w.View();
+    const QImage grid = view->viewport()->grab().toImage();
+
+    QTableWidget plain(6, 2);
+    plain.setFont(font);
+    plain.setFrameStyle(view->frameStyle());
+    plain.setSelectionMode(QAbstractItemView::NoSelection);
+    plain.setWordWrap(false);
+    plain.horizontalHeader()->hide();
+    plain.verticalHeader()->hide();
+    plain.verticalHeader()->setMinimumSectionSize(1);
+    plain.verticalHeader()->setDefaultSectionSize(w.Grid->RowHeight());
+    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain.setColumnWidth(0, view->columnWidth(0));
+    plain.setColumnWidth(1, view->columnWidth(1));
+    const QPalette palette = view->palette();
+    for (int row = 0; row < 6; ++row) {
+        for (int col = 0; col < 2; ++col) {
+            auto* item = new QTableWidgetItem(col == 0 ? w.Owner.Captions[row] : w.Owner.Value(row));
+            const bool marked = focused && row == 3 && col == 0;
+            item->setForeground(marked     ? palette.color(QPalette::Active, QPalette::HighlightedText)
+                                : col == 0 ? palette.color(QPalette::ButtonText)
+                                           : QColor(0, 0, 128));
+            item->setBackground(marked ? palette.brush(QPalette::Active, QPalette::Highlight)
+                                       : palette.brush(QPalette::Base));
+            plain.setItem(row, col, item);
+        }
+    }
+    plain.resize(view->size());
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    QCOMPARE(plain.viewport()->size(), view->viewport()->size());
+    const QImage style = plain.viewport()->grab().toImage();
+    // The focused value cell carries a focus frame of the grid's own: compare everything else.
+    const QRect frameCell = focused ? view->visualRect(view->model()->index(3, 1)) : QRect();
+    int differing = 0;
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            if (!frameCell.contains(x, y) && grid.pixel(x, y) != style.pixel(x, y))
+                ++differing;
+    QCOMPARE(differing, 0);
 }
 
 void TInspectorGridTest::OpenListPicture() {
