@@ -153,6 +153,33 @@ void SetupMemo(QPlainTextEdit* AMemo, const char* AName, bool AReadOnly) {
     AMemo->setPalette(palette);
 }
 
+// A memo that is never shown but holds a text (the order code): its font is the one it would show, but
+// its text is laid out in it only once it is shown, not at every change of the font while it is hidden.
+class THiddenMemo final : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void changeEvent(QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::FontChange && isHidden()) {
+            FFontPending = true;
+            QAbstractScrollArea::changeEvent(AEvent);
+            return;
+        }
+        QPlainTextEdit::changeEvent(AEvent);
+    }
+    void showEvent(QShowEvent* AEvent) override {
+        if (FFontPending) {
+            FFontPending = false;
+            document()->setDefaultFont(font());
+        }
+        QPlainTextEdit::showEvent(AEvent);
+    }
+
+private:
+    bool FFontPending = false;
+};
+
 // The number of lines a memo holds: none when it is empty, and a line break at the very end starts no
 // further line.
 int MemoLineCount(const QPlainTextEdit* AMemo) {
@@ -299,11 +326,11 @@ void TMainForm::CreateControls() {
     Edit4->setRange(rk38::MinQuantity, rk38::MaxQuantity);
     Edit4->setValue(1);
     Edit4->setGeometry(435, 5, 121, 22);
-    Memo2 = new QPlainTextEdit(Panel3);
+    Memo2 = new THiddenMemo(Panel3);
+    Memo2->hide();
     SetupMemo(Memo2, "Memo2", true);
     Memo2->setFont(WindowFont(16));
     Memo2->setGeometry(624, 4, 217, 23);
-    Memo2->hide();
     TableIDLabel = new QLabel(Panel3);
     TableIDLabel->setObjectName(QStringLiteral("TableIDLabel"));
     TableIDLabel->setTextFormat(Qt::PlainText);
