@@ -11,8 +11,8 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <iostream>
-#include <sstream>
+#include <istream>
+#include <ostream>
 
 namespace rk38 {
 
@@ -31,18 +31,20 @@ std::string TooLargeMessage(std::size_t AMaxBytes) {
 }
 
 // The input document, refused beyond AMaxBytes without reading further (also from /dev/zero).
-TExpected<std::string> ReadInput(const TCliArgs& AArgs, std::istream& AIn,
+TExpected<std::string> ReadInput(const TCliArgs& AArgs, TCliInput& AIn,
                                  std::size_t AMaxBytes = MaxInputBytes) {
     std::string text;
     if (AArgs.InputPath.empty()) {
         std::array<char, 65536> buffer;
-        while (text.size() <= AMaxBytes && AIn) {
-            AIn.read(buffer.data(),
-                     static_cast<std::streamsize>(std::min(buffer.size(), AMaxBytes + 1 - text.size())));
-            text.append(buffer.data(), static_cast<std::size_t>(AIn.gcount()));
+        while (text.size() <= AMaxBytes) {
+            const std::ptrdiff_t count =
+                AIn.Read(buffer.data(), std::min(buffer.size(), AMaxBytes + 1 - text.size()));
+            if (count < 0)
+                return TError{"Не удалось прочитать стандартный ввод."};
+            if (count == 0)
+                break;
+            text.append(buffer.data(), static_cast<std::size_t>(count));
         }
-        if (AIn.bad())
-            return TError{"Не удалось прочитать стандартный ввод."};
     } else {
         TExpected<std::string> read = ReadFileLimited(PathOfUtf8(AArgs.InputPath), AMaxBytes);
         if (!read)
@@ -54,21 +56,27 @@ TExpected<std::string> ReadInput(const TCliArgs& AArgs, std::istream& AIn,
     return text;
 }
 
-void WriteJson(std::ostream& AOut, const TJson& AJson, bool APretty) {
-    const std::string text = DumpJson(AJson, APretty);
-    AOut.write(text.data(), static_cast<std::streamsize>(text.size()));
-    AOut.flush();
+void WriteJson(TCliOutput& AOut, const TJson& AJson, bool APretty) {
+    AOut.Write(DumpJson(AJson, APretty));
+}
+
+// A message of one line on standard error, written in one piece.
+void WriteLine(TCliOutput& AErr, std::string_view AMessage) {
+    std::string line;
+    line.reserve(AMessage.size() + 1);
+    line += AMessage;
+    line += '\n';
+    AErr.Write(line);
 }
 
 // The message of a refused input on standard error.
-int Refuse(std::ostream& AErr, const TError& AError) {
-    AErr << AError.Message << '\n';
+int Refuse(TCliOutput& AErr, const TError& AError) {
+    WriteLine(AErr, AError.Message);
     return ExitBadInput;
 }
 
 // The answer of a JSON command on standard output, or its refusal.
-int WriteAnswer(const TCliArgs& AArgs, const TExpected<TJson>& AAnswer, std::ostream& AOut,
-                std::ostream& AErr) {
+int WriteAnswer(const TCliArgs& AArgs, const TExpected<TJson>& AAnswer, TCliOutput& AOut, TCliOutput& AErr) {
     if (!AAnswer)
         return Refuse(AErr, AAnswer.error());
     WriteJson(AOut, *AAnswer, AArgs.Pretty);
@@ -76,7 +84,7 @@ int WriteAnswer(const TCliArgs& AArgs, const TExpected<TJson>& AAnswer, std::ost
 }
 
 // The answer of a command on the input document.
-TExpected<TJson> AnswerOfInput(const TCliArgs& AArgs, std::istream& AIn,
+TExpected<TJson> AnswerOfInput(const TCliArgs& AArgs, TCliInput& AIn,
                                TExpected<TJson> (*ACommand)(std::string_view)) {
     const TExpected<std::string> input = ReadInput(AArgs, AIn);
     if (!input)
@@ -86,16 +94,15 @@ TExpected<TJson> AnswerOfInput(const TCliArgs& AArgs, std::istream& AIn,
 
 // Writes AFile where --output says: standard output for "-", otherwise the file, saved whole, and its
 // summary on standard output.
-int WriteOutputFile(const TCliArgs& AArgs, const std::string& AFile, std::ostream& AOut, std::ostream& AErr) {
+int WriteOutputFile(const TCliArgs& AArgs, const std::string& AFile, TCliOutput& AOut, TCliOutput& AErr) {
     if (AArgs.OutputPath == StandardOutputName) {
         // Nothing else goes to standard output then: it carries the file alone.
-        AOut.write(AFile.data(), static_cast<std::streamsize>(AFile.size()));
-        AOut.flush();
+        AOut.Write(AFile);
         return ExitSuccess;
     }
     const std::filesystem::path path = PathOfUtf8(AArgs.OutputPath);
     if (const TExpected<void> saved = SaveFile(path, AFile); !saved) {
-        AErr << saved.error().Message << '\n';
+        WriteLine(AErr, saved.error().Message);
         return ExitFailure;
     }
     // /dev/stdout and the like: the summary would be mixed into the file.
@@ -105,7 +112,7 @@ int WriteOutputFile(const TCliArgs& AArgs, const std::string& AFile, std::ostrea
 }
 
 // find: its answer is written as text already; only --pretty reads it back to indent it.
-int RunFind(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+int RunFind(const TCliArgs& AArgs, TCliInput& AIn, TCliOutput& AOut, TCliOutput& AErr) {
     const TExpected<std::string> input = ReadInput(AArgs, AIn);
     if (!input)
         return Refuse(AErr, input.error());
@@ -115,14 +122,13 @@ int RunFind(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::o
     if (AArgs.Pretty) {
         WriteJson(AOut, TJson::parse(*answer), true);
     } else {
-        AOut.write(answer->data(), static_cast<std::streamsize>(answer->size()));
-        AOut.put('\n');
-        AOut.flush();
+        AOut.Write(*answer);
+        AOut.Write("\n");
     }
     return ExitSuccess;
 }
 
-int RunPdf(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+int RunPdf(const TCliArgs& AArgs, TCliInput& AIn, TCliOutput& AOut, TCliOutput& AErr) {
     const TExpected<std::string> input = ReadInput(AArgs, AIn);
     if (!input)
         return Refuse(AErr, input.error());
@@ -131,13 +137,13 @@ int RunPdf(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::os
     if (!answer)
         return Refuse(AErr, answer.error());
     if (!answer->Pdf) {
-        AErr << answer->Pdf.error().Message << '\n';
+        WriteLine(AErr, answer->Pdf.error().Message);
         return ExitFailure;
     }
     return WriteOutputFile(AArgs, *answer->Pdf, AOut, AErr);
 }
 
-int RunProject(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+int RunProject(const TCliArgs& AArgs, TCliInput& AIn, TCliOutput& AOut, TCliOutput& AErr) {
     // A project PDF is larger than the document it carries, which ReadProjectDocument limits itself.
     const TExpected<std::string> input = ReadInput(
         AArgs, AIn, AArgs.ProjectAction == TProjectAction::Decode ? MaxInputBytes : MaxProjectPdfBytes);
@@ -149,11 +155,10 @@ int RunProject(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
         if (!answer)
             return Refuse(AErr, answer.error());
         for (const std::string& refused : answer->Refused)
-            AErr << refused << '\n';
+            WriteLine(AErr, refused);
         const std::string document = DumpJson(answer->Project, true);
         if (AArgs.OutputPath.empty()) {
-            AOut << document;
-            AOut.flush();
+            AOut.Write(document);
             return ExitSuccess;
         }
         return WriteOutputFile(AArgs, document, AOut, AErr);
@@ -173,9 +178,10 @@ int RunProject(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
         break;
     case TProjectAction::Xlsx:
         if (GProjectXlsxWriter == nullptr) {
-            AErr << "Эта сборка rk38-cli не пишет XLSX (нет библиотеки libxlsxwriter); спецификация есть в "
-                    "CSV: "
-                    "rk38-cli project csv.\n";
+            AErr.Write(
+                "Эта сборка rk38-cli не пишет XLSX (нет библиотеки libxlsxwriter); спецификация есть в "
+                "CSV: "
+                "rk38-cli project csv.\n");
             return ExitFailure;
         }
         file = GProjectXlsxWriter(*project, date);
@@ -184,13 +190,13 @@ int RunProject(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
         break;
     }
     if (!file) {
-        AErr << file.error().Message << '\n';
+        WriteLine(AErr, file.error().Message);
         return ExitFailure;
     }
     return WriteOutputFile(AArgs, *file, AOut, AErr);
 }
 
-int RunVerify(const TCliArgs& AArgs, std::ostream& AOut, std::ostream& AErr) {
+int RunVerify(const TCliArgs& AArgs, TCliOutput& AOut, TCliOutput& AErr) {
     TVerifyReport report = VerifyCatalogue(AArgs.Jobs);
     if (!report.Violation) {
         const auto start = std::chrono::steady_clock::now();
@@ -202,7 +208,7 @@ int RunVerify(const TCliArgs& AArgs, std::ostream& AOut, std::ostream& AErr) {
     }
     if (report.Violation) {
         const TVerifyViolation& v = *report.Violation;
-        AErr << "Проверка не пройдена: " << v.Message << '\n';
+        WriteLine(AErr, "Проверка не пройдена: " + v.Message);
         WriteJson(AOut, ViolationAnswer(v.Message, v.Selections, v.Model), AArgs.Pretty);
         return ExitFailure;
     }
@@ -216,13 +222,12 @@ TJson VerifyJson(const TVerifyReport& AReport) {
     return VerifyAnswer(AReport.Tables, AReport.Total, AReport.Seconds);
 }
 
-int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+int RunCommand(const TCliArgs& AArgs, TCliInput& AIn, TCliOutput& AOut, TCliOutput& AErr) {
     try {
         int code = ExitSuccess;
         switch (AArgs.Command) {
         case TCliCommand::Help:
-            AOut << AArgs.HelpText;
-            AOut.flush();
+            AOut.Write(AArgs.HelpText);
             break;
         case TCliCommand::Offers:
             code = WriteAnswer(AArgs, AnswerOfInput(AArgs, AIn, OffersOfDocument), AOut, AErr);
@@ -241,7 +246,7 @@ int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
             break;
         case TCliCommand::Serve:
             // The service runs as a process of its own (main), never inside another command.
-            AErr << "Команда serve запускается как отдельная программа: rk38-cli serve.\n";
+            AErr.Write("Команда serve запускается как отдельная программа: rk38-cli serve.\n");
             return ExitFailure;
         case TCliCommand::Project:
             code = RunProject(AArgs, AIn, AOut, AErr);
@@ -253,31 +258,41 @@ int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std
         if (code != ExitSuccess)
             return code;
     } catch (const std::bad_alloc&) {
-        AErr << "Недостаточно памяти.\n";
+        AErr.Write("Недостаточно памяти.\n");
         return ExitFailure;
     } catch (const std::logic_error& e) {
         // A broken invariant of the program itself: its own words help whoever fixes it.
-        AErr << "Внутренняя ошибка: " << e.what() << '\n';
+        WriteLine(AErr, std::string("Внутренняя ошибка: ") + e.what());
         return ExitFailure;
     } catch (const std::exception&) {
         // A library's message is English and says nothing to the user; the input has been checked
         // before any library could complain about it.
-        AErr << "Внутренняя ошибка программы.\n";
+        AErr.Write("Внутренняя ошибка программы.\n");
         return ExitFailure;
     }
-    if (!AOut) {
-        AErr << "Не удалось записать стандартный вывод.\n";
+    if (!AOut.Good()) {
+        AErr.Write("Не удалось записать стандартный вывод.\n");
         return ExitFailure;
     }
     return ExitSuccess;
 }
 
-int RunCli(const TExpected<TCliArgs>& AParsed, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
-    if (!AParsed) {
-        AErr << AParsed.error().Message << '\n';
-        return ExitBadInput;
-    }
+int RunCli(const TExpected<TCliArgs>& AParsed, TCliInput& AIn, TCliOutput& AOut, TCliOutput& AErr) {
+    if (!AParsed)
+        return Refuse(AErr, AParsed.error());
     return RunCommand(*AParsed, AIn, AOut, AErr);
+}
+
+int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+    TStreamInput in(AIn);
+    TStreamOutput out(AOut), err(AErr);
+    return RunCommand(AArgs, in, out, err);
+}
+
+int RunCli(const TExpected<TCliArgs>& AParsed, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {
+    TStreamInput in(AIn);
+    TStreamOutput out(AOut), err(AErr);
+    return RunCli(AParsed, in, out, err);
 }
 
 int RunCli(std::span<const std::string> AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr) {

@@ -4,6 +4,7 @@
 // only hands over the standard streams and returns the code.
 
 #include "cli/CliArgs.h"
+#include "cli/CliStreams.h"
 #include "cli/Verify.h"
 #include "commands/Commands.h"
 #include "commands/IsoDate.h"
@@ -30,10 +31,12 @@ extern TProjectXlsxWriter GProjectXlsxWriter;
 
 // Runs a parsed command line. The input document comes from AIn unless AArgs names a file; JSON goes to
 // AOut, a message to AErr. Returns ExitSuccess, ExitFailure or ExitBadInput.
+int RunCommand(const TCliArgs& AArgs, TCliInput& AIn, TCliOutput& AOut, TCliOutput& AErr);
 int RunCommand(const TCliArgs& AArgs, std::istream& AIn, std::ostream& AOut, std::ostream& AErr);
 
 // Runs the command line as ParseArguments read it: the command, or the message why it is not one
 // (ExitBadInput).
+int RunCli(const TExpected<TCliArgs>& AParsed, TCliInput& AIn, TCliOutput& AOut, TCliOutput& AErr);
 int RunCli(const TExpected<TCliArgs>& AParsed, std::istream& AIn, std::ostream& AOut, std::ostream& AErr);
 
 // Parses the arguments (without the program name) and runs the command.

@@ -10,14 +10,19 @@
 #include "project/ProjectXlsx.h"
 #endif
 
-#include <iostream>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32) || defined(RK38_HAVE_SERVE)
+#include <iostream>
+#endif
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #ifdef RK38_SERVE_PROGRAM
 #include <cerrno>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -35,7 +40,8 @@ int StartServeProgram(char** AArgv) {
     const std::string reason = error == ENOENT   ? "программа не найдена"
                                : error == EACCES ? "нет прав на её запуск"
                                                  : "системная ошибка " + std::to_string(error);
-    std::cerr << "Не удалось запустить службу HTTP " << rk38::Quoted(program) << ": " << reason << ".\n";
+    rk38::TFileOutput(STDERR_FILENO)
+        .Write("Не удалось запустить службу HTTP " + rk38::Quoted(program) + ": " + reason + ".\n");
     return rk38::ExitFailure;
 }
 
@@ -44,11 +50,20 @@ int StartServeProgram(char** AArgv) {
 
 int main(int argc, char** argv) {
     rk38::PrepareStandardStreams();
+#ifdef _WIN32
     std::ios::sync_with_stdio(false);
+    rk38::TStreamInput in(std::cin);
+    rk38::TStreamOutput out(std::cout), err(std::cerr);
+#else
+    // The standard streams' file descriptors themselves: a command of a millisecond does not set up
+    // iostreams for them.
+    rk38::TFileInput in(STDIN_FILENO);
+    rk38::TFileOutput out(STDOUT_FILENO), err(STDERR_FILENO);
+#endif
     const std::vector<std::string> args = rk38::Utf8Arguments(argc, argv);
     if (args.size() == 1 && args[0] == "--version") {
         // On Windows rk38-cli.exe carries the service itself: the name is the program's, not the build's.
-        std::cout << RK38_PROGRAM " " RK38_VERSION "\n";
+        out.Write(RK38_PROGRAM " " RK38_VERSION "\n");
         return 0;
     }
     const rk38::TExpected<rk38::TCliArgs> parsed = rk38::ParseArguments(args);
@@ -71,10 +86,10 @@ int main(int argc, char** argv) {
 #elif defined(RK38_SERVE_PROGRAM)
         return StartServeProgram(argv);
 #else
-        std::cerr << "Эта сборка rk38-cli не содержит службы HTTP (serve).\n";
+        err.Write("Эта сборка rk38-cli не содержит службы HTTP (serve).\n");
         return rk38::ExitFailure;
 #endif
     }
     // The command line is parsed once: what it says decides the service above and runs the command here.
-    return rk38::RunCli(parsed, std::cin, std::cout, std::cerr);
+    return rk38::RunCli(parsed, in, out, err);
 }
