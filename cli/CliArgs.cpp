@@ -286,13 +286,74 @@ std::string FailureText(const CLI::App* AApp, const CLI::Error& AError) {
     return "Неверные аргументы командной строки; справка: rk38-cli --help.";
 }
 
+// A value that the plain reading takes as it is: one that CLI11 could not read as an option, a command,
+// the end of the options or anything but the value itself ("-" alone, for standard output, only where
+// AMayBeDash).
+bool PlainValue(const std::string& AText, bool AMayBeDash = false) {
+    if (AText.empty() || AText == "++")
+        return false;
+    if (AText.front() == '-')
+        return AMayBeDash && AText == "-";
+    return std::none_of(Commands.begin(), Commands.end(),
+                        [&AText](const TCommandInfo& AInfo) { return AInfo.Name == AText; });
+}
+
 } // namespace
 
 std::string UsageText() {
     return std::string(GeneralHelp);
 }
 
+std::optional<TCliArgs> ReadPlainArguments(std::span<const std::string> AArgs) {
+    if (AArgs.empty())
+        return std::nullopt;
+    const auto info = std::find_if(Commands.begin(), Commands.end(), [&AArgs](const TCommandInfo& AInfo) {
+        return AInfo.Name == AArgs.front();
+    });
+    if (info == Commands.end() || info->TakesJobs || info->TakesListen ||
+        info->Command == TCliCommand::Project)
+        return std::nullopt;
+    TCliArgs args;
+    args.Command = info->Command;
+    bool pretty = false, input = false, output = false, code = false;
+    for (std::size_t i = 1; i < AArgs.size(); ++i) {
+        const std::string& arg = AArgs[i];
+        const bool hasValue = i + 1 < AArgs.size();
+        if (arg == "--pretty" && !pretty) {
+            pretty = args.Pretty = true;
+        } else if (arg == "--input" && info->TakesInput && !input && hasValue && PlainValue(AArgs[i + 1])) {
+            input = true;
+            args.InputPath = AArgs[++i];
+        } else if (arg == "--output" && info->TakesOutput && !output && hasValue &&
+                   PlainValue(AArgs[i + 1], true)) {
+            output = true;
+            args.OutputPath = AArgs[++i];
+        } else if (arg == "--date" && info->TakesOutput && !args.Date && hasValue &&
+                   PlainValue(AArgs[i + 1])) {
+            // A date that is no date is CLI11's to refuse, with its message.
+            TExpected<TIsoDate> date = ParseIsoDate("--date", AArgs[++i]);
+            if (!date)
+                return std::nullopt;
+            args.Date = *date;
+        } else if (info->TakesCode && !code && PlainValue(arg)) {
+            code = true;
+            args.Code = arg;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if ((info->TakesOutput && !output) || (info->TakesCode && !code))
+        return std::nullopt;
+    return args;
+}
+
 TExpected<TCliArgs> ParseArguments(std::span<const std::string> AArgs) {
+    if (std::optional<TCliArgs> plain = ReadPlainArguments(AArgs))
+        return std::move(*plain);
+    return ParseEveryArgument(AArgs);
+}
+
+TExpected<TCliArgs> ParseEveryArgument(std::span<const std::string> AArgs) {
     if (AArgs.empty())
         return TError{NoCommandText()};
 

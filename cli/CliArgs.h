@@ -38,6 +38,16 @@ struct TCliArgs {
 // yields the command Help with the text to show.
 TExpected<TCliArgs> ParseArguments(std::span<const std::string> AArgs);
 
+// The command lines that scripts and the other programs run most, read without setting up CLI11 (which
+// costs more than the whole decode command): offers, find, describe, pdf or decode with each of its
+// options at most once as "--name VALUE", and decode's code. Any other line, each faulty one among them,
+// is none of these (nullopt): ParseArguments gives it to ParseEveryArgument. Where it reads a line, it
+// reads it as ParseEveryArgument does.
+std::optional<TCliArgs> ReadPlainArguments(std::span<const std::string> AArgs);
+
+// Every command line through CLI11, with the tool's messages for the faulty ones.
+TExpected<TCliArgs> ParseEveryArgument(std::span<const std::string> AArgs);
+
 // The usage text of the whole tool.
 std::string UsageText();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,85 @@ TEST(ParseArguments, ErrorsInRussian) {
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ErrorOf(c.Args), c.Message) << ::testing::PrintToString(c.Args);
+}
+
+// The plain command lines are read without CLI11, exactly as CLI11 reads them; every other line, each
+// faulty one among them, is left to CLI11 and its messages.
+TEST(ParseArguments, PlainLinesReadAsCli11ReadsThem) {
+    struct TCase {
+        TArgs Args;
+        bool Plain; // read without CLI11
+    };
+    const std::string code = "РК3802F25B1A7102BBBA";
+    const std::vector<TCase> cases{
+        {{"decode", code}, true},
+        {{"decode", "--pretty", code}, true},
+        {{"decode", code, "--pretty"}, true},
+        {{"offers"}, true},
+        {{"find", "--input", "r.json"}, true},
+        {{"offers", "--pretty", "--input", "в файле.json"}, true},
+        {{"describe", "--input", "c.json", "--pretty"}, true},
+        {{"pdf", "--output", "лист.pdf"}, true},
+        {{"pdf", "--output", "-"}, true},
+        {{"pdf", "--input", "q.json", "--output", "o.pdf", "--date", "2024-03-15T10:30:00+03:00"}, true},
+        {{"pdf", "--date", "2024-05-17", "--pretty", "--output", "o pdf", "--input", "a=b"}, true},
+        {{"decode"}, false},
+        {{"decode", "A", "B"}, false},
+        {{"decode", "-X"}, false},
+        {{"decode", "--", "-X"}, false},
+        {{"decode", "pdf"}, false},
+        {{"decode", "++"}, false},
+        {{"decode", "A", "--input", "q.json"}, false},
+        {{"decode", "A", "--help"}, false},
+        {{"decode", "--pretty", "--pretty", "A"}, false},
+        {{"offers", "-h"}, false},
+        {{"offers", "--input=q.json"}, false},
+        {{"offers", "--input", ""}, false},
+        {{"offers", "--input", "-"}, false},
+        {{"offers", "--input", "q.json", "--input", "r.json"}, false},
+        {{"offers", "q.json"}, false},
+        {{"offers", "--output", "o.pdf"}, false},
+        {{"pdf"}, false},
+        {{"pdf", "--output"}, false},
+        {{"pdf", "--output", ""}, false},
+        {{"pdf", "--output", "-x"}, false},
+        {{"pdf", "--output", "--pretty"}, false},
+        {{"pdf", "--output", "o.pdf", "--output", "p.pdf"}, false},
+        {{"pdf", "--output", "o.pdf", "--date", "17.05.2024"}, false},
+        {{"pdf", "--output", "o.pdf", "--date"}, false},
+        {{"--pretty", "decode", code}, false},
+        {{"verify"}, false},
+        {{"serve"}, false},
+        {{"project", "csv", "--output", "o.csv"}, false},
+        {{}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const std::optional<TCliArgs> plain = ReadPlainArguments(c.Args);
+        EXPECT_EQ(plain.has_value(), c.Plain);
+        const TExpected<TCliArgs> full = ParseEveryArgument(c.Args);
+        const TExpected<TCliArgs> parsed = ParseArguments(c.Args);
+        ASSERT_EQ(parsed.has_value(), full.has_value());
+        if (!full) {
+            EXPECT_FALSE(plain.has_value());
+            EXPECT_EQ(parsed.error().Message, full.error().Message);
+            continue;
+        }
+        for (const TCliArgs* a : {plain ? &*plain : &*parsed, &*parsed}) {
+            EXPECT_EQ(a->Command, full->Command);
+            EXPECT_EQ(a->HelpText, full->HelpText);
+            EXPECT_EQ(a->InputPath, full->InputPath);
+            EXPECT_EQ(a->Pretty, full->Pretty);
+            EXPECT_EQ(a->OutputPath, full->OutputPath);
+            EXPECT_EQ(a->Date, full->Date);
+            EXPECT_EQ(a->Code, full->Code);
+            EXPECT_EQ(a->Jobs, full->Jobs);
+            EXPECT_EQ(a->Listen, full->Listen);
+            EXPECT_EQ(a->ProjectAction, full->ProjectAction);
+            EXPECT_EQ(a->KeepValid, full->KeepValid);
+            EXPECT_EQ(a->DrainSeconds, full->DrainSeconds);
+        }
+    }
 }
 
 TEST(ParseArguments, ServeListensOnLoopbackUnlessTold) {
