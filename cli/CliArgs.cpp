@@ -2,7 +2,7 @@
 
 #include "platform/text/TextRules.h"
 
-#include <CLI/CLI.hpp>
+#include "cli/Cli11.h"
 
 #include <algorithm>
 #include <array>
