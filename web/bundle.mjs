@@ -2,7 +2,7 @@
 // - SITE_FOLDER/index.html: web/site/index.html with the rows' captions, the lists of the empty
 //   configuration and the quantity's limits written in (the core's, asked here), so that the whole form
 //   paints before the script and the .wasm arrive, and the script has no list to make before the first
-//   input;
+//   input; the logo drawn in it from the icon;
 // - SITE_FOLDER/app.mjs: the page's one script, made of the WebAssembly glue, the module, the page's
 //   script and the finder's, so that the browser fetches and compiles one file before the core starts
 //   loading instead of a chain of four; SITE_FOLDER/style.css: the page's and the finder's style sheets
@@ -50,6 +50,16 @@ let page = source('index.html');
 page = replaceOnce(page, '<!--breaker rows-->', rowsHtml('breaker', captions.breaker, lists.breaker), 'the breaker rows');
 page = replaceOnce(page, '<!--accessory rows-->', rowsHtml('accessories', captions.accessories, lists.accessories),
     'the accessory rows');
+// The logo drawn in the page from the program's icon (its comments and spaces between tags dropped, its
+// names kept apart from the page's), instead of an image of its own: an SVG image is a document that the
+// browser makes and lays out on the main thread before the page's script may run.
+const icon = read('rk38.svg');
+const drawing = icon.slice(icon.indexOf('<svg')).replace(/<!--[\s\S]*?-->/g, '').replace(/>\s+</g, '><').trim()
+    .replace(/\bid="([^"]+)"/g, 'id="rk38-logo-$1"').replace(/url\(#([^)]+)\)/g, 'url(#rk38-logo-$1)');
+page = replaceOnce(page, '<img class="logo" src="rk38.svg" alt="" width="40" height="40">',
+    replaceOnce(drawing, /<svg [^>]*>/.exec(drawing)[0],
+        '<svg class="logo" viewBox="0 0 256 256" width="40" height="40" aria-hidden="true" focusable="false">', 'the icon\'s svg tag'),
+    'the logo');
 // The page's script sees that the lists are there.
 page = replaceOnce(page, '<form id="questionnaire"', '<form id="questionnaire" data-lists="empty"', 'the form');
 page = replaceOnce(page, 'id="quantity" name="quantity" type="number"',
@@ -88,8 +98,8 @@ single = replaceOnce(single, '<script type="module" src="app.mjs"></script>',
     `<script type="module">\n${script}\n</script>`, 'the page\'s script tag');
 single = replaceOnce(single, '<link rel="stylesheet" href="style.css">', `<style>\n${styles}</style>`,
     'the style sheet link');
-const icon = `data:image/svg+xml;base64,${readFileSync(join(site, 'rk38.svg')).toString('base64')}`;
-single = single.replaceAll('"rk38.svg"', `"${icon}"`);
+const iconData = `data:image/svg+xml;base64,${Buffer.from(icon).toString('base64')}`;
+single = single.replaceAll('"rk38.svg"', `"${iconData}"`);
 writeFileSync(offlinePage, single);
 
 // The precompressed copies, each made anew from its file.
