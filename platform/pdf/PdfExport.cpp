@@ -68,8 +68,16 @@ void WritePageContent(TPdfContent& AContent, const TPreparedPage& APage, double 
                 continue; // nothing would be drawn
             }
             const TRectPx& clip = text->Clip;
-            bytes.clear();
-            AppendUtf8AsCp1251(bytes, text->Text);
+            // The bytes the preparation measured the line by, or else made here.
+            std::string_view shown;
+            if (text->Cp1251Length != 0 && text->Cp1251Offset <= APage.Cp1251Bytes.size() &&
+                text->Cp1251Length <= APage.Cp1251Bytes.size() - text->Cp1251Offset) {
+                shown = std::string_view(APage.Cp1251Bytes).substr(text->Cp1251Offset, text->Cp1251Length);
+            } else {
+                bytes.clear();
+                AppendUtf8AsCp1251(bytes, text->Text);
+                shown = bytes;
+            }
             content.Save()
                 .Rect(x(clip.Left), y(clip.Top + clip.Height), x(clip.Width), x(clip.Height))
                 .Clip()
@@ -78,7 +86,7 @@ void WritePageContent(TPdfContent& AContent, const TPreparedPage& APage, double 
                 .Font(text->Bold ? "F2" : "F1", text->SizePt)
                 .FillRgb(text->Color.R, text->Color.G, text->Color.B)
                 .MoveText(x(text->X), y(text->Baseline))
-                .ShowText(bytes)
+                .ShowText(shown)
                 .EndText()
                 .Restore();
         }

@@ -485,6 +485,22 @@ constexpr std::size_t NumbersRoom(std::size_t ANumbers) {
 
 } // namespace
 
+namespace {
+
+// The bits of no number the content keeps: a NaN, which WritePdfNumber leaves to AppendPdfNumber.
+constexpr std::uint64_t NoNumber = 0x7FF8'0000'0000'0001ull;
+
+std::size_t NumberSlot(std::uint64_t ABits, std::size_t ACount) {
+    return static_cast<std::size_t>((ABits * 0x9E37'79B9'7F4A'7C15ull) >> 56) % ACount;
+}
+
+} // namespace
+
+TPdfContent::TPdfContent() {
+    for (TNumberText& number : FNumbers)
+        number.Bits = NoNumber;
+}
+
 void TPdfContent::Grow(std::size_t ACount) {
     Reserve(std::max(2 * FCapacity, FSize + ACount));
 }
@@ -507,8 +523,23 @@ std::string TPdfContent::TakeBytes() {
 }
 
 char* TPdfContent::Num(char* AAt, double AValue) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &AValue, sizeof bits);
+    TNumberText& kept = FNumbers[NumberSlot(bits, NumberTextCount)];
+    static_assert(sizeof kept.Text <= PdfNumberRoom + 1);
+    if (kept.Bits == bits) {
+        // The whole text's room at once: the bytes behind the number are the operation's own room.
+        std::memcpy(AAt, kept.Text.data(), kept.Text.size());
+        return AAt + kept.Size;
+    }
     if (char* end = WritePdfNumber(AAt, AValue)) {
         *end = ' ';
+        const auto size = static_cast<std::size_t>(end + 1 - AAt);
+        if (size <= kept.Text.size()) {
+            kept.Bits = bits;
+            kept.Size = static_cast<std::uint8_t>(size);
+            std::memcpy(kept.Text.data(), AAt, size);
+        }
         return end + 1;
     }
     return ExactNum(AAt, AValue);

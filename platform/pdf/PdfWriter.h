@@ -153,6 +153,8 @@ std::string FlateCompress(std::string_view ABytes);
 // The operations of one content stream, in points with the origin at the bottom-left corner of the page.
 class TPdfContent {
 public:
+    TPdfContent();
+
     // Graphics state
     TPdfContent& Save();               // q
     TPdfContent& Restore();            // Q
@@ -213,6 +215,15 @@ private:
     // Num for the values WritePdfNumber leaves to AppendPdfNumber, apart so that Num stays small.
     char* ExactNum(char* AAt, double AValue);
     char* Component(char* AAt, std::uint8_t AValue);
+    // The text of the numbers written last, a page's coordinates repeating many times over (a frame's
+    // corners, a column's edges): by the value's bits, a few places each, with the blank behind it.
+    struct TNumberText {
+        std::uint64_t Bits;
+        std::array<char, 15> Text;
+        std::uint8_t Size;
+    };
+    static constexpr std::size_t NumberTextCount = 256;
+    std::array<TNumberText, NumberTextCount> FNumbers;
     TPdfContent& Op(std::string_view AOperator);
     // The operator and its line end at AAt, committed.
     TPdfContent& End(char* AAt, std::string_view AOperator);

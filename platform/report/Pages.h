@@ -2,6 +2,7 @@
 // The prepared report: pages of positioned texts, fills and lines, which an export filter draws.
 // Coordinates are pixels at 96 per inch from the top-left corner of the page, y growing downwards.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -35,6 +36,10 @@ struct TLineItem {
 struct TTextItem {
     double X = 0, Baseline = 0;
     std::string Text; // UTF-8
+    // The same text in Windows-1251, the bytes it was measured by, when the preparation made them: the
+    // page's Cp1251Bytes[Cp1251Offset, Cp1251Offset + Cp1251Length); a length of 0 for a text that has
+    // characters means none were made.
+    std::size_t Cp1251Offset = 0, Cp1251Length = 0;
     bool Bold = false;
     double SizePt = 10;
     TColor Color;
@@ -46,6 +51,7 @@ using TPageItem = std::variant<TFillItem, TLineItem, TTextItem>;
 struct TPreparedPage {
     double WidthPx = 0, HeightPx = 0; // the paper size
     std::vector<TPageItem> Items;     // in drawing order
+    std::string Cp1251Bytes;          // of the text items, one after the other
 };
 
 struct TPreparedReport {

@@ -85,6 +85,7 @@ struct TLaidView {
     double Top = 0, Height = 0;
     std::string Text;
     std::vector<TTextLine> Lines;
+    std::string Bytes; // the lines' Windows-1251 bytes
     double LineHeight = 0;
 
     double Bottom() const { return Top + Height; }
@@ -315,6 +316,7 @@ void TReportBuilder::NewPage() {
     // As many items as the last page had, or for the first a fill, a text line and four frame lines
     // for each object of the template: the items then seldom move while the page fills.
     page.Items.reserve(FResult.Pages.empty() ? 6 * FViewCount : FResult.Pages.back().Items.size());
+    page.Cp1251Bytes.reserve(FResult.Pages.empty() ? 4096 : FResult.Pages.back().Cp1251Bytes.size());
     FResult.Pages.push_back(std::move(page));
     FCurY = FTop;
     FPageFresh = true;
@@ -431,8 +433,8 @@ TLaidBand TReportBuilder::LayOut(const TBandDef& ABand) {
             // extracts a space where the words would otherwise run together.
             std::replace(view.Text.begin(), view.Text.end(), '\t', ' ');
             view.LineHeight = LineHeightPx(def.Font.SizePt);
-            view.Lines =
-                BreakText(view.Text, def.Width - 2 * def.GapX, def.Font.Bold, def.Font.SizePt, def.WordWrap);
+            view.Lines = BreakText(view.Text, def.Width - 2 * def.GapX, def.Font.Bold, def.Font.SizePt,
+                                   def.WordWrap, view.Bytes);
             if (def.StretchMode != TStretchMode::smDontStretch) {
                 const double needed = static_cast<double>(view.Lines.size()) * view.LineHeight + 2 * def.GapY;
                 if (needed > def.Height) {
@@ -571,7 +573,8 @@ void TReportBuilder::EmitMemo(const TLaidView& AView, double AFrom, double ATo, 
     if (bottom <= top && !(AView.Height <= 0 && AView.Top >= AFrom && AView.Top < ATo)) {
         return;
     }
-    std::vector<TPageItem>& items = FResult.Pages.back().Items;
+    TPreparedPage& page = FResult.Pages.back();
+    std::vector<TPageItem>& items = page.Items;
     const double x = FLeft + def.Left;
     const double y1 = APageY + (top - AFrom);
     const double y2 = APageY + (std::max(bottom, top) - AFrom);
@@ -614,6 +617,9 @@ void TReportBuilder::EmitMemo(const TLaidView& AView, double AFrom, double ATo, 
             }
             text.Baseline = APageY + (lineTop - AFrom) + baseline;
             text.Text = AView.Text.substr(line.Offset, line.Length);
+            text.Cp1251Offset = page.Cp1251Bytes.size();
+            text.Cp1251Length = line.BytesLength;
+            page.Cp1251Bytes.append(AView.Bytes, line.BytesOffset, line.BytesLength);
             text.Bold = def.Font.Bold;
             text.SizePt = def.Font.SizePt;
             text.Color = def.Font.Color;

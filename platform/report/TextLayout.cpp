@@ -5,6 +5,7 @@
 #include "platform/text/Utf8.h"
 
 #include <array>
+#include <limits>
 
 namespace rk38 {
 
@@ -42,6 +43,59 @@ const std::array<double, 256>& CharWidths(bool ABold, double ASizePt) {
     return entry.Widths;
 }
 
+// Where a pass over a text stands: the next character, the next byte's place, the width so far.
+struct TPassAt {
+    std::size_t Index;
+    std::size_t Out;
+    double Width;
+};
+
+// Measures and converts characters from AAt on while each is a Cyrillic letter of the code page or
+// ASCII above the blank, and each still fits below ALimit; stops at the end, at any other character
+// and before one that does not fit. Apart from the pass, so that its state stays in registers.
+inline TPassAt PassPlain(const unsigned char* AText, std::size_t ASize, char* AOut,
+                         const std::array<double, 256>& AWidths, TPassAt AAt, double ALimit) {
+    std::size_t i = AAt.Index, o = AAt.Out;
+    double width = AAt.Width;
+    while (i < ASize) {
+        unsigned byte = AText[i];
+        std::size_t length = 1;
+        if (byte >= 0x80) {
+            if ((byte & 0xFEu) != 0xD0u || i + 1 >= ASize)
+                break;
+            const unsigned next = AText[i + 1];
+            if ((next & 0xC0u) != 0x80u)
+                break;
+            byte = CyrillicCp1251Bytes[((byte & 1u) << 6) | (next & 0x3Fu)];
+            if (byte == 0)
+                break;
+            length = 2;
+        } else if (byte <= ' ') {
+            break;
+        }
+        const double charWidth = AWidths[byte];
+        if (width + charWidth > ALimit)
+            break;
+        AOut[o++] = static_cast<char>(byte);
+        width += charWidth;
+        i += length;
+    }
+    return {i, o, width};
+}
+
+// Takes the blanks from AAt on.
+inline TPassAt PassBlanks(const unsigned char* AText, std::size_t ASize, char* AOut, double ABlankWidth,
+                          TPassAt AAt) {
+    std::size_t i = AAt.Index, o = AAt.Out;
+    double width = AAt.Width;
+    while (i < ASize && AText[i] == ' ') {
+        AOut[o++] = ' ';
+        width += ABlankWidth;
+        ++i;
+    }
+    return {i, o, width};
+}
+
 } // namespace
 
 double LineHeightPx(double ASizePt) {
@@ -58,81 +112,129 @@ double BaselineOffsetPx(double ASizePt, bool ABold) {
 
 std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool ABold, double ASizePt,
                                  bool AWordWrap) {
-    const std::array<double, 256>& widths = CharWidths(ABold, ASizePt);
+    std::string bytes;
+    return BreakText(AText, AMaxWidth, ABold, ASizePt, AWordWrap, bytes);
+}
 
-    // The same sum as width + charWidth > AMaxWidth + WidthTolerance with the right side made once.
-    const double limit = AMaxWidth + WidthTolerance;
+std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool ABold, double ASizePt,
+                                 bool AWordWrap, std::string& ABytes) {
+    const std::array<double, 256>& widths = CharWidths(ABold, ASizePt);
+    const double blankWidth = widths[' '];
+
+    // The same sum as width + charWidth > AMaxWidth + WidthTolerance with the right side made once;
+    // without wrapping no width reaches it.
+    const double wrapLimit = AWordWrap ? AMaxWidth + WidthTolerance : std::numeric_limits<double>::infinity();
 
     std::vector<TTextLine> lines;
     const std::size_t size = AText.size();
+    if (size == 0)
+        return lines;
+    // Every character gives one byte: the bytes take no more room than the text, and are cut to length
+    // at the end.
+    const std::size_t base = ABytes.size();
+    ABytes.resize(base + size);
+    char* const out = ABytes.data();
+    std::size_t o = base; // the next byte's place
+    const auto* const text = reinterpret_cast<const unsigned char*>(AText.data());
     std::size_t i = 0;
-    while (i < size) {
-        std::size_t lineStart = i;
+    // The text alternates between words (runs of anything but blanks) and runs of blanks; a line ends at
+    // the last run of blanks that follows a word, or within a word wider than a line. Each paragraph is
+    // one pass: its characters are measured and converted once.
+    while (true) {
+        std::size_t lineStart = i, lineStartO = o;
         double width = 0; // of AText[lineStart, i), blanks included
-        std::size_t inkEnd = i;
-        double inkWidth = 0;
-        // The last run of blanks on the line that follows a character: the place to break at.
+        // Blanks that lead the paragraph belong to its first line: no break there.
+        {
+            const TPassAt at = PassBlanks(text, size, out, blankWidth, {i, o, width});
+            i = at.Index;
+            o = at.Out;
+            width = at.Width;
+        }
+        // The last run of blanks on the line that follows a word: the place to break at.
         bool hasRun = false;
-        bool inRun = false;
-        std::size_t runStart = 0, runEnd = 0;
+        std::size_t runStart = 0, runStartO = 0, runEnd = 0, runEndO = 0;
         double widthAtRunStart = 0, widthAtRunEnd = 0;
-        bool seenInk = false;
-
-        while (i < size) {
-            // ASCII, the bulk of the bytes, without a call; a line break ends the paragraph.
-            std::size_t length = 1;
-            auto byte = static_cast<unsigned char>(AText[i]);
-            if (byte >= 0x80)
-                byte = NextChar(AText, i, length);
-            else if (byte == '\r' || byte == '\n')
-                break;
-            const double charWidth = widths[byte];
-            if (byte == ' ') {
-                if (seenInk && !inRun) {
-                    inRun = true;
-                    runStart = i;
-                    widthAtRunStart = width;
+        bool endsInBlanks = false;
+        bool wordSeen = false;
+        while (true) {
+            // A word: up to a blank, a line break or the end. The plain characters that fit go in one
+            // pass; any other character, or one that may not fit, is taken here.
+            const std::size_t wordStart = i;
+            while (true) {
+                const TPassAt at = PassPlain(text, size, out, widths, {i, o, width}, wrapLimit);
+                i = at.Index;
+                o = at.Out;
+                width = at.Width;
+                if (i >= size)
+                    break;
+                std::size_t length = 1;
+                auto byte = static_cast<unsigned char>(AText[i]);
+                if (byte >= 0x80)
+                    byte = NextChar(AText, i, length);
+                else if (byte == ' ' || byte == '\r' || byte == '\n')
+                    break;
+                const double charWidth = widths[byte];
+                if (width + charWidth > wrapLimit && i > lineStart) {
+                    if (hasRun) {
+                        lines.push_back({lineStart, runStart - lineStart, widthAtRunStart, lineStartO,
+                                         runStartO - lineStartO});
+                        lineStart = runEnd;
+                        lineStartO = runEndO;
+                        width -= widthAtRunEnd;
+                        hasRun = false;
+                    }
+                    // What is left of the word may still be too wide for a line of its own.
+                    if (width + charWidth > wrapLimit && i > lineStart) {
+                        lines.push_back({lineStart, i - lineStart, width, lineStartO, o - lineStartO});
+                        lineStart = i;
+                        lineStartO = o;
+                        width = 0;
+                    }
                 }
+                out[o++] = static_cast<char>(byte);
                 width += charWidth;
                 i += length;
-                continue;
             }
-            if (inRun) {
-                inRun = false;
-                hasRun = true;
-                runEnd = i;
-                widthAtRunEnd = width;
+            wordSeen = wordSeen || i > wordStart;
+            if (i == size || AText[i] != ' ') {
+                endsInBlanks = false;
+                break;
             }
-            if (AWordWrap && width + charWidth > limit && i > lineStart) {
-                if (hasRun) {
-                    lines.push_back({lineStart, runStart - lineStart, widthAtRunStart});
-                    lineStart = runEnd;
-                    width -= widthAtRunEnd;
-                    hasRun = false;
-                }
-                // What is left of the word may still be too wide for a line of its own.
-                if (width + charWidth > limit && i > lineStart) {
-                    lines.push_back({lineStart, i - lineStart, width});
-                    lineStart = i;
-                    width = 0;
-                }
+            // A run of blanks; a run before the paragraph's first word was taken above.
+            runStart = i;
+            runStartO = o;
+            widthAtRunStart = width;
+            {
+                const TPassAt at = PassBlanks(text, size, out, blankWidth, {i, o, width});
+                i = at.Index;
+                o = at.Out;
+                width = at.Width;
             }
-            width += charWidth;
-            seenInk = true;
-            inkEnd = i + length;
-            inkWidth = width;
-            i += length;
+            if (i == size || AText[i] == '\r' || AText[i] == '\n') {
+                endsInBlanks = wordSeen;
+                break;
+            }
+            hasRun = wordSeen;
+            runEnd = i;
+            runEndO = o;
+            widthAtRunEnd = width;
         }
-        if (inkEnd < lineStart) {
-            inkEnd = lineStart; // the line holds blanks only
-            inkWidth = 0;
-        }
-        lines.push_back({lineStart, inkEnd - lineStart, inkWidth});
+        // The line ends at its last character that is no blank; a line of blanks only is empty.
+        if (endsInBlanks)
+            lines.push_back(
+                {lineStart, runStart - lineStart, widthAtRunStart, lineStartO, runStartO - lineStartO});
+        else if (wordSeen)
+            lines.push_back({lineStart, i - lineStart, width, lineStartO, o - lineStartO});
+        else
+            lines.push_back({lineStart, 0, 0, lineStartO, 0});
 
-        if (i < size) {
-            i += (AText[i] == '\r' && i + 1 < size && AText[i + 1] == '\n') ? 2 : 1;
-        }
+        if (i >= size)
+            break;
+        i += (AText[i] == '\r' && i + 1 < size && AText[i + 1] == '\n') ? 2 : 1;
+        if (i >= size)
+            break; // a line break at the very end starts no further line
     }
+    ABytes.resize(o);
     return lines;
 }
 

@@ -6,6 +6,7 @@
 // a box of 18.89765 px and a second line makes the box grow.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,13 @@ double LineHeightPx(double ASizePt);
 double BaselineOffsetPx(double ASizePt, bool ABold);
 
 // One line of a broken text: a byte range of the text, without the line break and without trailing
-// blanks, and its width in pixels.
+// blanks, its width in pixels, and where its Windows-1251 bytes stand when the breaking wrote them.
 struct TTextLine {
     std::size_t Offset = 0;
     std::size_t Length = 0;
     double Width = 0;
+    std::size_t BytesOffset = 0; // in the bytes BreakText appended to
+    std::size_t BytesLength = 0; // one byte a character
 };
 
 // Breaks AText into lines. CR LF, LF and CR end a paragraph; a line break at the very end starts no
@@ -36,5 +39,10 @@ struct TTextLine {
 // (a line always holds at least one character). Runs in time linear in the text's length.
 std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool ABold, double ASizePt,
                                  bool AWordWrap);
+// The same in the same pass, appending to ABytes the Windows-1251 bytes of every line (as
+// AppendUtf8AsCp1251 gives them for the line's text, which is how they are measured): each line's bytes
+// are ABytes[BytesOffset, BytesOffset + BytesLength).
+std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool ABold, double ASizePt,
+                                 bool AWordWrap, std::string& ABytes);
 
 } // namespace rk38

@@ -1,5 +1,6 @@
 #include "platform/pdf/PdfExport.h"
 #include "platform/pdf/PdfFonts.h"
+#include "platform/text/Cp1251.h"
 
 #include "tests/platform/pdf/PdfReaders.h"
 
@@ -69,6 +70,35 @@ TPreparedReport SampleReport() {
                                 "x")); // a character Windows-1251 lacks
     report.Pages = {first, second};
     return report;
+}
+
+// A text item draws the Windows-1251 bytes its page holds for it when the preparation made them, and
+// converts its text when it has none or their place lies outside the page's bytes: the file is the same.
+TEST(PdfExport, TextBytesMadeBeforeGiveTheSameFile) {
+    const TPreparedReport plain = SampleReport();
+    TPreparedReport made = plain;
+    for (TPreparedPage& page : made.Pages) {
+        page.Cp1251Bytes = "unused";
+        for (TPageItem& item : page.Items) {
+            if (auto* text = std::get_if<TTextItem>(&item)) {
+                text->Cp1251Offset = page.Cp1251Bytes.size();
+                page.Cp1251Bytes += Utf8ToCp1251(text->Text);
+                text->Cp1251Length = page.Cp1251Bytes.size() - text->Cp1251Offset;
+            }
+        }
+    }
+    TPreparedReport outside = plain;
+    for (TPreparedPage& page : outside.Pages) {
+        for (TPageItem& item : page.Items) {
+            if (auto* text = std::get_if<TTextItem>(&item)) {
+                text->Cp1251Offset = 5;
+                text->Cp1251Length = std::string::npos;
+            }
+        }
+    }
+    const std::string expected = ExportPdf(plain, Date);
+    EXPECT_TRUE(SameBytes(expected, ExportPdf(made, Date)));
+    EXPECT_TRUE(SameBytes(expected, ExportPdf(outside, Date)));
 }
 
 TEST(PdfExport, DateFormat) {

@@ -238,5 +238,25 @@ TEST(PdfContent, LongContentIsTheTokensJoined) {
     EXPECT_TRUE(SameBytes(expected, content.TakeBytes()));
 }
 
+// A page repeats its coordinates many times over: every number, repeated or not, new or written many
+// times before among many others, is written as AppendPdfNumber writes it.
+TEST(PdfContent, RepeatedNumbersAreWrittenAsTheFirstTime) {
+    std::vector<double> values;
+    for (int i = 0; i < 3000; ++i)
+        values.push_back(i * 0.37795275590551186 - 200);
+    for (double v : {0.0, -0.0, 0.0005, -0.0005, 1e300, 123456789.125, 1e12 + 0.5, 0.1875, 99999.9999})
+        values.push_back(v);
+    TPdfContent content;
+    std::string expected;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const double v = values[(i * 7919 + static_cast<std::size_t>(round)) % values.size()];
+            content.MoveTo(v, 28.346);
+            expected += PdfNumber(v) + " 28.346 m\n";
+        }
+    }
+    EXPECT_TRUE(SameBytes(expected, content.Bytes()));
+}
+
 } // namespace
 } // namespace rk38

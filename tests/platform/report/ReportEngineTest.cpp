@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/report/TextLayout.h"
+#include "platform/text/Cp1251.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -537,6 +538,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitTest,
                              TSplitCase{"TallerThanAPageOnAFreshPage", 0, false, 200, 3, 0},
                              TSplitCase{"ManyPages", 500, true, 1000, 16, 0}),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// Every text item of the prepared pages carries the Windows-1251 bytes it was measured by, in its page's
+// buffer: those of its text.
+TEST(Split, EveryTextItemHasItsWindows1251Bytes) {
+    const TReportTemplate t = LongTemplate(500, true);
+    TReport report(t);
+    std::string text = NumberedLines(300);
+    text += "\r\nстрока «ёлка» — конец";
+    report.SetVariable("Text", text);
+    ASSERT_TRUE(report.PrepareReport());
+    std::size_t items = 0;
+    for (const TPreparedPage& page : report.PreparedPages().Pages) {
+        for (const TPageItem& item : page.Items) {
+            if (const auto* shown = std::get_if<TTextItem>(&item)) {
+                ASSERT_LE(shown->Cp1251Offset + shown->Cp1251Length, page.Cp1251Bytes.size());
+                EXPECT_EQ(page.Cp1251Bytes.substr(shown->Cp1251Offset, shown->Cp1251Length),
+                          Utf8ToCp1251(shown->Text));
+                ++items;
+            }
+        }
+    }
+    EXPECT_GT(items, 300u); // the lines and "After"
+}
 
 TEST(Split, APieceOfASplitBoxKeepsItsFrameOnEachPage) {
     const TReportTemplate t = LongTemplate(800, true);

@@ -1,6 +1,7 @@
 #include "platform/report/TextLayout.h"
 
 #include "platform/text/ArialMetrics.h"
+#include "platform/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,43 @@ TEST(BreakText, LineWidthsAreTheWidthsOfTheLineTexts) {
         for (const TTextLine& line : BreakText(text, 150, bold, 10, true)) {
             EXPECT_NEAR(line.Width, TextWidthPx(text.substr(line.Offset, line.Length), bold, 10), 1e-9);
             EXPECT_LE(line.Width, 150);
+        }
+    }
+}
+
+// The Windows-1251 bytes the breaking writes are those of each line's text, after whatever the buffer
+// held, for wrapped and unwrapped texts, breaks, blanks, characters the code page lacks and bad UTF-8.
+TEST(BreakText, WritesEachLinesWindows1251Bytes) {
+    const std::string texts[] = {"Номинальный ток - 250 А, 36 кА при DС 250 В",
+                                 "  ведущие пробелы   и   хвост   ",
+                                 "a\r\nб\nв\rг\r\n\r\n",
+                                 "Ёжикжжжжжжжжжжжжжжжжжжжжжжжжжжжж",
+                                 "«кавычки» — тире… №5 €\t\xC2\xA0ш",
+                                 "漢字 и 😀 без байта",
+                                 "\xC3\xC3 \xD0 \xE2\x82 ok",
+                                 ""};
+    for (const std::string& text : texts) {
+        for (bool wrap : {true, false}) {
+            std::string bytes = "before";
+            const std::vector<TTextLine> lines = BreakText(text, 60, false, 10, wrap, bytes);
+            EXPECT_EQ(bytes.substr(0, 6), "before");
+            std::size_t next = 6;
+            for (const TTextLine& line : lines) {
+                EXPECT_EQ(line.BytesOffset >= next, true) << text;
+                EXPECT_EQ(bytes.substr(line.BytesOffset, line.BytesLength),
+                          Utf8ToCp1251(text.substr(line.Offset, line.Length)))
+                    << text;
+                next = line.BytesOffset + line.BytesLength;
+            }
+            EXPECT_LE(next, bytes.size());
+            // The same lines as without the bytes.
+            const std::vector<TTextLine> plain = BreakText(text, 60, false, 10, wrap);
+            ASSERT_EQ(plain.size(), lines.size()) << text;
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                EXPECT_EQ(plain[k].Offset, lines[k].Offset);
+                EXPECT_EQ(plain[k].Length, lines[k].Length);
+                EXPECT_EQ(plain[k].Width, lines[k].Width);
+            }
         }
     }
 }
