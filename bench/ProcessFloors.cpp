@@ -17,7 +17,8 @@
 //   row's counts and reasons) against rk38-cli offers, at most 1.3 times its wall time.
 // With --callgrind the instruction counts have targets too: pdf at most 1.6 M, decode at most 0.35 M; and
 // checking and converting the typed texts (CheckTypedField and AppendUtf8AsCp1251, counted alone with
-// callgrind's --toggle-collect in the "limits" run) at most 30 instructions per typed character.
+// callgrind's --toggle-collect in the "limits" run) at most 30 instructions per typed character; a
+// memo's text is converted in the pass that breaks it into lines (BreakText), counted as a whole.
 // The peak memory is the program's own (PeakKiB in bench/ProcessRun.h), the median of five runs. The
 // machine's load is printed before and after the runs.
 // With --callgrind each command also runs once under valgrind's callgrind, whose instruction count stays
@@ -195,6 +196,12 @@ int main(int argc, char** argv) {
                 std::printf("typed texts: checking %.1f + converting %.1f instructions per character, target "
                             "30%s\n",
                             check / LimitTypedChars, convert / LimitTypedChars, perChar <= 30 ? "" : " !");
+                // The texts a memo prints are converted in the pass that measures and breaks them, which
+                // has no part of its own to count: that pass as a whole.
+                const double lines = Instructions(c.Command, "rk38::BreakText*");
+                std::printf("typed texts: measured, broken into lines and converted in one pass: %.1f "
+                            "instructions per character\n",
+                            lines / LimitTypedChars);
             }
         }
     }
