@@ -256,11 +256,58 @@ protected:
 // The table: rows move with the arrow keys, the value column stays current, typing never searches.
 class TGridView final : public QTableView {
 public:
-    TGridView(TGridHost& AHost, QWidget* AParent) : QTableView(AParent), FHost(AHost) {}
+    // The table keeps its grid's room in every cell but draws no lines: the view draws them itself.
+    TGridView(TGridHost& AHost, QWidget* AParent) : QTableView(AParent), FHost(AHost) {
+        setGridStyle(Qt::NoPen);
+    }
 
     bool MoveFocus(bool ANext) { return focusNextPrevChild(ANext); }
 
 protected:
+    // The grid lines where the table draws them, a pixel wide, as rectangles: the table strokes them as
+    // lines, pixel by pixel, which costs as much as painting all cells' backgrounds.
+    void paintEvent(QPaintEvent* AEvent) override {
+        QTableView::paintEvent(AEvent);
+        const QHeaderView* rows = verticalHeader();
+        const QHeaderView* cols = horizontalHeader();
+        if (rows->count() == 0 || cols->count() == 0 || isRightToLeft())
+            return;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QColor color = QColor::fromRgba(
+            static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+        QPainter painter(viewport());
+        const int lastY = rows->length() - rows->offset() - 1;
+        const int lastX = cols->length() - cols->offset() - 1;
+        for (QRect area : AEvent->region()) {
+            area.setBottom(std::min(area.bottom(), lastY));
+            area.setRight(std::min(area.right(), lastX));
+            if (!area.isValid())
+                continue;
+            const int left = std::max(0, cols->visualIndexAt(area.left()));
+            int right = cols->visualIndexAt(area.right());
+            right = right < 0 ? cols->count() - 1 : right;
+            int bottom = rows->visualIndexAt(area.bottom());
+            bottom = bottom < 0 ? rows->count() - 1 : bottom;
+            const int top = rows->visualIndexAt(area.top());
+            if (top < 0 || top > bottom)
+                continue;
+            for (int visual = top; visual <= bottom; ++visual) {
+                const int row = rows->logicalIndex(visual);
+                if (rows->isSectionHidden(row))
+                    continue;
+                const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+                painter.fillRect(QRect(QPoint(area.left(), y), QPoint(area.right(), y)), color);
+            }
+            for (int visual = left; visual <= right; ++visual) {
+                const int col = cols->logicalIndex(visual);
+                if (cols->isSectionHidden(col))
+                    continue;
+                const int x = columnViewportPosition(col) + columnWidth(col) - 1;
+                painter.fillRect(QRect(QPoint(x, area.top()), QPoint(x, area.bottom())), color);
+            }
+        }
+    }
     void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override {
         QTableView::currentChanged(ACurrent, APrevious);
         viewport()->update(); // the caption of the current row is marked too
@@ -430,6 +477,12 @@ public:
         setObjectName(QStringLiteral("InspectorGridDropDown"));
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
+    }
+
+    // The list, made at the first opening: a window's grids are built long before any list opens.
+    QListWidget* List() {
+        if (FList != nullptr)
+            return FList;
         FList = new QListWidget(this);
         FList->setFrameShape(QFrame::NoFrame);
         FList->setUniformItemSizes(true);
@@ -444,9 +497,8 @@ public:
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(FList);
         setFocusProxy(FList);
+        return FList;
     }
-
-    QListWidget* List() const { return FList; }
     // A press inside this area (global coordinates, the editor) closes the list without reaching the
     // widget below, so that it does not open the list again at once.
     void SetNoReplayArea(const QRect& AGlobal) { FNoReplayArea = AGlobal; }
@@ -465,7 +517,7 @@ protected:
             return ListKey(static_cast<QKeyEvent*>(AEvent));
         if (AObject == FList && AEvent->type() == QEvent::FocusIn)
             AnnounceCurrentItem(FList);
-        if (AObject == FList->viewport()) {
+        if (FList != nullptr && AObject == FList->viewport()) {
             if (AEvent->type() == QEvent::MouseMove) {
                 const auto* mouse = static_cast<QMouseEvent*>(AEvent);
                 const QModelIndex at = FList->indexAt(mouse->position().toPoint());
