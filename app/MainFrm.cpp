@@ -119,7 +119,8 @@ QLabel* MakeLabel(QFrame* APanel, const char* AName, const QString& AText, int A
     auto* label = new QLabel(AText, APanel);
     label->setObjectName(QLatin1String(AName));
     label->setTextFormat(Qt::PlainText);
-    label->adjustSize();
+    // The size of its text, as its size hint gives it, measured once: the hint lays the text out thrice.
+    label->resize(label->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, AText).size());
     label->move(APanel->frameWidth() + ALeft, APanel->frameWidth() + ATop);
     return label;
 }

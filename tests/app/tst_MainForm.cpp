@@ -195,6 +195,22 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
+    // The labels beside the fields take the room of their texts, as their size hints give it, at their
+    // places inside the panels' borders.
+    void labelsFitTheirTexts() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const auto& [name, place] : {std::pair<const char*, QPoint>{"Label1", {9, 10}},
+                                          {"Label2", {9, 34}},
+                                          {"Label3", {9, 60}},
+                                          {"Label4", {216, 8}}}) {
+            const auto* label = Find<QLabel>(&form, name);
+            QCOMPARE(label->size(), label->sizeHint());
+            QCOMPARE(label->pos(), place);
+        }
+    }
+
     void panelControls_data() {
         QTest::addColumn<QByteArray>("control");
         QTest::addColumn<QRect>("bounds");
