@@ -308,6 +308,36 @@ protected:
             }
         }
     }
+    // The sunken panel around the table as the style draws it, its four shades in rectangles a pixel
+    // wide: the style strokes them as lines.
+    bool event(QEvent* AEvent) override {
+        if (AEvent->type() != QEvent::Paint || frameShape() != QFrame::WinPanel ||
+            frameShadow() != QFrame::Sunken)
+            return QTableView::event(AEvent);
+        const QRect r = frameRect();
+        if (r.width() < 2 || r.height() < 2)
+            return true;
+        QPainter painter(this);
+        const QPalette& pal = palette();
+        const auto across = [&](int AY, int ALeft, int ARight, const QColor& AColor) {
+            painter.fillRect(QRect(QPoint(ALeft, AY), QPoint(ARight, AY)), AColor);
+        };
+        const auto down = [&](int AX, int ATop, int ABottom, const QColor& AColor) {
+            painter.fillRect(QRect(QPoint(AX, ATop), QPoint(AX, ABottom)), AColor);
+        };
+        const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+        down(x, y, y + h - 2, pal.dark().color());
+        across(y, x, x + w - 2, pal.dark().color());
+        across(y + h - 1, x, x + w - 1, pal.light().color());
+        down(x + w - 1, y, y + h - 1, pal.light().color());
+        if (w > 4 && h > 4) {
+            down(x + 1, y + 1, y + h - 3, pal.shadow().color());
+            across(y + 1, x + 1, x + w - 3, pal.shadow().color());
+            across(y + h - 2, x + 1, x + w - 2, pal.midlight().color());
+            down(x + w - 2, y + 1, y + h - 2, pal.midlight().color());
+        }
+        return true;
+    }
     void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override {
         QTableView::currentChanged(ACurrent, APrevious);
         viewport()->update(); // the caption of the current row is marked too

@@ -968,8 +968,8 @@ void TInspectorGridTest::CellsLookAsTheStylePaintsThem_data() {
     QTest::newRow("focused, its row marked") << 700 << 11 << true;
 }
 
-// The grid's own painting of a cell is the style's item painting: the same pixels as a plain table
-// whose items carry the same texts, colours and sizes.
+// The grid's own painting of its cells, lines and frame is the style's: the same pixels as a plain
+// table whose items carry the same texts, colours and sizes.
 void TInspectorGridTest::CellsLookAsTheStylePaintsThem() {
     QFETCH(int, width);
     QFETCH(int, pixels);
@@ -998,7 +998,7 @@ void TInspectorGridTest::CellsLookAsTheStylePaintsThem() {
         w.Before->setFocus();
     QTRY_COMPARE(w.Grid->hasFocus(), focused);
     QTableView* view = w.View();
-    const QImage grid = view->viewport()->grab().toImage();
+    const QImage grid = view->grab().toImage();
 
     QTableWidget plain(6, 2);
     plain.setFont(font);
@@ -1029,9 +1029,10 @@ void TInspectorGridTest::CellsLookAsTheStylePaintsThem() {
     plain.show();
     QVERIFY(QTest::qWaitForWindowExposed(&plain));
     QCOMPARE(plain.viewport()->size(), view->viewport()->size());
-    const QImage style = plain.viewport()->grab().toImage();
+    const QImage style = plain.grab().toImage();
     // The focused value cell carries a focus frame of the grid's own: compare everything else.
-    const QRect frameCell = focused ? view->visualRect(view->model()->index(3, 1)) : QRect();
+    const QRect frameCell =
+        focused ? view->visualRect(view->model()->index(3, 1)).translated(view->viewport()->pos()) : QRect();
     int differing = 0;
     for (int y = 0; y < grid.height(); ++y)
         for (int x = 0; x < grid.width(); ++x)
