@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -92,13 +93,37 @@ QFont HeaderFont() {
     return font;
 }
 
+// A band's caption in a sunken panel a pixel wide, as a label framed by a sunken panel shows it, but
+// with the panel's two shades filled in rectangles a pixel wide: a frame strokes them as lines.
+class THeaderLabel final : public QLabel {
+public:
+    THeaderLabel(const QString& ACaption, QWidget* AParent) : QLabel(ACaption, AParent) {
+        setContentsMargins(1, 1, 1, 1); // the panel's room
+    }
+
+protected:
+    void paintEvent(QPaintEvent* AEvent) override {
+        QLabel::paintEvent(AEvent);
+        const QRect r = rect();
+        if (r.width() < 1 || r.height() < 1)
+            return;
+        QPainter painter(this);
+        const QColor dark = palette().dark().color(), light = palette().light().color();
+        const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+        painter.fillRect(QRect(QPoint(x, y), QPoint(x + w - 2, y)), dark);
+        painter.fillRect(QRect(QPoint(x, y), QPoint(x, y + h - 2)), dark);
+        painter.fillRect(QRect(QPoint(x, y + h - 1), QPoint(x + w - 1, y + h - 1)), light);
+        painter.fillRect(QRect(QPoint(x + w - 1, y), QPoint(x + w - 1, y + h - 2)), light);
+    }
+};
+
 QLabel* MakeHeader(QWidget* AParent, const char* AName, const QString& ACaption) {
-    auto* header = new QLabel(ACaption, AParent);
+    auto* header = new THeaderLabel(ACaption, AParent);
     header->setObjectName(QLatin1String(AName));
     header->setTextFormat(Qt::PlainText);
-    header->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    header->setLineWidth(1);
     header->setFont(HeaderFont());
+    // The indent a framed label gives its text: half an "x".
+    header->setIndent(header->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2);
     QPalette palette = header->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     header->setPalette(palette);

@@ -211,6 +211,27 @@ private slots:
         }
     }
 
+    // A band's caption shows as a label framed by a sunken panel a pixel wide.
+    void headersLookAsFramedLabels() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const char* name :
+             {"StaticText1", "StaticText7", "StaticText2", "StaticText6", "StaticText3", "StaticText5"}) {
+            auto* header = Find<QLabel>(&form, name);
+            QLabel framed(header->text());
+            framed.setTextFormat(Qt::PlainText);
+            framed.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            framed.setLineWidth(1);
+            framed.setFont(header->font());
+            framed.setPalette(header->palette());
+            framed.setAlignment(header->alignment());
+            framed.resize(header->size());
+            QCOMPARE(header->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                     framed.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
     void panelControls_data() {
         QTest::addColumn<QByteArray>("control");
         QTest::addColumn<QRect>("bounds");
