@@ -1,7 +1,10 @@
 // The window against its floors, built the same way (this one program, linked as the window program is):
 //
 // - start: from exec until the window is exposed on the screen, the whole process, RK38's main window
-//   against a Qt hello-world window (a label). Target: at most 1.3 times the hello-world.
+//   started as the program starts it (the locale, Qt's Russian texts, the guard of the recovery copy and
+//   the look for one left behind, in a folder of the benchmark's own so that a copy the user left never
+//   stops it) against a Qt hello-world window (a label). Both end at the window's first exposure.
+//   Target: at most 1.3 times the hello-world.
 // - pick: opening a drop-down and picking an item until the window has repainted, the breaker grid's last
 //   row (two values in turn, every breaker row set) against a plain QComboBox. Target: at most 2 times the
 //   plain drop-down.
@@ -19,6 +22,7 @@
 // same however loaded the machine is (times do not: other programs share the cores).
 
 #include "app/MainFrm.h"
+#include "app/QtRussian.h"
 #include "bench/MachineLoad.h"
 #include "bench/ProcessRun.h"
 #include "platform/grid/InspectorGrid.h"
@@ -29,12 +33,14 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,24 +58,35 @@ void SaveShown(QWidget* AWindow, const QString& APath) {
         std::fprintf(stderr, "the picture could not be saved\n");
 }
 
-// One start: the window is built, shown, and the process ends once it is exposed.
-int Start(int argc, char** argv, bool AMainForm) {
-    QApplication application(argc, argv);
-    QWidget* window = nullptr;
-    if (AMainForm) {
-        QApplication::setApplicationName(
-            QStringLiteral("Автоматические выключатели в литом корпусе серии РК38"));
-        window = new TMainForm;
-    } else {
-        auto* label = new QLabel(QStringLiteral("Здравствуй, мир"));
-        window = label;
-    }
-    window->show();
-    const bool exposed = QTest::qWaitForWindowExposed(window);
+// Shows AWindow, then runs AShown (what the program does between showing its window and its event loop),
+// and ends the process as soon as the window is exposed: the figure ends there, not at the teardown.
+[[noreturn]] void ShowAndExit(QWidget* AWindow, const std::function<void()>& AShown = {}) {
+    AWindow->show();
+    if (AShown)
+        AShown();
+    const bool exposed = QTest::qWaitForWindowExposed(AWindow);
     if (const QString picture = qEnvironmentVariable("RK38_START_PICTURE"); exposed && !picture.isEmpty())
-        SaveShown(window, picture);
+        SaveShown(AWindow, picture);
     std::fflush(nullptr);
-    _exit(exposed ? 0 : 1); // the figure ends at the exposure, not at the teardown
+    _exit(exposed ? 0 : 1);
+}
+
+// One start: the window is built and shown as its program does it, and the process ends once it is
+// exposed.
+int Start(int argc, char** argv, bool AMainForm) {
+    if (!AMainForm) {
+        QApplication application(argc, argv);
+        ShowAndExit(new QLabel(QStringLiteral("Здравствуй, мир")));
+    }
+    const TUserLocale userLocale = UseRussianSystemLocale();
+    QApplication application(argc, argv);
+    RestoreUserLocale(userLocale);
+    InstallQtRussian();
+    QApplication::setApplicationName(QStringLiteral("Автоматические выключатели в литом корпусе серии РК38"));
+    QStandardPaths::setTestModeEnabled(true);
+    auto* form = new TMainForm;
+    form->Recovery().KeepOnTerminate();
+    ShowAndExit(form, [form] { form->OfferRecovery(); });
 }
 
 // Wall milliseconds of one run of this program in AMode, or a negative value when it failed.
