@@ -27,6 +27,12 @@ function(rk38_target_options target)
       target_compile_options(${target} PRIVATE -Wno-restrict)
     endif()
   endif()
+  # On Linux every function and variable in a section of its own, so that rk38-cli, linked statically with
+  # --gc-sections, carries only the code it can reach: a smaller program that every command maps and
+  # faults in less of.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT MSVC)
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  endif()
   if(RK38_SANITIZE)
     # An undefined behaviour stops the program, as a memory fault does, so that no test passes over one.
     target_compile_options(${target} PRIVATE -fsanitize=${RK38_SANITIZE} -fno-omit-frame-pointer
