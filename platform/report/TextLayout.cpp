@@ -22,9 +22,12 @@ unsigned char NextChar(std::string_view AText, std::size_t AIndex, std::size_t& 
 // The width in pixels of every byte in one font and size. The template has a few of them: the last ones
 // asked for are kept, per thread.
 const std::array<double, 256>& CharWidths(bool ABold, double ASizePt) {
+    // An entry not yet filled is all zeros, the widths of size 0 as they would be computed, so that the
+    // entries start as zeros that each thread maps only when it measures (not 8 KB that the program
+    // copies at every start and every thread).
     struct TEntry {
         bool Bold = false;
-        double SizePt = -1;
+        double SizePt = 0;
         std::array<double, 256> Widths{};
     };
     thread_local std::array<TEntry, 4> entries;
