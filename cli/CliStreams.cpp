@@ -7,6 +7,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -33,6 +34,27 @@ std::ptrdiff_t WriteOnce(int AFd, const char* AData, std::size_t ASize) {
 #endif
 }
 
+// After a read (or, with AWriting, a write) failed with AError: whether to call again. An interrupted call is
+// repeated; a descriptor that its owner left non-blocking (a pipe of a Node.js parent, say) is waited for
+// until it is ready.
+bool Again(int AFd, int AError, bool AWriting) {
+    if (AError == EINTR)
+        return true;
+#ifdef _WIN32
+    (void)AFd;
+    (void)AWriting;
+    return false;
+#else
+    if (AError != EAGAIN && AError != EWOULDBLOCK)
+        return false;
+    pollfd ready{AFd, static_cast<short>(AWriting ? POLLOUT : POLLIN), 0};
+    while (::poll(&ready, 1, -1) < 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+#endif
+}
+
 } // namespace
 
 std::ptrdiff_t TStreamInput::Read(char* AData, std::size_t ASize) {
@@ -55,8 +77,10 @@ bool TStreamOutput::Good() const {
 std::ptrdiff_t TFileInput::Read(char* AData, std::size_t ASize) {
     for (;;) {
         const std::ptrdiff_t count = ReadOnce(FFd, AData, ASize < MaxChunk ? ASize : MaxChunk);
-        if (count >= 0 || errno != EINTR)
-            return count < 0 ? -1 : count;
+        if (count >= 0)
+            return count;
+        if (!Again(FFd, errno, false))
+            return -1;
     }
 }
 
@@ -66,7 +90,7 @@ void TFileOutput::Write(std::string_view ABytes) {
             WriteOnce(FFd, ABytes.data(), ABytes.size() < MaxChunk ? ABytes.size() : MaxChunk);
         if (count > 0)
             ABytes.remove_prefix(static_cast<std::size_t>(count));
-        else if (count == 0 || errno != EINTR)
+        else if (count == 0 || !Again(FFd, errno, true))
             FGood = false;
     }
 }

@@ -47,7 +47,7 @@ private:
 };
 
 // A file descriptor of the process (0, 1, 2), read and written with the system's calls: interrupted calls
-// are repeated, a short write goes on with the rest.
+// are repeated, a short write goes on with the rest, and a non-blocking descriptor is waited for.
 class TFileInput final : public TCliInput {
 public:
     explicit TFileInput(int AFd) : FFd(AFd) {}

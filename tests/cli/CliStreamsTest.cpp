@@ -156,6 +156,54 @@ TEST(CliStreams, InterruptedCallsAreRepeated) {
     EXPECT_EQ(std::string_view(buffer, 3), "abc");
 }
 
+// Descriptors that their owner left non-blocking (as a Node.js parent leaves its pipes): a read waits for
+// the bytes, a write for room in the pipe, and nothing is lost or reported as a failure.
+TEST(CliStreams, NonBlockingPipesAreWaitedFor) {
+    const std::string document = ConfigurationJson(Example1).dump();
+    const TRunResult streams =
+        RunTool({"pdf", "--output", "-", "--date", "2024-03-15T10:30:00+03:00"}, document);
+    ASSERT_EQ(streams.ExitCode, ExitSuccess) << streams.Err;
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    const TFd inRead(in[0]), outRead(out[0]);
+    for (const int fd : {in[0], out[1]})
+        ASSERT_EQ(::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK), 0);
+    std::size_t pipeSize = 65536;
+#ifdef F_SETPIPE_SZ
+    // A pipe of one page, which the PDF fills three times over.
+    if (::fcntl(out[1], F_SETPIPE_SZ, 4096) >= 0)
+        pipeSize = 4096;
+#endif
+    // The document comes late, the output is read slowly, in small pieces.
+    std::thread writer([&document, fd = in[1]] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        TFileOutput(fd).Write(document);
+        ::close(fd);
+    });
+    std::string written;
+    std::thread reader([&written, fd = outRead.Get()] {
+        char buffer[512];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno != EINTR)
+                break;
+            if (n > 0)
+                written.append(buffer, static_cast<std::size_t>(n));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const TRunResult files =
+        RunWithFds({"pdf", "--output", "-", "--date", "2024-03-15T10:30:00+03:00"}, inRead.Get(), out[1]);
+    ::close(out[1]);
+    writer.join();
+    reader.join();
+    EXPECT_EQ(files.ExitCode, ExitSuccess) << files.Err;
+    EXPECT_EQ(written.size(), streams.Out.size());
+    EXPECT_TRUE(written == streams.Out) << "the PDF's bytes differ";
+    if (streams.Out.size() <= pipeSize)
+        ADD_FAILURE() << "the PDF fits the pipe: nothing waited for room";
+}
+
 } // namespace
 } // namespace rk38::test
 #endif
