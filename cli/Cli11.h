@@ -8,8 +8,8 @@
 // main: 45,000 instructions and 11 page faults, a quarter of what rk38-cli decode costs, paid by every
 // command whether or not it reads its command line through CLI11. Here the streams are declared as
 // <iostream> declares them, without that object; a program that uses them includes <iostream> itself,
-// which sets them up as ever. From GCC 13 on the library sets them up once itself, and <iostream> is
-// included as it is.
+// which sets them up as ever (a file that includes this header and uses them includes <iostream>
+// first). From GCC 13 on the library sets them up once itself, and <iostream> is included as it is.
 
 #if defined(__GLIBCXX__) && defined(_GLIBCXX_RELEASE) && _GLIBCXX_RELEASE < 13 && !defined(_GLIBCXX_IOSTREAM)
 #include <istream>
