@@ -1,20 +1,32 @@
 // Where the page's time goes: first visits and cached loads in Debian's Chromium with the DevTools
 // protocol's tracing on (devtools.timeline, v8.wasm, blink.user_timing, loading), each broken down into
 // the moments that lead to the page's "rk38-ready" mark, in ms from the navigation's start, and the
-// renderer main thread's work up to it; the median of each over the loads. Tracing slows the page down
+// renderer main thread's work up to it with its CPU time; the median of each over the loads. Tracing slows the page down
 // by a third or so: the moments are for telling the steps apart, bench/page.mjs gives the figures. Not a
 // test.
-//   node bench/page-trace.mjs [build/web/site] [runs] [TRACE_PREFIX]  (TRACE_PREFIX: keep the last traces)
+//   node bench/page-trace.mjs [build/web/site] [runs] [TRACE_PREFIX] [--page=PAGE]
+//   (TRACE_PREFIX: keep the last traces; PAGE: page (the default), or one of bench/page-floors.mjs: form
+//   (without its script), line, unstyled (the form without its style sheet), listless (without its lists))
 // Run it as bench/page.mjs, e.g. nice -n -10 taskset -c 12-14 node bench/page-trace.mjs build/web/site
 
 import { writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 
 import { startSite } from '../web/tests/browser.mjs';
+import { floorSites } from './page-floors.mjs';
 
-const site = resolve(process.argv[2] ?? resolve(import.meta.dirname, '..', 'build/web/site'));
-const runs = Number(process.argv[3] ?? 5);
-const keep = process.argv[4];
+// --page=form, line, unstyled or listless traces that page of bench/page-floors.mjs in place of the page.
+const pageOption = process.argv.find((a) => a.startsWith('--page='))?.slice('--page='.length) ?? 'page';
+const [siteArg, runsArg, keep] = process.argv.slice(2).filter((a) => !a.startsWith('--page='));
+const Pages = ['page', 'form', 'line', 'unstyled', 'listless'];
+if (!Pages.includes(pageOption)) {
+    console.error(`usage: node bench/page-trace.mjs [site] [runs] [TRACE_PREFIX] [--page=${Pages.join(' | ')}]`);
+    process.exit(2);
+}
+const built = resolve(siteArg ?? resolve(import.meta.dirname, '..', 'build/web/site'));
+const floors = pageOption === 'page' ? null : floorSites(built);
+const site = floors?.[pageOption] ?? built;
+const runs = Number(runsArg ?? 5);
 const Categories = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.wasm', 'v8',
     'blink.user_timing', 'loading', 'navigation', 'toplevel'];
 const Ready = `new Promise((done) => {
@@ -72,8 +84,10 @@ function breakdown(events) {
     at('the next frame after it committed', afterReady);
     rows.sort((a, b) => a[0] - b[0]);
     // The main thread's work up to the mark, by kind.
+    // Each kind as the time it took and the thread's CPU time in it: on a loaded machine the thread waits
+    // for a core inside its tasks, and the CPU time is what the page itself costs.
     const sum = (test, until = end) => onMain.filter((e) => e.ph === 'X' && e.ts < until && test(e))
-        .reduce((total, e) => total + (e.dur ?? 0) / 1000, 0);
+        .reduce(([wall, cpu], e) => [wall + (e.dur ?? 0) / 1000, cpu + (e.tdur ?? 0) / 1000], [0, 0]);
     const layoutNames = new Set(['UpdateLayoutTree', 'Layout', 'PrePaint', 'Paint', 'Commit', 'ParseAuthorStyleSheet']);
     const work = [
         ['busy in all (its tasks)', sum((e) => e.name === 'ThreadControllerImpl::RunTask')],
@@ -85,7 +99,13 @@ function breakdown(events) {
         ['WebAssembly on the main thread (streaming, compiling, instantiating)', sum((e) => /^(v8\.wasm\.compileConsume|wasm\.(FinishAsyncCompile|SyncInstantiate))$/.test(e.name))],
         ['compiling WebAssembly functions on their first call', sum((e) => e.name === 'wasm.CompileLazy')],
     ];
-    return { rows, work, lazy: onMain.filter((e) => e.name === 'wasm.CompileLazy' && e.ts < end).length };
+    // The rasterizing of the frames up to the first contentful paint, on the renderer's workers: its CPU
+    // time and the span from the first raster task's start to the last one's end.
+    const raster = mine.filter((e) => e.ph === 'X' && e.name === 'RasterTask' && e.tid !== main && e.ts < (fcp?.ts ?? end));
+    const span = raster.length === 0 ? 0 :
+        (Math.max(...raster.map((e) => e.ts + (e.dur ?? 0))) - Math.min(...raster.map((e) => e.ts))) / 1000;
+    const rasterCpu = raster.reduce((total, e) => total + (e.tdur ?? e.dur ?? 0) / 1000, 0);
+    return { rows, work, raster: [span, rasterCpu], lazy: onMain.filter((e) => e.name === 'wasm.CompileLazy' && e.ts < end).length };
 }
 
 const served = await startSite(site);
@@ -119,9 +139,14 @@ for (const [what, all] of Object.entries(loads)) {
         .sort((a, b) => a[0] - b[0]);
     for (const [time, text] of moments)
         console.log(`  ${time.toFixed(1).padStart(7)} ms  ${text}`);
-    console.log('  the main thread up to rk38-ready:');
-    for (const [index, [text]] of all[0].work.entries())
-        console.log(`  ${median(all.map(({ work }) => work[index][1])).toFixed(1).padStart(7)} ms  ${text}`);
+    console.log('  the main thread up to rk38-ready (its CPU time in it):');
+    for (const [index, [text]] of all[0].work.entries()) {
+        const [wall, cpu] = [0, 1].map((k) => median(all.map(({ work }) => work[index][1][k])));
+        console.log(`  ${wall.toFixed(1).padStart(7)} ms (${cpu.toFixed(1).padStart(5)} ms)  ${text}`);
+    }
+    const [span, rasterCpu] = [0, 1].map((k) => median(all.map(({ raster }) => raster[k])));
+    console.log(`  ${span.toFixed(1).padStart(7)} ms (${rasterCpu.toFixed(1).padStart(5)} ms)  rasterizing up to the first contentful paint (the renderer's workers)`);
     console.log(`  ${String(median(all.map(({ lazy }) => lazy))).padStart(7)}     WebAssembly functions compiled on their first call`);
 }
 await served.close();
+floors?.remove();

@@ -15,12 +15,11 @@
 //   nice -n -10 taskset -c 12-14 node bench/page.mjs build/web/site 15 unthrottled
 
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { resolve } from 'node:path';
 
 import { serve } from '../web/serve.mjs';
 import { startSite } from '../web/tests/browser.mjs';
+import { floorSites } from './page-floors.mjs';
 
 const site = resolve(process.argv[2] ?? resolve(import.meta.dirname, '..', 'build/web/site'));
 const runs = Number(process.argv[3] ?? 7);
@@ -47,29 +46,9 @@ if (unknown.length > 0 || !(runs >= 1)) {
 const served = await startSite(site);
 const { browser, base: address } = served;
 
-// The floors beside the page, from the same server code: a folder of one page and one tiny module script
-// that marks itself ready, which shows what Chromium alone takes on this machine at this load; and the
-// page's form as built, with that script in place of the page's own and no .wasm.
-const floorDir = mkdtempSync(join(tmpdir(), 'rk38-page-floor-'));
-const ReadyScript = '<script type="module" src="ready.mjs"></script>';
-function floorSite(name, page, files = []) {
-    const dir = join(floorDir, name);
-    mkdirSync(dir);
-    writeFileSync(join(dir, 'index.html'), page);
-    writeFileSync(join(dir, 'ready.mjs'), "performance.mark('rk38-ready');\n");
-    for (const file of files)
-        copyFileSync(join(site, file), join(dir, file));
-    return dir;
-}
-const lineDir = floorSite('line', '<!doctype html><html lang="ru"><head><meta charset="utf-8">' +
-    `<title>RK38</title>${ReadyScript}</head><body><p>Опросный лист</p></body></html>`);
-const built = readFileSync(join(site, 'index.html'), 'utf8');
-const form = built.replace('<script type="module" src="app.mjs"></script>', ReadyScript)
-    .replace(/^<link rel="preload".*\n/m, '');
-if (form === built || !form.includes(ReadyScript))
-    throw new Error('bench/page.mjs: the page\'s script tag is not where it was');
-const formDir = floorSite('form', form, ['style.css', 'rk38.svg']);
-const floorServers = await Promise.all([lineDir, formDir].map((dir) => serve(dir, 0)));
+// The floors beside the page (see bench/page-floors.mjs), from the same server code.
+const floors = floorSites(site);
+const floorServers = await Promise.all([floors.line, floors.form].map((dir) => serve(dir, 0)));
 const [lineAddress, formAddress] = floorServers.map((server) => `http://127.0.0.1:${server.address().port}/`);
 
 // The first contentful paint and the moment the form was ready for input, in ms from the navigation's
@@ -147,4 +126,4 @@ if (chosen.length === 0 || chosen.some((c) => key(c) === 'unthrottled')) {
 console.log(`after: ${load()}`);
 await served.close();
 await Promise.all(floorServers.map((server) => new Promise((done) => server.close(done))));
-rmSync(floorDir, { recursive: true, force: true });
+floors.remove();
