@@ -2,6 +2,7 @@
 
 #include "platform/text/Utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,35 +28,54 @@ constexpr std::uint64_t ZeroBytes(std::uint64_t AWord) {
     return ~(((AWord & low) + low) | AWord | low);
 }
 
-// Whether a string's eight bytes in AWord hold anything but plain ASCII: a quote, a backslash, a control
-// character or a byte of a longer UTF-8 sequence.
-constexpr bool AnyStringSpecial(std::uint64_t AWord) {
-    const std::uint64_t high = EveryByte(0x80);
-    const std::uint64_t below = ~((AWord & EveryByte(0x7F)) + EveryByte(0x60)) & high; // < 0x20 among ASCII
-    return ((AWord & high) | below | ZeroBytes(AWord ^ EveryByte('"')) |
-            ZeroBytes(AWord ^ EveryByte('\\'))) != 0;
-}
-
 // A byte of a string that stands for itself in JSON: printable ASCII (DEL too) but the quote and the
 // backslash.
 constexpr bool IsPlainStringByte(unsigned AByte) {
     return AByte - 0x20u < 0x60u && AByte != '"' && AByte != '\\';
 }
 
-// Past the whole words of plain bytes from AAt, where a run of them begins.
-const unsigned char* SkipPlainWords(const unsigned char* AAt, const unsigned char* AEnd) {
-    for (std::uint64_t word; AEnd - AAt >= 8; AAt += sizeof word) {
-        std::memcpy(&word, AAt, sizeof word);
-        if (AnyStringSpecial(word))
-            break;
-    }
-    return AAt;
+// Whether the eight bytes in AWord, from the start of a character, are whole characters that a string
+// holds as they are (printable ASCII but the quote and the backslash, and the Cyrillic block's two-byte
+// sequences), but for a lead byte at the end whose sequence the next word goes on with: how many bytes of
+// them to take (8, or 7 before such a lead), 0 when some are not.
+constexpr std::size_t PlainWordBytes(std::uint64_t AWord) {
+    const std::uint64_t high = EveryByte(0x80);
+    const std::uint64_t below = ~((AWord & EveryByte(0x7F)) + EveryByte(0x60)) & high;
+    const std::uint64_t plain =
+        high & ~(AWord | below | ZeroBytes(AWord ^ EveryByte('"')) | ZeroBytes(AWord ^ EveryByte('\\')));
+    const std::uint64_t lead = ZeroBytes((AWord & EveryByte(0xFE)) ^ EveryByte(0xD0));
+    const std::uint64_t next = ZeroBytes((AWord & EveryByte(0xC0)) ^ EveryByte(0x80));
+    // Every byte plain, a lead or a continuation, and each continuation just after a lead and each lead
+    // (but the last byte) just before one (the word is read in memory order, the first byte lowest).
+    constexpr bool little = std::endian::native == std::endian::little;
+    if ((plain | lead | next) != high || next != (little ? lead << 8 : lead >> 8))
+        return 0;
+    return (little ? lead >> 63 : lead & 0x80) != 0 ? 7 : 8;
 }
 
 // Past the bytes from AAt that a string holds as they are and that need no closer look: printable ASCII but
-// the quote and the backslash (whole words of it where a run begins), and the Cyrillic block's two-byte
-// sequences.
+// the quote and the backslash, and the Cyrillic block's two-byte sequences, eight bytes at a time where
+// they allow it.
 const unsigned char* SkipPlainText(const unsigned char* AAt, const unsigned char* AEnd) {
+    while (AEnd - AAt >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, AAt, sizeof word);
+        if (const std::size_t bytes = PlainWordBytes(word)) {
+            AAt += bytes;
+            continue;
+        }
+        // Something else among them: character by character past them.
+        for (const unsigned char* const stop = AAt + 8; AAt < stop;) {
+            const unsigned c = *AAt;
+            if ((c & 0xFEu) == 0xD0u && AEnd - AAt >= 2 && (AAt[1] & 0xC0u) == 0x80u) {
+                AAt += 2;
+                continue;
+            }
+            if (!IsPlainStringByte(c))
+                return AAt;
+            ++AAt;
+        }
+    }
     while (AAt < AEnd) {
         const unsigned c = *AAt;
         if ((c & 0xFEu) == 0xD0u && AEnd - AAt >= 2 && (AAt[1] & 0xC0u) == 0x80u) {
@@ -65,8 +85,6 @@ const unsigned char* SkipPlainText(const unsigned char* AAt, const unsigned char
         if (!IsPlainStringByte(c))
             break;
         ++AAt;
-        if (AAt < AEnd && IsPlainStringByte(*AAt))
-            AAt = SkipPlainWords(AAt, AEnd);
     }
     return AAt;
 }

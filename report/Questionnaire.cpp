@@ -4,6 +4,7 @@
 #include "platform/pdf/PdfExport.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace rk38 {
 
@@ -26,12 +27,16 @@ void RowGetValue(const TSelections& ASel, TGrid AGrid, std::string_view AField, 
     }
 }
 
-// The first CR or LF in AText from AFrom on, or AText.size(): one pass over the bytes (find_first_of
-// looks each byte up in its set, many times slower on a long line).
+// The first CR or LF in AText from AFrom on, or AText.size(): the first LF, then a CR before it, each
+// found by memchr, which looks at many bytes at a time (find_first_of looks each byte up in its set, and a
+// loop over the bytes tests each one).
 std::size_t FindLineBreak(std::string_view AText, std::size_t AFrom) {
-    const auto found = std::find_if(AText.begin() + static_cast<std::ptrdiff_t>(AFrom), AText.end(),
-                                    [](char c) { return c == '\r' || c == '\n'; });
-    return static_cast<std::size_t>(found - AText.begin());
+    const char* const from = AText.data() + AFrom;
+    const std::size_t rest = AText.size() - AFrom;
+    const void* lf = rest == 0 ? nullptr : std::memchr(from, '\n', rest);
+    const std::size_t beforeLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : rest;
+    const void* cr = beforeLf == 0 ? nullptr : std::memchr(from, '\r', beforeLf);
+    return AFrom + (cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : beforeLf);
 }
 
 } // namespace

@@ -431,7 +431,8 @@ TLaidBand TReportBuilder::LayOut(const TBandDef& ABand) {
             view.Text = ExpandText(def);
             // A tab is white space: measured, broken and printed as one space, so that every reader
             // extracts a space where the words would otherwise run together.
-            std::replace(view.Text.begin(), view.Text.end(), '\t', ' ');
+            if (view.Text.find('\t') != std::string::npos)
+                std::replace(view.Text.begin(), view.Text.end(), '\t', ' ');
             view.LineHeight = LineHeightPx(def.Font.SizePt);
             view.Lines = BreakText(view.Text, def.Width - 2 * def.GapX, def.Font.Bold, def.Font.SizePt,
                                    def.WordWrap, view.Bytes);

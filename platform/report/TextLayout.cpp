@@ -46,57 +46,86 @@ const std::array<double, 256>& CharWidths(bool ABold, double ASizePt) {
     return entry.Widths;
 }
 
-// Where a pass over a text stands: the next character, the next byte's place, the width so far.
-struct TPassAt {
-    std::size_t Index;
-    std::size_t Out;
-    double Width;
+// Where the breaking of a paragraph stands.
+struct TBreakState {
+    std::size_t I = 0, O = 0;                  // the next character and the next byte's place
+    std::size_t LineStart = 0, LineStartO = 0; // the line's first character and byte
+    double Width = 0;                          // of the line so far, blanks included
+    // The last run of blanks on the line that follows a word (the place to break at), and the run the
+    // pass is in, if any.
+    bool HasRun = false, InBlanks = false;
+    std::size_t RunStart = 0, RunStartO = 0, RunEnd = 0, RunEndO = 0;
+    double WidthAtRunStart = 0, WidthAtRunEnd = 0;
+    bool WordSeen = false; // a character other than a blank in the paragraph so far
 };
 
-// Measures and converts characters from AAt on while each is a Cyrillic letter of the code page or
-// ASCII above the blank, and each still fits below ALimit; stops at the end, at any other character
-// and before one that does not fit. Apart from the pass, so that its state stays in registers.
-inline TPassAt PassPlain(const unsigned char* AText, std::size_t ASize, char* AOut,
-                         const std::array<double, 256>& AWidths, TPassAt AAt, double ALimit) {
-    std::size_t i = AAt.Index, o = AAt.Out;
-    double width = AAt.Width;
+// Takes the blanks, the Cyrillic letters of the code page and ASCII above the blank from AState on, while
+// each fits below ALimit; stops at the end, at any other character and before one that may not fit,
+// which TakeOne takes. Its state is copied in and out, so that it stays in registers.
+inline void PassPlain(TBreakState& AState, const unsigned char* AText, std::size_t ASize, char* AOut,
+                      const std::array<double, 256>& AWidths, double ABlankWidth, double ALimit) {
+    std::size_t i = AState.I, o = AState.O;
+    double width = AState.Width;
+    bool inBlanks = AState.InBlanks, wordSeen = AState.WordSeen;
+    std::size_t runStart = AState.RunStart, runStartO = AState.RunStartO;
+    double widthAtRunStart = AState.WidthAtRunStart;
+    bool runEnded = false; // a word followed the run: the run is the place to break at
+    std::size_t runEnd = 0, runEndO = 0;
+    double widthAtRunEnd = 0;
     while (i < ASize) {
         unsigned byte = AText[i];
+        if (byte == ' ') {
+            if (wordSeen && !inBlanks) {
+                inBlanks = true;
+                runStart = i;
+                runStartO = o;
+                widthAtRunStart = width;
+            }
+            AOut[o++] = ' ';
+            width += ABlankWidth;
+            ++i;
+            continue;
+        }
         std::size_t length = 1;
         if (byte >= 0x80) {
             if ((byte & 0xFEu) != 0xD0u || i + 1 >= ASize)
                 break;
-            const unsigned next = AText[i + 1];
-            if ((next & 0xC0u) != 0x80u)
-                break;
-            byte = CyrillicCp1251Bytes[((byte & 1u) << 6) | (next & 0x3Fu)];
+            byte = CyrillicPairCp1251Bytes[((byte & 1u) << 8) | AText[i + 1]];
             if (byte == 0)
                 break;
             length = 2;
-        } else if (byte <= ' ') {
+        } else if (byte < ' ') {
             break;
         }
         const double charWidth = AWidths[byte];
         if (width + charWidth > ALimit)
             break;
+        if (inBlanks) {
+            inBlanks = false;
+            runEnded = true;
+            runEnd = i;
+            runEndO = o;
+            widthAtRunEnd = width;
+        }
         AOut[o++] = static_cast<char>(byte);
         width += charWidth;
         i += length;
+        wordSeen = true;
     }
-    return {i, o, width};
-}
-
-// Takes the blanks from AAt on.
-inline TPassAt PassBlanks(const unsigned char* AText, std::size_t ASize, char* AOut, double ABlankWidth,
-                          TPassAt AAt) {
-    std::size_t i = AAt.Index, o = AAt.Out;
-    double width = AAt.Width;
-    while (i < ASize && AText[i] == ' ') {
-        AOut[o++] = ' ';
-        width += ABlankWidth;
-        ++i;
+    AState.I = i;
+    AState.O = o;
+    AState.Width = width;
+    AState.InBlanks = inBlanks;
+    AState.WordSeen = wordSeen;
+    AState.RunStart = runStart;
+    AState.RunStartO = runStartO;
+    AState.WidthAtRunStart = widthAtRunStart;
+    if (runEnded) {
+        AState.HasRun = true;
+        AState.RunEnd = runEnd;
+        AState.RunEndO = runEndO;
+        AState.WidthAtRunEnd = widthAtRunEnd;
     }
-    return {i, o, width};
 }
 
 } // namespace
@@ -140,96 +169,65 @@ std::vector<TTextLine> BreakText(std::string_view AText, double AMaxWidth, bool 
     std::size_t o = base; // the next byte's place
     const auto* const text = reinterpret_cast<const unsigned char*>(AText.data());
     std::size_t i = 0;
-    // The text alternates between words (runs of anything but blanks) and runs of blanks; a line ends at
-    // the last run of blanks that follows a word, or within a word wider than a line. Each paragraph is
-    // one pass: its characters are measured and converted once.
+    // A line ends at the last run of blanks that follows a word, or within a word wider than a line. Each
+    // paragraph is one pass: its characters are measured and converted once.
     while (true) {
-        std::size_t lineStart = i, lineStartO = o;
-        double width = 0; // of AText[lineStart, i), blanks included
-        // Blanks that lead the paragraph belong to its first line: no break there.
-        {
-            const TPassAt at = PassBlanks(text, size, out, blankWidth, {i, o, width});
-            i = at.Index;
-            o = at.Out;
-            width = at.Width;
-        }
-        // The last run of blanks on the line that follows a word: the place to break at.
-        bool hasRun = false;
-        std::size_t runStart = 0, runStartO = 0, runEnd = 0, runEndO = 0;
-        double widthAtRunStart = 0, widthAtRunEnd = 0;
-        bool endsInBlanks = false;
-        bool wordSeen = false;
+        TBreakState st;
+        st.I = st.LineStart = i;
+        st.O = st.LineStartO = o;
         while (true) {
-            // A word: up to a blank, a line break or the end. The plain characters that fit go in one
-            // pass; any other character, or one that may not fit, is taken here.
-            const std::size_t wordStart = i;
-            while (true) {
-                const TPassAt at = PassPlain(text, size, out, widths, {i, o, width}, wrapLimit);
-                i = at.Index;
-                o = at.Out;
-                width = at.Width;
-                if (i >= size)
-                    break;
-                std::size_t length = 1;
-                auto byte = static_cast<unsigned char>(AText[i]);
-                if (byte >= 0x80)
-                    byte = NextChar(AText, i, length);
-                else if (byte == ' ' || byte == '\r' || byte == '\n')
-                    break;
-                const double charWidth = widths[byte];
-                if (width + charWidth > wrapLimit && i > lineStart) {
-                    if (hasRun) {
-                        lines.push_back({lineStart, runStart - lineStart, widthAtRunStart, lineStartO,
-                                         runStartO - lineStartO});
-                        lineStart = runEnd;
-                        lineStartO = runEndO;
-                        width -= widthAtRunEnd;
-                        hasRun = false;
-                    }
-                    // What is left of the word may still be too wide for a line of its own.
-                    if (width + charWidth > wrapLimit && i > lineStart) {
-                        lines.push_back({lineStart, i - lineStart, width, lineStartO, o - lineStartO});
-                        lineStart = i;
-                        lineStartO = o;
-                        width = 0;
-                    }
+            PassPlain(st, text, size, out, widths, blankWidth, wrapLimit);
+            if (st.I >= size)
+                break;
+            // A line break, any other character, or one that may not fit.
+            std::size_t length = 1;
+            auto byte = static_cast<unsigned char>(AText[st.I]);
+            if (byte >= 0x80)
+                byte = NextChar(AText, st.I, length);
+            else if (byte == '\r' || byte == '\n')
+                break;
+            if (st.InBlanks) {
+                st.InBlanks = false;
+                st.HasRun = true;
+                st.RunEnd = st.I;
+                st.RunEndO = st.O;
+                st.WidthAtRunEnd = st.Width;
+            }
+            const double charWidth = widths[byte];
+            if (st.Width + charWidth > wrapLimit && st.I > st.LineStart) {
+                if (st.HasRun) {
+                    lines.push_back({st.LineStart, st.RunStart - st.LineStart, st.WidthAtRunStart,
+                                     st.LineStartO, st.RunStartO - st.LineStartO});
+                    st.LineStart = st.RunEnd;
+                    st.LineStartO = st.RunEndO;
+                    st.Width -= st.WidthAtRunEnd;
+                    st.HasRun = false;
                 }
-                out[o++] = static_cast<char>(byte);
-                width += charWidth;
-                i += length;
+                // What is left of the word may still be too wide for a line of its own.
+                if (st.Width + charWidth > wrapLimit && st.I > st.LineStart) {
+                    lines.push_back(
+                        {st.LineStart, st.I - st.LineStart, st.Width, st.LineStartO, st.O - st.LineStartO});
+                    st.LineStart = st.I;
+                    st.LineStartO = st.O;
+                    st.Width = 0;
+                }
             }
-            wordSeen = wordSeen || i > wordStart;
-            if (i == size || AText[i] != ' ') {
-                endsInBlanks = false;
-                break;
-            }
-            // A run of blanks; a run before the paragraph's first word was taken above.
-            runStart = i;
-            runStartO = o;
-            widthAtRunStart = width;
-            {
-                const TPassAt at = PassBlanks(text, size, out, blankWidth, {i, o, width});
-                i = at.Index;
-                o = at.Out;
-                width = at.Width;
-            }
-            if (i == size || AText[i] == '\r' || AText[i] == '\n') {
-                endsInBlanks = wordSeen;
-                break;
-            }
-            hasRun = wordSeen;
-            runEnd = i;
-            runEndO = o;
-            widthAtRunEnd = width;
+            out[st.O++] = static_cast<char>(byte);
+            st.Width += charWidth;
+            st.I += length;
+            st.WordSeen = true;
         }
         // The line ends at its last character that is no blank; a line of blanks only is empty.
-        if (endsInBlanks)
+        if (st.InBlanks)
+            lines.push_back({st.LineStart, st.RunStart - st.LineStart, st.WidthAtRunStart, st.LineStartO,
+                             st.RunStartO - st.LineStartO});
+        else if (st.WordSeen)
             lines.push_back(
-                {lineStart, runStart - lineStart, widthAtRunStart, lineStartO, runStartO - lineStartO});
-        else if (wordSeen)
-            lines.push_back({lineStart, i - lineStart, width, lineStartO, o - lineStartO});
+                {st.LineStart, st.I - st.LineStart, st.Width, st.LineStartO, st.O - st.LineStartO});
         else
-            lines.push_back({lineStart, 0, 0, lineStartO, 0});
+            lines.push_back({st.LineStart, 0, 0, st.LineStartO, 0});
+        i = st.I;
+        o = st.O;
 
         if (i >= size)
             break;

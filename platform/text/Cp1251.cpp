@@ -126,6 +126,12 @@ constexpr std::array<unsigned char, 0x200> CyrillicPairBytes = [] {
     return bytes;
 }();
 
+} // namespace
+
+constinit const std::array<unsigned char, 0x200> CyrillicPairCp1251Bytes = CyrillicPairBytes;
+
+namespace {
+
 constexpr std::uint64_t EveryByte(unsigned char AByte) {
     return 0x0101010101010101ull * AByte;
 }

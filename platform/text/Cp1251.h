@@ -47,6 +47,9 @@ void AppendUtf8AsCp1251(std::string& AOut, std::string_view AUtf8);
 // character the code page lacks (no character maps to byte 0).
 inline constexpr char32_t CyrillicFirst = 0x0400;
 extern const std::array<unsigned char, 0x80> CyrillicCp1251Bytes;
+// The same for the UTF-8 sequences D0 xx and D1 xx, indexed by the lead's last bit and the second byte
+// ((lead & 1) << 8 | xx): 0 where xx continues nothing or the character has no byte here.
+extern const std::array<unsigned char, 0x200> CyrillicPairCp1251Bytes;
 
 // Cp1251ByteAt for any character but ASCII.
 unsigned char Cp1251ByteOfSequence(std::string_view AText, std::size_t APos, std::size_t& ALength);

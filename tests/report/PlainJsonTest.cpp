@@ -203,5 +203,32 @@ TEST(WritePlainJson, WritesEveryCharacterAsDumpDoes) {
     }
 }
 
+// Strings of every kind of character at every offset from an eight-byte boundary: a document of valid
+// characters and escapes is read, and one with a broken sequence or a raw control character only as the
+// parser reads it.
+TEST(ReadPlainJson, ReadsEveryCharacterAsTheParserDoes) {
+    constexpr std::array<std::string_view, 14> valid{
+        "a", "Hello, world", "ш", "шшшшш", " ", "ё", "«", "€", "😀", "\\\"", "\\\\", "\\n", "\\u0416", "\x7f"};
+    constexpr std::array<std::string_view, 5> broken{"\xD0", "\x80", "\xD1\x7f", "\x01", "\xD0\xD0"};
+    std::mt19937 random(29);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        bool damaged = false;
+        for (auto count = test::RandomBelow(random, 16); count > 0; --count) {
+            if (test::RandomBelow(random, 12) == 0) {
+                text += broken[test::RandomBelow(random, broken.size())];
+                damaged = true;
+            } else {
+                text += valid[test::RandomBelow(random, valid.size())];
+            }
+        }
+        const std::string document = "{\"notes\": \"" + text + "\", \"quantity\": 1}";
+        if (!damaged) {
+            EXPECT_TRUE(ReadPlainJson(document, MaxJsonValues, MaxJsonDepth).has_value()) << document;
+        }
+        ExpectAsParsed(document);
+    }
+}
+
 } // namespace
 } // namespace rk38
