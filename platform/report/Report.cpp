@@ -133,28 +133,44 @@ std::string FoldCase(std::string_view AUtf8) {
     return result;
 }
 
-std::optional<std::string> EvaluateExpression(std::string_view AExpression) {
+namespace {
+
+// Appends the value of AExpression, as EvaluateExpression gives it, to AOut; false, with AOut as it was,
+// for anything that is no expression.
+bool AppendEvaluated(std::string_view AExpression, std::string& AOut) {
     if (AExpression.size() < 2 || AExpression.front() != '\'') {
-        return std::nullopt;
+        return false;
     }
-    std::string result;
-    result.reserve(AExpression.size() - 2);
+    const std::size_t size = AOut.size();
+    AOut.reserve(size + AExpression.size() - 2);
     std::size_t i = 1;
     while (true) {
         const std::size_t quote = AExpression.find('\'', i);
         if (quote == std::string_view::npos) {
-            return std::nullopt; // unterminated
+            AOut.resize(size);
+            return false; // unterminated
         }
-        result.append(AExpression.substr(i, quote - i));
+        AOut.append(AExpression.substr(i, quote - i));
         if (quote + 1 == AExpression.size()) {
-            return result;
+            return true;
         }
         if (AExpression[quote + 1] != '\'') {
-            return std::nullopt; // something follows the literal
+            AOut.resize(size);
+            return false; // something follows the literal
         }
-        result.push_back('\'');
+        AOut.push_back('\'');
         i = quote + 2;
     }
+}
+
+} // namespace
+
+std::optional<std::string> EvaluateExpression(std::string_view AExpression) {
+    std::string result;
+    if (!AppendEvaluated(AExpression, result)) {
+        return std::nullopt;
+    }
+    return result;
 }
 
 TUserDataSet::TUserDataSet(const TDataSetDef& ADef) : RangeEndCount(ADef.RangeEndCount), FDef(&ADef) {}
@@ -370,16 +386,14 @@ void TReportBuilder::AppendExpression(const TView& AView, std::string_view AExpr
             AOut += value;
             return;
         }
-        if (std::optional<std::string> result = EvaluateExpression(value)) {
-            AOut += *result;
+        if (AppendEvaluated(value, AOut)) {
             return;
         }
         FErrors.push_back(std::string(AView.Name) + ": значение переменной " + Quoted(AExpression) +
                           " не является выражением: " + Excerpt(value));
         return;
     }
-    if (std::optional<std::string> result = EvaluateExpression(AExpression)) {
-        AOut += *result;
+    if (AppendEvaluated(AExpression, AOut)) {
         return;
     }
     FErrors.push_back(std::string(AView.Name) +

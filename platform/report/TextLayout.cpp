@@ -59,9 +59,30 @@ struct TBreakState {
     bool WordSeen = false; // a character other than a blank in the paragraph so far
 };
 
+// The byte and length of the character at AText[AAt] (AAt < ASize) when it is a Cyrillic letter of the code
+// page or ASCII above the blank; false for any other character.
+inline bool PlainChar(const unsigned char* AText, std::size_t ASize, std::size_t AAt, unsigned& AByte,
+                      std::size_t& ALength) {
+    unsigned byte = AText[AAt];
+    if (byte >= 0x80) {
+        if ((byte & 0xFEu) != 0xD0u || AAt + 1 >= ASize)
+            return false;
+        byte = CyrillicPairCp1251Bytes[((byte & 1u) << 8) | AText[AAt + 1]];
+        if (byte == 0)
+            return false;
+        AByte = byte;
+        ALength = 2;
+        return true;
+    }
+    AByte = byte;
+    ALength = 1;
+    return byte > ' ';
+}
+
 // Takes the blanks, the Cyrillic letters of the code page and ASCII above the blank from AState on, while
 // each fits below ALimit; stops at the end, at any other character and before one that may not fit,
-// which TakeOne takes. Its state is copied in and out, so that it stays in registers.
+// which the caller takes. A word and a run of blanks each go through a loop of their own. The state is
+// copied in and out, so that it stays in registers.
 inline void PassPlain(TBreakState& AState, const unsigned char* AText, std::size_t ASize, char* AOut,
                       const std::array<double, 256>& AWidths, double ABlankWidth, double ALimit) {
     std::size_t i = AState.I, o = AState.O;
@@ -72,33 +93,26 @@ inline void PassPlain(TBreakState& AState, const unsigned char* AText, std::size
     bool runEnded = false; // a word followed the run: the run is the place to break at
     std::size_t runEnd = 0, runEndO = 0;
     double widthAtRunEnd = 0;
+    unsigned byte = 0;
+    std::size_t length = 0;
     while (i < ASize) {
-        unsigned byte = AText[i];
-        if (byte == ' ') {
+        if (AText[i] == ' ') {
+            // A run of blanks; the blanks before the paragraph's first word are none.
             if (wordSeen && !inBlanks) {
                 inBlanks = true;
                 runStart = i;
                 runStartO = o;
                 widthAtRunStart = width;
             }
-            AOut[o++] = ' ';
-            width += ABlankWidth;
-            ++i;
+            do {
+                AOut[o++] = ' ';
+                width += ABlankWidth;
+                ++i;
+            } while (i < ASize && AText[i] == ' ');
             continue;
         }
-        std::size_t length = 1;
-        if (byte >= 0x80) {
-            if ((byte & 0xFEu) != 0xD0u || i + 1 >= ASize)
-                break;
-            byte = CyrillicPairCp1251Bytes[((byte & 1u) << 8) | AText[i + 1]];
-            if (byte == 0)
-                break;
-            length = 2;
-        } else if (byte < ' ') {
-            break;
-        }
-        const double charWidth = AWidths[byte];
-        if (width + charWidth > ALimit)
+        // A word's first character, which ends the run of blanks before it.
+        if (!PlainChar(AText, ASize, i, byte, length) || width + AWidths[byte] > ALimit)
             break;
         if (inBlanks) {
             inBlanks = false;
@@ -107,10 +121,15 @@ inline void PassPlain(TBreakState& AState, const unsigned char* AText, std::size
             runEndO = o;
             widthAtRunEnd = width;
         }
-        AOut[o++] = static_cast<char>(byte);
-        width += charWidth;
-        i += length;
         wordSeen = true;
+        // The rest of the word.
+        do {
+            AOut[o++] = static_cast<char>(byte);
+            width += AWidths[byte];
+            i += length;
+        } while (i < ASize && PlainChar(AText, ASize, i, byte, length) && width + AWidths[byte] <= ALimit);
+        if (i < ASize && AText[i] != ' ')
+            break;
     }
     AState.I = i;
     AState.O = o;
