@@ -28,6 +28,12 @@ constexpr std::uint64_t ZeroBytes(std::uint64_t AWord) {
     return ~(((AWord & low) + low) | AWord | low);
 }
 
+// Whether any of the eight bytes in AWord is zero (exact as a whole: a borrow runs only above a zero
+// byte).
+constexpr bool AnyZeroByte(std::uint64_t AWord) {
+    return ((AWord - EveryByte(0x01)) & ~AWord & EveryByte(0x80)) != 0;
+}
+
 // A byte of a string that stands for itself in JSON: printable ASCII (DEL too) but the quote and the
 // backslash.
 constexpr bool IsPlainStringByte(unsigned AByte) {
@@ -40,15 +46,19 @@ constexpr bool IsPlainStringByte(unsigned AByte) {
 // them to take (8, or 7 before such a lead), 0 when some are not.
 constexpr std::size_t PlainWordBytes(std::uint64_t AWord) {
     const std::uint64_t high = EveryByte(0x80);
-    const std::uint64_t below = ~((AWord & EveryByte(0x7F)) + EveryByte(0x60)) & high;
-    const std::uint64_t plain =
-        high & ~(AWord | below | ZeroBytes(AWord ^ EveryByte('"')) | ZeroBytes(AWord ^ EveryByte('\\')));
-    const std::uint64_t lead = ZeroBytes((AWord & EveryByte(0xFE)) ^ EveryByte(0xD0));
-    const std::uint64_t next = ZeroBytes((AWord & EveryByte(0xC0)) ^ EveryByte(0x80));
-    // Every byte plain, a lead or a continuation, and each continuation just after a lead and each lead
-    // (but the last byte) just before one (the word is read in memory order, the first byte lowest).
+    // No quote, backslash or control character: a byte below 0x20 gains no top bit from 0x60.
+    const std::uint64_t control = ~((AWord & EveryByte(0x7F)) + EveryByte(0x60)) & ~AWord & high;
+    if (control != 0 || AnyZeroByte(AWord ^ EveryByte('"')) || AnyZeroByte(AWord ^ EveryByte('\\')))
+        return 0;
+    // The bytes of longer sequences: continuations (10xxxxxx), and leads, which must be D0 or D1, each
+    // just before a continuation (the word is read in memory order, the first byte lowest), the last byte
+    // a lead whose continuation the next word holds.
+    const std::uint64_t next = AWord & ~(AWord << 1) & high;
+    const std::uint64_t lead = AWord & high & ~next;
+    if ((lead & ~ZeroBytes((AWord & EveryByte(0xFE)) ^ EveryByte(0xD0))) != 0)
+        return 0;
     constexpr bool little = std::endian::native == std::endian::little;
-    if ((plain | lead | next) != high || next != (little ? lead << 8 : lead >> 8))
+    if (next != (little ? lead << 8 : lead >> 8))
         return 0;
     return (little ? lead >> 63 : lead & 0x80) != 0 ? 7 : 8;
 }

@@ -679,10 +679,17 @@ TPdfContent& TPdfContent::ShowText(std::string_view ABytes) {
     // The hex string of PdfHexString, written in place.
     char* p = Room(2 * ABytes.size() + 6);
     *p++ = '<';
-    for (char c : ABytes) {
-        std::memcpy(p, &HexPairs[2 * static_cast<std::size_t>(static_cast<unsigned char>(c))], 2);
-        p += 2;
+    // Four bytes a turn, then the rest.
+    const auto* b = reinterpret_cast<const unsigned char*>(ABytes.data());
+    const auto* const end = b + ABytes.size();
+    for (; end - b >= 4; b += 4, p += 8) {
+        std::memcpy(p, &HexPairs[2 * std::size_t{b[0]}], 2);
+        std::memcpy(p + 2, &HexPairs[2 * std::size_t{b[1]}], 2);
+        std::memcpy(p + 4, &HexPairs[2 * std::size_t{b[2]}], 2);
+        std::memcpy(p + 6, &HexPairs[2 * std::size_t{b[3]}], 2);
     }
+    for (; b < end; ++b, p += 2)
+        std::memcpy(p, &HexPairs[2 * std::size_t{*b}], 2);
     *p++ = '>';
     *p++ = ' ';
     return End(p, "Tj");

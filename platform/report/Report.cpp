@@ -9,6 +9,7 @@
 #include <limits>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 
 namespace rk38 {
 
@@ -106,30 +107,41 @@ bool OverlapsHorizontally(const TView& A, const TView& B) {
 
 } // namespace
 
-std::string FoldCase(std::string_view AUtf8) {
+namespace {
+
+// FoldCase of the ASize bytes at AText, in place.
+void FoldInPlace(char* AText, std::size_t ASize) {
     // Only the characters of one and two bytes fold, each to one of the same length; every other byte,
     // of a longer character or of an invalid sequence, stays as it is.
-    std::string result(AUtf8);
-    const std::size_t size = result.size();
     std::size_t i = 0;
-    while (i < size) {
-        const auto lead = static_cast<unsigned char>(result[i]);
+    while (i < ASize) {
+        const auto lead = static_cast<unsigned char>(AText[i]);
         if (lead < 0x80) {
-            result[i] = static_cast<char>(FoldedBelow800[lead]);
+            AText[i] = static_cast<char>(FoldedBelow800[lead]);
             ++i;
             continue;
         }
-        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size &&
-            (static_cast<unsigned char>(result[i + 1]) & 0xC0) == 0x80) {
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < ASize &&
+            (static_cast<unsigned char>(AText[i + 1]) & 0xC0) == 0x80) {
             const char16_t folded =
-                FoldedBelow800[((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(result[i + 1]) & 0x3Fu)];
-            result[i] = static_cast<char>(0xC0 | (folded >> 6));
-            result[i + 1] = static_cast<char>(0x80 | (folded & 0x3F));
+                FoldedBelow800[((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(AText[i + 1]) & 0x3Fu)];
+            AText[i] = static_cast<char>(0xC0 | (folded >> 6));
+            AText[i + 1] = static_cast<char>(0x80 | (folded & 0x3F));
             i += 2;
             continue;
         }
         ++i;
     }
+}
+
+// Names as long as a name usually is are folded here without a string of their own.
+constexpr std::size_t ShortName = 64;
+
+} // namespace
+
+std::string FoldCase(std::string_view AUtf8) {
+    std::string result(AUtf8);
+    FoldInPlace(result.data(), result.size());
     return result;
 }
 
@@ -200,7 +212,17 @@ TReport::TReport(const TReportTemplate& ATemplate) : FTemplate(&ATemplate) {
 }
 
 const TReport::TVariable* TReport::FindVariable(std::string_view AName) const {
-    const std::string folded = FoldCase(AName);
+    std::array<char, ShortName> buffer;
+    std::string longName;
+    std::string_view folded;
+    if (AName.size() <= buffer.size()) {
+        std::copy(AName.begin(), AName.end(), buffer.begin());
+        FoldInPlace(buffer.data(), AName.size());
+        folded = std::string_view(buffer.data(), AName.size());
+    } else {
+        longName = FoldCase(AName);
+        folded = longName;
+    }
     const auto found = std::find_if(FVariables.begin(), FVariables.end(), [&](const TVariable& AVariable) {
         return !IsCategory(AVariable.Name) && AVariable.Folded == folded;
     });
@@ -618,7 +640,8 @@ void TReportBuilder::EmitMemo(const TLaidView& AView, double AFrom, double ATo, 
             if (line.Length == 0) {
                 continue;
             }
-            TTextItem text;
+            // Made in its place among the items, its text copied once.
+            TTextItem& text = std::get<TTextItem>(items.emplace_back(std::in_place_type<TTextItem>));
             switch (def.HAlign) {
             case THAlign::haLeft:
                 text.X = x + def.GapX;
@@ -631,7 +654,7 @@ void TReportBuilder::EmitMemo(const TLaidView& AView, double AFrom, double ATo, 
                 break;
             }
             text.Baseline = APageY + (lineTop - AFrom) + baseline;
-            text.Text = AView.Text.substr(line.Offset, line.Length);
+            text.Text.assign(AView.Text, line.Offset, line.Length);
             text.Cp1251Offset = page.Cp1251Bytes.size();
             text.Cp1251Length = line.BytesLength;
             page.Cp1251Bytes.append(AView.Bytes, line.BytesOffset, line.BytesLength);
@@ -639,7 +662,6 @@ void TReportBuilder::EmitMemo(const TLaidView& AView, double AFrom, double ATo, 
             text.SizePt = def.Font.SizePt;
             text.Color = def.Font.Color;
             text.Clip = rect;
-            items.push_back(std::move(text));
         }
     }
 
