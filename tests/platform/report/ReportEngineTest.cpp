@@ -149,6 +149,25 @@ TEST(ReportVariables, NamesMatchWithoutRegardToLetterCase) {
     EXPECT_EQ(report.Variable(" Группа"), std::nullopt);
 }
 
+// Names of any length match the same way: short ones are folded in place, long ones as a string of their
+// own; 32 Cyrillic letters are 64 bytes.
+TEST(ReportVariables, LongAndShortNamesMatchAlike) {
+    const TReportTemplate t = VariablesTemplate();
+    for (std::size_t letters : {1u, 31u, 32u, 33u, 100u}) {
+        TReport report(t);
+        std::string upper, lower;
+        for (std::size_t i = 0; i < letters; ++i) {
+            upper += "Ж";
+            lower += "ж";
+        }
+        report.SetVariable(upper, "'v'");
+        EXPECT_EQ(report.Variable(lower), std::optional<std::string_view>("'v'")) << letters;
+        EXPECT_EQ(report.Variable(lower + "ж"), std::nullopt) << letters;
+    }
+    TReport report(t);
+    EXPECT_EQ(report.Variable(""), std::nullopt);
+}
+
 // ---- Texts of boxes -------------------------------------------------------------------------------
 
 struct TTextCase {
