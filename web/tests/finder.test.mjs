@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { chromium } from 'playwright-core';
 
 import { serve } from '../serve.mjs';
-import { Example2Texts, Worked, nativePdf, siteDir } from './support.mjs';
+import { Example2Texts, Worked, nativePdf, settledValueOf, siteDir } from './support.mjs';
 
 const clock = '2024-05-17T10:30:00+03:00';
 const screenshots = resolve(siteDir, '..', 'screenshots');
@@ -133,7 +133,7 @@ describe('selection by requirements', () => {
         await dialog.waitFor();
         await dialog.getByRole('button', { name: 'РК38-06', exact: true }).click();
         await dialog.waitFor({ state: 'hidden' });
-        assert.equal(await page.getByLabel('Описание', { exact: true }).inputValue(), Example2Texts.description);
+        assert.equal(await settledValueOf(page, 'Описание', Example2Texts.description), Example2Texts.description);
         assert.equal(await page.getByLabel('Код для заказа', { exact: true }).inputValue(), Example2Texts.order_code);
         assert.equal(await page.getByLabel(captions[0], { exact: true }).inputValue(), example2.breaker[0]);
 

@@ -10,7 +10,8 @@ import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { startSite } from './browser.mjs';
-import { Example1Texts, Example2Texts, Worked, cliPath, nativePdf, offlinePage, siteDir } from './support.mjs';
+import { Example1Texts, Example2Texts, Worked, cliPath, nativePdf, offlinePage, settledValueOf, siteDir, valueOf }
+    from './support.mjs';
 
 const BreakerCaptions = [
     '1.1 Серия выключателя',
@@ -70,20 +71,6 @@ async function fillExample2(page) {
         for (let row = 0; row < captions.length; ++row)
             await page.getByLabel(captions[row], { exact: true }).selectOption({ label: values[row] });
     }
-}
-
-const valueOf = (page, name) => page.getByLabel(name, { exact: true }).inputValue();
-// The value of a field once the page has finished what the last click or key started (the model
-// choice fills the results after its dialog has gone): polled until it is the one expected or two
-// seconds have passed, then compared as any other value.
-async function settledValueOf(page, name, expected) {
-    const deadline = Date.now() + 2000;
-    let value = await valueOf(page, name);
-    while (value !== expected && Date.now() < deadline) {
-        await page.waitForTimeout(20);
-        value = await valueOf(page, name);
-    }
-    return value;
 }
 
 describe('the page', () => {

@@ -343,6 +343,17 @@ describe('accessibility', () => {
             await asking.screenshot({ path: join(screenshots, `dialog-390x844-${colorScheme}.png`) });
             await Promise.all([context.close(), second.close()]);
         });
+
+        test(`axe finds nothing in the finder in the ${colorScheme} scheme, with values missing`, async () => {
+            const { page, context } = await openPage('', { colorScheme, viewport: { width: 390, height: 844 } });
+            await page.getByRole('button', { name: 'Подбор по параметрам', exact: true }).click();
+            const series = page.getByRole('group', { name: `Подбор, ${captions.breaker[0]}`, exact: true });
+            await series.locator('button').nth(3).click();
+            await page.locator('.find-value.missing').first().waitFor();
+            assert.deepEqual(await axe(page), []);
+            await page.screenshot({ path: join(screenshots, `finder-390x844-${colorScheme}.png`) });
+            await context.close();
+        });
     }
 
     test('the rows are required, the dialog\'s text is its description', async () => {

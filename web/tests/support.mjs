@@ -61,3 +61,17 @@ export const Example1Texts = texts(Worked.example1.result);
 export const Example2 = configuration(Worked.example2);
 export const Example2Texts = texts(Worked.example2.result);
 export const Example2OtherTexts = texts(Worked.example2.other);
+
+export const valueOf = (page, name) => page.getByLabel(name, { exact: true }).inputValue();
+// The value of a field once the page has finished what the last click or key started (the model
+// choice fills the results after its dialog has gone): polled until it is the one expected or two
+// seconds have passed, then compared as any other value.
+export async function settledValueOf(page, name, expected) {
+    const deadline = Date.now() + 2000;
+    let value = await valueOf(page, name);
+    while (value !== expected && Date.now() < deadline) {
+        await page.waitForTimeout(20);
+        value = await valueOf(page, name);
+    }
+    return value;
+}
