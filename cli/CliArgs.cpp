@@ -2,7 +2,7 @@
 
 #include "platform/text/TextRules.h"
 
-#include "cli/Cli11.h"
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <array>
